@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+class QLocalServer;
+
+// One running program per user and settings location. The first start
+// listens on a local socket; a later start finds it, asks it to come to the
+// front, and ends without a window of its own.
+class SingleInstance : public QObject {
+    Q_OBJECT
+public:
+    explicit SingleInstance(const QString& key, QObject* parent = nullptr);
+
+    // True when this is the only instance (it then listens for later starts).
+    bool becomePrimary();
+    // Asks the running instance to show its window; false when none answered.
+    bool activatePrimary() const;
+
+    static QString serverNameFor(const QString& key);
+
+signals:
+    void activationRequested();
+
+private:
+    QString m_name;
+    QLocalServer* m_server = nullptr;
+};

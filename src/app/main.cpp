@@ -1,0 +1,73 @@
+// The Trassomat window program.
+
+#include "SingleInstance.h"
+#include "shell/AppState.h"
+#include "shell/MainWindow.h"
+#include "shell/SystemEnvironment.h"
+#include "shell/Uninstall.h"
+#include "shell/UserDialogsGui.h"
+#include "support/SettingsStore.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <cstdio>
+
+namespace {
+
+// "--resbase DIR" points the program at a copied EEP resource folder.
+QString resbaseOption(const QStringList& arguments)
+{
+    const qsizetype at = arguments.indexOf(QStringLiteral("--resbase"));
+    if (at >= 0 && at + 1 < arguments.size())
+        return arguments[at + 1];
+    return QString();
+}
+
+}  // namespace
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setOrganizationName(SettingsStore::organisationName());
+    QApplication::setApplicationName(SettingsStore::applicationName());
+    QApplication::setQuitOnLastWindowClosed(false);
+    QFont font = QApplication::font();
+    font.setPointSize(8);
+    QApplication::setFont(font);
+
+    const QStringList arguments = app.arguments().mid(1);
+    SettingsStore settings;
+
+    SingleInstance instance(settings.location());
+    if (!instance.becomePrimary())
+        return 0;
+
+    QString registryWarning;
+    std::unique_ptr<RegistryAccess> registry = SystemEnvironment::openRegistry(&registryWarning);
+    if (!registryWarning.isEmpty())
+        std::fprintf(stderr, "Trassomat: %s\n", qPrintable(registryWarning));
+
+    UserDialogsGui dialogs;
+    AppState state{settings, dialogs, *registry};
+    state.commonAppData = SystemEnvironment::commonAppData(*registry);
+
+    SteadyClock clock;
+    Form1 window(state, clock);
+    dialogs.setOwner(&window);
+
+    if (Uninstall::isUninstallCommand(arguments)) {
+        Uninstall::run(dialogs, settings, state.commonAppData);
+        return 0;
+    }
+
+    window.show();
+    state.randomSeed = timeOfDaySeed();
+    const QString resbase = resbaseOption(arguments);
+    state.respfad = resbase.isEmpty() ? SystemEnvironment::resourceFolder(*registry)
+                                      : QFileInfo(resbase).absoluteFilePath();
+    window.restoreSettings();
+
+    QObject::connect(&instance, &SingleInstance::activationRequested, &window, &Form1::bringToFront);
+    QObject::connect(&window, &Form1::quitRequested, &app, &QApplication::quit);
+    return app.exec();
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "shell/ToolFrameWidget.h"
+
+struct AppState;
+class QRadioButton;
+
+// The "Objekte Duplizieren" tab: copies one EEP object's dialog into another's.
+class DuplicateTab : public ToolFrameWidget {
+    Q_OBJECT
+public:
+    DuplicateTab(AppState& state, QWidget* parent = nullptr);
+
+    // Start-up: the two "Kopieren" keys, option 0 first.
+    void restoreSettings();
+
+    QRadioButton* option(int index) const { return m_options[index]; }
+
+private:
+    void optionSelected(int index);
+
+    AppState& m_state;
+    QRadioButton* m_options[2];
+};

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "shell/EepInstallation.h"
+
+#include <QString>
+#include <QtGlobal>
+
+class SettingsStore;
+class UserDialogs;
+class RegistryAccess;
+
+// What the main window holds for the whole run and shares with its tools.
+// Tools read the fields at the moment a command starts.
+struct AppState {
+    AppState(SettingsStore& settingsStore, UserDialogs& userDialogs, RegistryAccess& registryAccess)
+        : settings(settingsStore), dialogs(userDialogs), registry(registryAccess)
+    {
+    }
+
+    SettingsStore& settings;
+    UserDialogs& dialogs;
+    RegistryAccess& registry;
+
+    QString commonAppData;
+    QString respfad;
+    EepVersion eepVersion;
+    // Seed of the pseudo-random generator, taken from the time of day at start-up.
+    quint32 randomSeed = 0;
+    // Set by a click on a running command's "Abbrechen", cleared when it ends.
+    bool cancelRequested = false;
+};
+
+// Milliseconds since midnight: the seed the program starts with.
+quint32 timeOfDaySeed();

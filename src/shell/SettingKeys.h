@@ -1,0 +1,47 @@
+#pragma once
+
+#include "support/SettingsStore.h"
+
+#include <QString>
+
+// One key of the settings table with the text that stands for its default.
+struct SettingKey {
+    QString section;
+    QString key;
+    QString defaultText;
+};
+
+// Every key the program stores. "DB"/"path" has no fixed default: it is the
+// program's data folder, see databaseFolder().
+namespace SettingKeys {
+inline const SettingKey Tab{QStringLiteral("Settings"), QStringLiteral("Tab"), QStringLiteral("1")};
+inline const SettingKey OnTop{QStringLiteral("Settings"), QStringLiteral("OnTop"), QStringLiteral("0")};
+inline const SettingKey EepVersion{QStringLiteral("Settings"), QStringLiteral("EEPversion"), QStringLiteral("Auto")};
+inline const SettingKey AnzahlWinkel{QStringLiteral("Gleisverb"), QStringLiteral("Anzahl_Winkel"), QStringLiteral("1")};
+inline const SettingKey Qualitaet{QStringLiteral("Modellkatalog"), QStringLiteral("Qualität"), QStringLiteral("100")};
+inline const SettingKey Achsen{QStringLiteral("Modellkatalog"), QStringLiteral("Achsen"), QStringLiteral("0")};
+inline const SettingKey KatalogUpdate{QStringLiteral("Modellkatalog"), QStringLiteral("Update"), QStringLiteral("0")};
+inline const SettingKey Licht{QStringLiteral("Modellkatalog"), QStringLiteral("Licht"), QStringLiteral("0")};
+inline const SettingKey Bilder{QStringLiteral("Modellkatalog"), QStringLiteral("Bilder"), QStringLiteral("1")};
+inline const SettingKey Katalog1{QStringLiteral("Modellkatalog"), QStringLiteral("Katalog1"), QStringLiteral("1")};
+inline const SettingKey Katalog2{QStringLiteral("Modellkatalog"), QStringLiteral("Katalog2"), QStringLiteral("1")};
+inline const SettingKey Abfrage{QStringLiteral("DB"), QStringLiteral("Abfrage"), QStringLiteral("True")};
+inline const SettingKey DbUpdate{QStringLiteral("DB"), QStringLiteral("Update"), QStringLiteral("0")};
+// The maker's home page that the logo opens.
+inline const SettingKey HomePage{QStringLiteral("Settings"), QStringLiteral("Homepage"),
+                                 QStringLiteral("https://trassomat.example.org/")};
+inline const SettingKey DbPath{QStringLiteral("DB"), QStringLiteral("path"), QString()};
+inline const SettingKey ObjKopieren0{QStringLiteral("Kopieren"), QStringLiteral("Obj_Kopieren0"), QStringLiteral("1")};
+inline const SettingKey ObjKopieren1{QStringLiteral("Kopieren"), QStringLiteral("Obj_Kopieren1"), QStringLiteral("1")};
+
+QString read(const SettingsStore& store, const SettingKey& key);
+void write(SettingsStore& store, const SettingKey& key, const QString& value);
+
+// The stored integer when it converts and lies in [lowest, highest], else the default.
+qint32 readInt(const SettingsStore& store, const SettingKey& key, qint32 lowest, qint32 highest);
+// The stored boolean when it converts, else the default.
+bool readBool(const SettingsStore& store, const SettingKey& key);
+
+// The folder of the model database: "DB"/"path", by default the program's data folder.
+QString databaseFolder(const SettingsStore& store, const QString& commonAppData);
+}  // namespace SettingKeys
