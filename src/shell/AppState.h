@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QtGlobal>
+#include <functional>
 
 class SettingsStore;
 class UserDialogs;
@@ -28,6 +29,12 @@ struct AppState {
     quint32 randomSeed = 0;
     // Set by a click on a running command's "Abbrechen", cleared when it ends.
     bool cancelRequested = false;
+
+    // The main window's topmost state, for commands that must let EEP's
+    // dialogs come to the front: `setOnTop` switches it, `onTopChecked` is the
+    // state of the "Immer im Vordergrund" check box to return to.
+    std::function<void(bool on)> setOnTop = [](bool) {};
+    std::function<bool()> onTopChecked = [] { return false; };
 };
 
 // Milliseconds since midnight: the seed the program starts with.

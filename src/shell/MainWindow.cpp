@@ -3,7 +3,9 @@
 #include "Version.h"
 #include "catalogue/CatalogueTab.h"
 #include "duplicate/DuplicateTab.h"
+#include "geometry/OverlandTab.h"
 #include "geometry/TrackConnectionTab.h"
+#include "landscape/LandscapeTab.h"
 #include "modeldb/DatabaseTab.h"
 #include "shell/AppState.h"
 #include "shell/Documents.h"
@@ -87,6 +89,9 @@ Form1::Form1(AppState& state, const Clock& clock, QWidget* parent)
     buildFixedRow();
 
     connect(m_tabStrip, &QTabBar::currentChanged, this, [this](int) { tabSwitch(); });
+
+    m_state.setOnTop = [this](bool on) { SetOnTop(this, on); };
+    m_state.onTopChecked = [this] { return m_onTop->isChecked(); };
 }
 
 QString Form1::caption()
@@ -101,10 +106,10 @@ QString Form1::homePage(const AppState& state)
 
 void Form1::buildFrames()
 {
-    auto* overland = new ToolFrameWidget(QStringLiteral("Frame_Ueberlandl"), this);
+    auto* overland = new OverlandTab(m_state, this);
     m_trackConnection = new TrackConnectionTab(m_state, this);
     m_duplicate = new DuplicateTab(m_state, this);
-    auto* landscape = new ToolFrameWidget(QStringLiteral("Frame_Landschaft"), this);
+    auto* landscape = new LandscapeTab(m_state, this);
     auto* signalSwapper = new ToolFrameWidget(QStringLiteral("Frame_Signal"), this);
     m_catalogue = new CatalogueTab(m_state, this);
     m_database = new DatabaseTab(m_state, this);
