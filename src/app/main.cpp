@@ -1,6 +1,6 @@
 // The Trassomat window program.
 
-#include "SingleInstance.h"
+#include "shell/SingleInstanceGui.h"
 #include "shell/AppState.h"
 #include "shell/MainWindow.h"
 #include "shell/SystemEnvironment.h"
@@ -38,7 +38,7 @@ int main(int argc, char* argv[])
     const QStringList arguments = app.arguments().mid(1);
     SettingsStore settings;
 
-    SingleInstance instance(settings.location());
+    SingleInstanceGui instance(settings.location());
     if (!instance.becomePrimary())
         return 0;
 
@@ -67,7 +67,7 @@ int main(int argc, char* argv[])
                                       : QFileInfo(resbase).absoluteFilePath();
     window.restoreSettings();
 
-    QObject::connect(&instance, &SingleInstance::activationRequested, &window, &Form1::bringToFront);
+    QObject::connect(&instance, &SingleInstanceGui::activationRequested, &window, &Form1::bringToFront);
     QObject::connect(&window, &Form1::quitRequested, &app, &QApplication::quit);
     return app.exec();
 }

@@ -1,4 +1,4 @@
-#include "SingleInstance.h"
+#include "shell/SingleInstanceGui.h"
 
 #include <QCryptographicHash>
 #include <QLocalServer>
@@ -9,15 +9,15 @@ constexpr int kTimeoutMs = 2000;
 const QByteArray kActivate = "activate\n";
 }  // namespace
 
-SingleInstance::SingleInstance(const QString& key, QObject* parent) : QObject(parent), m_name(serverNameFor(key)) {}
+SingleInstanceGui::SingleInstanceGui(const QString& key, QObject* parent) : QObject(parent), m_name(serverNameFor(key)) {}
 
-QString SingleInstance::serverNameFor(const QString& key)
+QString SingleInstanceGui::serverNameFor(const QString& key)
 {
     const QByteArray hash = QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha256).toHex().left(16);
     return QStringLiteral("Trassomat-") + QString::fromLatin1(hash);
 }
 
-bool SingleInstance::becomePrimary()
+bool SingleInstanceGui::becomePrimary()
 {
     if (activatePrimary())
         return false;
@@ -43,7 +43,7 @@ bool SingleInstance::becomePrimary()
     return true;
 }
 
-bool SingleInstance::activatePrimary() const
+bool SingleInstanceGui::activatePrimary() const
 {
     QLocalSocket socket;
     socket.connectToServer(m_name);

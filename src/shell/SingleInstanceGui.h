@@ -8,10 +8,10 @@ class QLocalServer;
 // One running program per user and settings location. The first start
 // listens on a local socket; a later start finds it, asks it to come to the
 // front, and ends without a window of its own.
-class SingleInstance : public QObject {
+class SingleInstanceGui : public QObject {
     Q_OBJECT
 public:
-    explicit SingleInstance(const QString& key, QObject* parent = nullptr);
+    explicit SingleInstanceGui(const QString& key, QObject* parent = nullptr);
 
     // True when this is the only instance (it then listens for later starts).
     bool becomePrimary();

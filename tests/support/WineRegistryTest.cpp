@@ -1,0 +1,183 @@
+#include "platform/wine/WineRegistry.h"
+#include "support/clsRegistry.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Shaped like the files Wine writes: header, relative-to comment, #arch,
+// key headers with a timestamp, #time lines, escaped names and values,
+// continued hex lines.
+const char kSystemReg[] =
+    "WINE REGISTRY Version 2\n"
+    ";; All keys relative to \\\\Machine\n"
+    "\n"
+    "#arch=win32\n"
+    "\n"
+    "[Software\\\\Classes\\\\Software\\\\Software Untergrund\\\\EEXP] 1702998400\n"
+    "#time=1da32f6a7c1e2b4\n"
+    "\"Plugin\"=dword:00000008\n"
+    "\"ResBase\"=\"C:\\\\EEP\\\\Resourcen\"\n"
+    "\"Version\"=dword:00050000\n"
+    "\n"
+    "[Software\\\\Microsoft\\\\Windows\\\\CurrentVersion\\\\Explorer\\\\Shell Folders] 1702998400\n"
+    "#time=1da32f6a7c1e2b4\n"
+    "\"Common AppData\"=\"C:\\\\ProgramData\"\n"
+    "\"Common Desktop\"=\"C:\\\\users\\\\Public\\\\Desktop\"\n"
+    "\n"
+    "[Software\\\\Test\\\\Escapes] 1702998400\n"
+    "@=\"Vorgabe\"\n"
+    "\"Gr\\x00fc\\x00dfe\"=\"M\\x00fchle \\\"Tal\\\"\\tEnde\\n\"\n"
+    "\"Pfad\"=str(2):\"%SystemRoot%\\\\system32\"\n"
+    "\"Liste\"=str(7):\"a\\0b\\0\"\n"
+    "\"Lang\"=hex:01,02,03,04,05,06,07,08,09,0a,0b,0c,0d,0e,0f,10,11,12,13,14,15,\\\n"
+    "  16,17,18\n"
+    "\"Erweitert\"=hex(2):25,00,41,00,25,00,00,00\n"
+    "\"Weg\"=-\n"
+    "\n"
+    "[Software\\\\Test\\\\Name\\]Klammer] 1702998400\n"
+    "\"x\"=dword:ffffffff\n";
+
+const char kUserReg[] =
+    "WINE REGISTRY Version 2\r\n"
+    ";; All keys relative to \\\\User\\\\S-1-5-21-0-0-0-1000\r\n"
+    "\r\n"
+    "#arch=win32\r\n"
+    "\r\n"
+    "[Software\\\\Classes\\\\Software\\\\Software Untergrund\\\\EEXP] 1702998400\r\n"
+    "\"Version\"=dword:00060000\r\n"
+    "\r\n"
+    "[Control Panel\\\\Desktop] 1702998400\r\n"
+    "\"ScreenSaveActive\"=\"1\"\r\n";
+
+bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QVariant read(RegistryAccess& store, quint32 root, const QString& path, const QString& name, bool* ok = nullptr)
+{
+    clsRegistry registry(store);
+    QVariant value;
+    quint32 type = 0;
+    const bool found = registry.ValueRead(root, path, name, value, type);
+    if (ok)
+        *ok = found;
+    return value;
+}
+
+}  // namespace
+
+TEST(WineRegistry, ReadsWineFilesWithTheirEscapesAndValueForms)
+{
+    WineRegistry wine;
+    QString error;
+    ASSERT_TRUE(wine.parse(QByteArray(kSystemReg), Reg::HKEY_LOCAL_MACHINE, &error)) << qPrintable(error);
+
+    const QString key = QStringLiteral("Software\\Test\\Escapes");
+    EXPECT_EQ(read(wine, Reg::HKEY_LOCAL_MACHINE, key, QStringLiteral("(Standard)")), QStringLiteral("Vorgabe"));
+    EXPECT_EQ(read(wine, Reg::HKEY_LOCAL_MACHINE, key, QStringLiteral("grüße")),
+              QStringLiteral("Mühle \"Tal\"\tEnde\n"));
+    EXPECT_EQ(read(wine, Reg::HKEY_LOCAL_MACHINE, key, QStringLiteral("Pfad")),
+              QStringLiteral("%SystemRoot%\\system32"));
+
+    const std::optional<RegData> list = wine.queryValue(Reg::HKEY_LOCAL_MACHINE, key, QStringLiteral("Liste"));
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->type, Reg::REG_MULTI_SZ);
+    EXPECT_EQ(list->bytes, QByteArray("a\0\0\0b\0\0\0\0\0", 10));
+
+    const std::optional<RegData> longHex = wine.queryValue(Reg::HKEY_LOCAL_MACHINE, key, QStringLiteral("Lang"));
+    ASSERT_TRUE(longHex);
+    EXPECT_EQ(longHex->type, Reg::REG_BINARY);
+    ASSERT_EQ(longHex->bytes.size(), 24);
+    EXPECT_EQ(longHex->bytes.at(23), 0x18);
+
+    EXPECT_EQ(read(wine, Reg::HKEY_LOCAL_MACHINE, key, QStringLiteral("Erweitert")), QStringLiteral("%A%"));
+    bool found = true;
+    read(wine, Reg::HKEY_LOCAL_MACHINE, key, QStringLiteral("Weg"), &found);
+    EXPECT_FALSE(found);
+
+    EXPECT_EQ(read(wine, Reg::HKEY_LOCAL_MACHINE, QStringLiteral("software\\test\\NAME]klammer"), QStringLiteral("x")),
+              qint32(-1));
+    EXPECT_TRUE(wine.keyExists(Reg::HKEY_LOCAL_MACHINE, QStringLiteral("Software\\Test"), false));
+    EXPECT_FALSE(wine.keyExists(Reg::HKEY_LOCAL_MACHINE, QStringLiteral("Software\\Test"), true));
+}
+
+TEST(WineRegistry, ClassesRootMergesUserOverMachine)
+{
+    WineRegistry wine;
+    ASSERT_TRUE(wine.parse(QByteArray(kSystemReg), Reg::HKEY_LOCAL_MACHINE));
+    ASSERT_TRUE(wine.parse(QByteArray(kUserReg), Reg::HKEY_CURRENT_USER));
+    const QString eep = QStringLiteral("Software\\Software Untergrund\\EEXP");
+    EXPECT_EQ(read(wine, Reg::HKEY_CLASSES_ROOT, eep, QStringLiteral("Version")), qint32(0x00060000));  // the user's
+    EXPECT_EQ(read(wine, Reg::HKEY_CLASSES_ROOT, eep, QStringLiteral("Plugin")), qint32(8));  // only the machine's
+    EXPECT_EQ(read(wine, Reg::HKEY_CLASSES_ROOT, eep, QStringLiteral("ResBase")), QStringLiteral("C:\\EEP\\Resourcen"));
+    EXPECT_EQ(read(wine, Reg::HKEY_CURRENT_USER, QStringLiteral("Control Panel\\Desktop"),
+                   QStringLiteral("ScreenSaveActive")),
+              QStringLiteral("1"));
+    clsRegistry registry(wine);
+    EXPECT_FALSE(registry.ValueWrite(Reg::HKEY_CURRENT_USER, QStringLiteral("Control Panel\\Desktop"),
+                                     QStringLiteral("ScreenSaveActive"), QStringLiteral("0")));
+}
+
+TEST(WineRegistry, DamagedFilesAreRejectedWithTheLine)
+{
+    const struct {
+        const char* text;
+        const char* error;
+    } cases[] = {
+        {"REGEDIT4\n", "line 1"},
+        {"WINE REGISTRY Version 2\n\"x\"=dword:1\n", "line 2: value outside a key"},
+        {"WINE REGISTRY Version 2\n[Software\\\\Offen 1\n", "line 2: unterminated key name"},
+        {"WINE REGISTRY Version 2\n[A] 1\n\"x\"=\"offen\n", "line 3: unreadable value data"},
+        {"WINE REGISTRY Version 2\n[A] 1\n\"x\"=dword:zz\n", "line 3"},
+        {"WINE REGISTRY Version 2\n[A] 1\n\"x\"=hex:01,2g3\n", "line 3"},
+        {"WINE REGISTRY Version 2\n[A] 1\n\"x\" \"y\"\n", "line 3: missing '='"},
+    };
+    for (const auto& c : cases) {
+        WineRegistry wine;
+        QString error;
+        EXPECT_FALSE(wine.parse(QByteArray(c.text), Reg::HKEY_LOCAL_MACHINE, &error)) << c.text;
+        EXPECT_TRUE(error.startsWith(QString::fromLatin1(c.error))) << qPrintable(error);
+    }
+}
+
+TEST(WineRegistry, LoadsAPrefixAndMapsItsDrivesWithoutCase)
+{
+    QTemporaryDir prefix;
+    QDir root(prefix.path());
+    ASSERT_TRUE(writeFile(root.filePath(QStringLiteral("system.reg")), kSystemReg));
+    ASSERT_TRUE(writeFile(root.filePath(QStringLiteral("user.reg")), kUserReg));
+    ASSERT_TRUE(root.mkpath(QStringLiteral("drive_c/EEP/RESOURCEN/Modelle")));
+    ASSERT_TRUE(root.mkpath(QStringLiteral("dosdevices")));
+    ASSERT_TRUE(QFile::link(QStringLiteral("../drive_c"), root.filePath(QStringLiteral("dosdevices/c:"))));
+
+    WineRegistry wine;
+    QString error;
+    ASSERT_TRUE(wine.load(prefix.path(), &error)) << qPrintable(error);
+    EXPECT_EQ(read(wine, Reg::HKEY_CLASSES_ROOT, QStringLiteral("Software\\Software Untergrund\\EEXP"),
+                   QStringLiteral("Plugin")),
+              qint32(8));
+
+    const QString driveC = QFileInfo(root.filePath(QStringLiteral("drive_c"))).canonicalFilePath();
+    EXPECT_EQ(wineNativePath(prefix.path(), QStringLiteral("C:\\EEP\\Resourcen")), driveC + "/EEP/RESOURCEN");
+    EXPECT_EQ(wineNativePath(prefix.path(), QStringLiteral("c:\\eep\\resourcen\\modelle\\")),
+              driveC + "/EEP/RESOURCEN/Modelle");
+    EXPECT_EQ(wineNativePath(prefix.path(), QStringLiteral("C:\\EEP\\Neu")), driveC + "/EEP/Neu");
+    EXPECT_EQ(wineNativePath(prefix.path(), QStringLiteral("D:\\EEP")), QString());  // no such drive
+    EXPECT_EQ(wineNativePath(prefix.path(), QStringLiteral("\\\\server\\share")), QString());
+}
+
+TEST(WineRegistry, DamagedPrefixFileIsReported)
+{
+    QTemporaryDir prefix;
+    ASSERT_TRUE(writeFile(QDir(prefix.path()).filePath(QStringLiteral("system.reg")), "kaputt"));
+    WineRegistry wine;
+    QString error;
+    EXPECT_FALSE(wine.load(prefix.path(), &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("system.reg"))) << qPrintable(error);
+}
