@@ -94,6 +94,13 @@ Form1::Form1(AppState& state, const Clock& clock, QWidget* parent)
     m_state.onTopChecked = [this] { return m_onTop->isChecked(); };
 }
 
+Form1::~Form1()
+{
+    // The state outlives the window; its hooks must not reach a destroyed one.
+    m_state.setOnTop = [](bool) {};
+    m_state.onTopChecked = [] { return false; };
+}
+
 QString Form1::caption()
 {
     return QStringLiteral("Trassomat ") + QString::fromLatin1(trassomat::kVersionText);

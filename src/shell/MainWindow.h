@@ -23,6 +23,7 @@ class Form1 : public QWidget {
     Q_OBJECT
 public:
     Form1(AppState& state, const Clock& clock, QWidget* parent = nullptr);
+    ~Form1() override;
 
     // Start-up after the window is shown: restores every setting into its
     // control in the fixed order, which selects the last tab and determines

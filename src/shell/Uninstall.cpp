@@ -30,7 +30,7 @@ void removeFolderTree(const QString& folder)
     for (const QFileInfo& entry : entries) {
         if (entry.isDir() && !entry.isSymLink()) {
             removeFolderTree(entry.filePath());
-        } else if (entry.isWritable() || entry.isSymLink()) {
+        } else if ((entry.permissions() & QFileDevice::WriteOwner) || entry.isSymLink()) {
             QFile::remove(entry.filePath());
         }
     }

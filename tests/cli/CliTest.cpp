@@ -1,0 +1,129 @@
+#include "platform/testsupport/TestEnvironment.h"
+#include "shell/EepInstallation.h"
+#include "support/SettingsStore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+TestEnvironment::ProcessResult cli(const QStringList& arguments, const QStringList& environment = {})
+{
+    return TestEnvironment::run(QStringLiteral("TRASSOMAT_CLI"), arguments, 60000, environment);
+}
+
+// "name: value" lines of the eep command.
+QMap<QString, QString> fields(const QString& out)
+{
+    QMap<QString, QString> result;
+    for (const QString& line : out.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const qsizetype colon = line.indexOf(QStringLiteral(": "));
+        result.insert(line.left(colon), line.mid(colon + 2));
+    }
+    return result;
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+class Cli : public ::testing::Test {
+protected:
+    void SetUp() override { SettingsStore().SettingsDeleteAll(); }
+};
+
+}  // namespace
+
+TEST_F(Cli, HelpVersionAndUsageErrors)
+{
+    const auto help = cli({QStringLiteral("--help")});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_TRUE(help.out.contains(QStringLiteral("usage: trassomat-cli")));
+    EXPECT_TRUE(help.out.contains(QStringLiteral("  eep ")));
+
+    const auto version = cli({QStringLiteral("--version")});
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_TRUE(version.out.startsWith(QStringLiteral("trassomat-cli 0.")));
+
+    const struct {
+        QStringList arguments;
+        const char* message;
+    } usage[] = {
+        {{}, "usage: trassomat-cli"},
+        {{"frobnicate"}, "unknown command 'frobnicate'"},
+        {{"eep", "--eep"}, "--eep needs a value"},
+        {{"eep", "--eep", "sechs"}, "--eep needs an integer, not 'sechs'"},
+        {{"eep", "--plugin", "8"}, "--plugin needs --eep"},
+        {{"eep", "extra"}, "unexpected argument 'extra'"},
+    };
+    for (const auto& c : usage) {
+        const auto result = cli(c.arguments);
+        EXPECT_EQ(result.exitCode, 2) << qPrintable(c.arguments.join(' '));
+        EXPECT_TRUE(result.err.contains(QString::fromLatin1(c.message))) << qPrintable(result.err);
+    }
+}
+
+TEST_F(Cli, EepReportsTheOptionsAndTheStoredChoice)
+{
+    QTemporaryDir resources;
+    const auto given = fields(cli({QStringLiteral("eep"), QStringLiteral("--resbase"), resources.path(),
+                                   QStringLiteral("--eep=5"), QStringLiteral("--plugin"), QStringLiteral("-3"),
+                                   QStringLiteral("--db-folder"), resources.path()})
+                                  .out);
+    EXPECT_EQ(given.value("version"), QStringLiteral("5"));
+    EXPECT_EQ(given.value("plugin"), QStringLiteral("-3"));
+    EXPECT_EQ(given.value("respfad"), resources.path());
+    EXPECT_EQ(given.value("database folder"), resources.path());
+
+    // Without --eep the window's stored choice applies; the data folder is the default database folder.
+    SettingsStore().SettingWrite(QStringLiteral("Settings"), QStringLiteral("EEPversion"), QStringLiteral("EEP5 Plugin3"));
+    const auto result = cli({QStringLiteral("eep")});
+    EXPECT_EQ(result.exitCode, 0) << qPrintable(result.err);
+    const auto stored = fields(result.out);
+    EXPECT_EQ(stored.value("version"), QStringLiteral("5"));
+    EXPECT_EQ(stored.value("plugin"), QStringLiteral("4"));
+    const QString dataHome = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    EXPECT_EQ(stored.value("COMMON_APPDATA"), dataHome);
+    EXPECT_EQ(stored.value("database folder"), dataHome + QStringLiteral("/Tannwald/Trassomat"));
+    EXPECT_EQ(stored.value("respfad"), QString());  // no Wine prefix, no --resbase
+
+    SettingsStore().SettingWrite(QStringLiteral("DB"), QStringLiteral("path"), QStringLiteral("/srv/eep-db"));
+    EXPECT_EQ(fields(cli({QStringLiteral("eep")}).out).value("database folder"), QStringLiteral("/srv/eep-db"));
+}
+
+TEST_F(Cli, EepFindsAnInstallationInAWinePrefix)
+{
+    QTemporaryDir prefix;
+    const QDir root(prefix.path());
+    writeFile(root.filePath(QStringLiteral("system.reg")),
+              "WINE REGISTRY Version 2\n"
+              ";; All keys relative to \\\\Machine\n\n"
+              "[Software\\\\Classes\\\\Software\\\\Software Untergrund\\\\EEXP] 1702998400\n"
+              "\"Plugin\"=dword:00000010\n"
+              "\"ResBase\"=\"C:\\\\Programme\\\\EEP5\\\\Resourcen\"\n"
+              "\"Version\"=dword:00050000\n");
+    ASSERT_TRUE(root.mkpath(QStringLiteral("drive_c/Programme/EEP5/Resourcen")));
+    ASSERT_TRUE(root.mkpath(QStringLiteral("dosdevices")));
+    ASSERT_TRUE(QFile::link(QStringLiteral("../drive_c"), root.filePath(QStringLiteral("dosdevices/c:"))));
+
+    const auto result = cli({QStringLiteral("eep")}, {QStringLiteral("WINEPREFIX=") + prefix.path()});
+    ASSERT_EQ(result.exitCode, 0) << qPrintable(result.err);
+    const auto values = fields(result.out);
+    EXPECT_EQ(values.value("version"), QStringLiteral("5"));
+    EXPECT_EQ(values.value("plugin"), QStringLiteral("16"));
+    EXPECT_EQ(values.value("respfad"), QFileInfo(root.filePath(QStringLiteral("drive_c"))).canonicalFilePath() +
+                                           QStringLiteral("/Programme/EEP5/Resourcen"));
+
+    // --resbase wins over the registry.
+    QTemporaryDir copy;
+    const auto overridden = cli({QStringLiteral("eep"), QStringLiteral("--resbase"), copy.path()},
+                                {QStringLiteral("WINEPREFIX=") + prefix.path()});
+    EXPECT_EQ(fields(overridden.out).value("respfad"), copy.path());
+}
