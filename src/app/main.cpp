@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <cstdio>
 
 namespace {
@@ -23,6 +24,19 @@ QString resbaseOption(const QStringList& arguments)
     return QString();
 }
 
+// The window is laid out for the narrow 8-point dialog font of Windows; on
+// other systems a metric-compatible sans serif keeps every caption in its box.
+void useDialogFont()
+{
+    QFont font = QApplication::font();
+#ifndef Q_OS_WIN
+    if (QFontDatabase::hasFamily(QStringLiteral("Liberation Sans")))
+        font.setFamily(QStringLiteral("Liberation Sans"));
+#endif
+    font.setPointSize(8);
+    QApplication::setFont(font);
+}
+
 }  // namespace
 
 int main(int argc, char* argv[])
@@ -31,9 +45,7 @@ int main(int argc, char* argv[])
     QApplication::setOrganizationName(SettingsStore::organisationName());
     QApplication::setApplicationName(SettingsStore::applicationName());
     QApplication::setQuitOnLastWindowClosed(false);
-    QFont font = QApplication::font();
-    font.setPointSize(8);
-    QApplication::setFont(font);
+    useDialogFont();
 
     const QStringList arguments = app.arguments().mid(1);
     SettingsStore settings;

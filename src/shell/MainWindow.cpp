@@ -22,9 +22,11 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPainter>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QTabBar>
 #include <QUrl>
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -56,6 +58,18 @@ QPixmap drawLogo(const QSize& size)
     return logo;
 }
 
+// Tabs as narrow as their captions allow, so that all seven fit the strip's
+// width as they do with Windows' dialog font.
+class CompactTabStyle : public QProxyStyle {
+public:
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override
+    {
+        if (metric == PM_TabBarTabHSpace)
+            return 8;
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+};
+
 }  // namespace
 
 Form1::Form1(AppState& state, const Clock& clock, QWidget* parent)
@@ -66,23 +80,28 @@ Form1::Form1(AppState& state, const Clock& clock, QWidget* parent)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(caption());
-    // The window is as wide as the tab strip plus its margins and as high as
-    // the tab strip plus the row of controls below it.
-    setFixedSize(twips(8175 + 345), twips(5175 + 900));
-
     auto* panel = new QFrame(this);
     panel->setObjectName(QStringLiteral("TabStrip1_panel"));
     panel->setFrameShape(QFrame::StyledPanel);
-    panel->setGeometry(twipRect(120, 120, 8175, 5175));
 
     m_tabStrip = new QTabBar(this);
     m_tabStrip->setObjectName(QStringLiteral("TabStrip1"));
     m_tabStrip->setDrawBase(false);
     m_tabStrip->setExpanding(false);
     m_tabStrip->setFocusPolicy(Qt::StrongFocus);
+    auto* tabStyle = new CompactTabStyle;
+    tabStyle->setParent(m_tabStrip);
+    m_tabStrip->setStyle(tabStyle);
     for (const char* tab : kTabCaptions)
         m_tabStrip->addTab(QString::fromUtf8(tab));
-    m_tabStrip->setGeometry(twips(120), twips(120), twips(8175), m_tabStrip->sizeHint().height());
+    // The strip keeps its designed width unless the captions need more in this
+    // system's font; then all seven tabs stay visible rather than scrolling.
+    const int stripWidth = std::max(twips(8175), m_tabStrip->sizeHint().width() + twips(120));
+    m_tabStrip->setGeometry(twips(120), twips(120), stripWidth, m_tabStrip->sizeHint().height());
+    panel->setGeometry(twips(120), twips(120), stripWidth, twips(5175));
+    // The window is as wide as the tab strip plus its margins and as high as
+    // the tab strip plus the row of controls below it.
+    setFixedSize(stripWidth + twips(345), twips(5175 + 900));
     m_tabStrip->installEventFilter(this);
 
     buildFrames();
@@ -170,7 +189,9 @@ void Form1::buildFixedRow()
 
     m_homePage = new QLabel(QUrl(homePage(m_state)).host(), this);
     m_homePage->setObjectName(QStringLiteral("Label_tannwald"));
-    m_homePage->setGeometry(twipRect(6720, 5760, 1575, 255));
+    QRect homePageRect = twipRect(6720, 5760, 1575, 255);
+    homePageRect.setWidth(std::max(homePageRect.width(), m_homePage->sizeHint().width()));
+    m_homePage->setGeometry(homePageRect);
 }
 
 void Form1::restoreSettings()

@@ -96,7 +96,11 @@ TEST_F(MainWindowTest, StartsWithTheDefaultsWhenNothingIsStored)
 {
     start();
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Trassomat ") + QString::fromLatin1(trassomat::kVersionText));
-    EXPECT_EQ(window->size(), QSize(568, 405));
+    // As wide as the tab strip (8175 twips, or what its captions need) plus 345 twips.
+    EXPECT_EQ(window->height(), 405);
+    EXPECT_EQ(window->width(), tabStrip()->width() + 23);
+    EXPECT_GE(tabStrip()->width(), 545);
+    EXPECT_GE(tabStrip()->width(), tabStrip()->sizeHint().width());
     EXPECT_EQ(visibleFrame(), QStringLiteral("Frame_Ueberlandl"));
     EXPECT_EQ(tabStrip()->tabText(0), QStringLiteral("Überlandleitung"));
     EXPECT_EQ(tabStrip()->count(), 7);
