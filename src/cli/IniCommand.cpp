@@ -1,0 +1,40 @@
+// trassomat-cli ini FILE SECTION KEY: one value of an INI file, as the tools
+// read it.
+
+#include "CliCommand.h"
+#include "support/FileBytes.h"
+#include "support/INI_Dateien.h"
+
+#include <QDir>
+
+namespace {
+
+class IniCommand : public CliCommand {
+public:
+    QString name() const override { return QStringLiteral("ini"); }
+    QString summary() const override
+    {
+        return QStringLiteral("print one value of an INI file (empty when the section or key is missing)");
+    }
+    QString usage() const override { return QStringLiteral("FILE SECTION KEY"); }
+
+    int run(CliContext& context, const QStringList& arguments) override
+    {
+        if (arguments.size() != 3)
+            return usageError(context, QStringLiteral("expected FILE, SECTION and KEY"));
+        // A missing section or key reads as "", but a file we cannot read is
+        // an error of its own on the command line.
+        QByteArray bytes;
+        QString error;
+        if (!FileBytes::read(arguments[0], bytes, &error)) {
+            context.err << "trassomat-cli ini: " << QDir::toNativeSeparators(arguments[0]) << ": " << error << "\n";
+            return kExitFailed;
+        }
+        context.out << ReadIniValueFromBytes(bytes, arguments[1], arguments[2]) << "\n";
+        return kExitOk;
+    }
+};
+
+TRASSOMAT_CLI_COMMAND(IniCommand);
+
+}  // namespace

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+class JobContext;
+
+// One file found by a scan of EEP's resource folder.
+struct FileEntry {
+    QString folder;    // the start folder as given, or a subfolder's full path
+    QString fileName;  // with its extension
+    QString baseName;  // without the extension searched for
+    QString fullPath() const;
+};
+
+// The result list and the counters the main window keeps between calls: the
+// caller sets `fileCounter` to 0 before a collection, and each new entry is
+// written at that index.
+struct FileCollection {
+    QList<FileEntry> entries;
+    qint64 fileCounter = 0;
+    qint64 folderCounter = 0;  // folders visited in the current collection
+};
+
+// At the first level below the start folder, a scan in category mode (level 0)
+// enters only EEP's model category folders.
+bool isModelCategoryFolder(const QString& name);
+
+// Raises the job's progress maximum by one for every folder below `path` that
+// the collection will enter (level 0 category mode, 1 full mode). Folders
+// that are missing or unreadable count as empty.
+void CountFolders(const QString& path, JobContext& progress, qint16 level);
+
+// Collects every file below `path` (the start folder included) whose name ends
+// in `extension` (lower case with its point, compared without case). A
+// folder's subfolders come before its own files. Level 0 is category mode,
+// -1 full mode. Reports the folder counter as progress and stops early, with
+// what it found so far, when the job's cancel request is set.
+void CollectFiles(const QString& path, FileCollection& list, const QString& extension, qint16 level,
+                  JobContext& progress);
