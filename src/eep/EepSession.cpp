@@ -1,0 +1,64 @@
+#include "eep/EepSession.h"
+
+#include "eep/Automation.h"
+#include "shell/AppState.h"
+#include "shell/UserDialogs.h"
+
+EepSession::EepSession(AppState& state, Automation& automation) : m_state(state), m_automation(automation) {}
+
+EepSession::~EepSession()
+{
+    if (m_blocked)
+        releaseInput();
+    if (m_leftTopmost)
+        restoreTopmost();
+}
+
+void EepSession::leaveTopmost()
+{
+    m_state.setOnTop(false);
+    m_leftTopmost = true;
+}
+
+void EepSession::restoreTopmost()
+{
+    m_state.setOnTop(m_state.onTopChecked());
+    m_leftTopmost = false;
+}
+
+void EepSession::blockInput()
+{
+    m_automation.BlockInput(1);
+    m_blocked = true;
+}
+
+void EepSession::releaseInput()
+{
+    m_automation.BlockInput(0);
+    m_blocked = false;
+}
+
+void EepSession::activateMainWindow()
+{
+    m_automation.WinActivate(AutomationNames::kOwnMainWindow, QString());
+}
+
+void EepSession::prompt(const QString& text)
+{
+    if (m_blocked)
+        releaseInput();
+    m_state.dialogs.message(text, UserDialogs::Icon::None, UserDialogs::Buttons::Ok);
+}
+
+void EepSession::error(const QString& text)
+{
+    if (m_blocked)
+        releaseInput();
+    m_state.dialogs.message(text, UserDialogs::Icon::Error, UserDialogs::Buttons::Ok);
+}
+
+bool EepSession::waitForDialog(const QString& eepTitle, const QString& title, const QString& text, int seconds)
+{
+    m_automation.WinActivate(eepTitle, QString());
+    return m_automation.WinWaitActive(title, text, seconds) != 0;
+}
