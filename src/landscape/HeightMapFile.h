@@ -1,0 +1,40 @@
+#pragma once
+
+#include "landscape/HeightMap.h"
+#include "landscape/LandscapeError.h"
+
+#include <QString>
+#include <optional>
+
+// The files around a layout "X.anl3": the height map "XH.bmp" and its backup
+// "XH.bak" in the same folder, and the temporary file a save writes first.
+struct HeightMapPaths {
+    QString layout;
+    QString heightMap;
+    QString backup;
+    QString temporary;
+
+    // Empty when `layout` does not end in ".anl3" (in any case). Where file
+    // names are case-sensitive, existing files whose names differ only in
+    // case are taken, as Windows would.
+    static std::optional<HeightMapPaths> forLayout(const QString& layout);
+};
+
+namespace HeightMapFile {
+
+// What a chosen file that is no layout gets.
+LandscapeError notALayout(const QString& path);
+
+// Reads the height map of `layout`. On failure neither `paths` nor `map` change.
+LandscapeError open(const QString& layout, HeightMapPaths& paths, HeightMap& map);
+
+// Writes `map` as the layout's height map and keeps the previous map as the
+// only backup. The new map is written completely to the temporary file
+// first; only then does the old map become the backup and the new file the
+// map. When a step fails, the steps before it are undone as far as they
+// can be, so the layout always keeps a height map: the old one, or when even
+// that cannot be put back, the old one as the backup and the new one as the
+// temporary file, which the message names.
+LandscapeError save(const HeightMapPaths& paths, const HeightMap& map);
+
+}  // namespace HeightMapFile

@@ -1,0 +1,178 @@
+#include "landscape/BmpFile.h"
+#include "landscape/HeightMapFile.h"
+
+#include "LandscapeFixtures.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+using fixtures::makeLayout;
+using fixtures::patternMap;
+using fixtures::readFile;
+
+TEST(HeightMapPaths, LayoutNamesGiveMapAndBackupBesideThem)
+{
+    struct Case {
+        QString layout;
+        QString map;
+        QString backup;
+    };
+    const Case cases[] = {
+        {"/Anlagen/Hafen.anl3", "/Anlagen/HafenH.bmp", "/Anlagen/HafenH.bak"},
+        {"/Anlagen/Hafen.ANL3", "/Anlagen/HafenH.bmp", "/Anlagen/HafenH.bak"},
+        {"Hafen Nord.v2.anl3", "Hafen Nord.v2H.bmp", "Hafen Nord.v2H.bak"},
+        {".anl3", "H.bmp", "H.bak"},
+    };
+    for (const Case& c : cases) {
+        const std::optional<HeightMapPaths> paths = HeightMapPaths::forLayout(c.layout);
+        ASSERT_TRUE(paths) << c.layout.toStdString();
+        EXPECT_EQ(paths->layout, c.layout);
+        EXPECT_EQ(paths->heightMap, c.map);
+        EXPECT_EQ(paths->backup, c.backup);
+        EXPECT_EQ(QFileInfo(paths->temporary).absolutePath(), QFileInfo(c.map).absolutePath());
+    }
+    for (const char* notALayout : {"", "anl3", "Hafen.anl", "Hafen.anl3.bak", "HafenH.bmp"})
+        EXPECT_FALSE(HeightMapPaths::forLayout(QString::fromUtf8(notALayout))) << notALayout;
+}
+
+TEST(HeightMapPaths, ExistingFilesThatDifferOnlyInCaseAreUsed)
+{
+    QTemporaryDir dir;
+    fixtures::writeFile(dir.filePath(QStringLiteral("hafenh.BMP")), fixtures::bmpBytes(patternMap(2, 2)));
+    fixtures::writeFile(dir.filePath(QStringLiteral("HAFENH.bak")), QByteArray("old"));
+    const auto paths = HeightMapPaths::forLayout(dir.filePath(QStringLiteral("Hafen.anl3")));
+    ASSERT_TRUE(paths);
+    EXPECT_EQ(paths->heightMap, dir.filePath(QStringLiteral("hafenh.BMP")));
+    EXPECT_EQ(paths->backup, dir.filePath(QStringLiteral("HAFENH.bak")));
+}
+
+TEST(HeightMapFile, OpenReadsTheMapAndFailuresChangeNothing)
+{
+    QTemporaryDir dir;
+    const HeightMap map = patternMap(4, 3);
+    const QString layout = makeLayout(dir.path(), QStringLiteral("Hafen"), map);
+    HeightMapPaths paths;
+    HeightMap read;
+    ASSERT_FALSE(HeightMapFile::open(layout, paths, read).failed());
+    EXPECT_EQ(read, map);
+    EXPECT_EQ(paths.heightMap, dir.filePath(QStringLiteral("HafenH.bmp")));
+
+    const HeightMapPaths before = paths;
+    const QString noMap = dir.filePath(QStringLiteral("Leer.anl3"));
+    fixtures::writeFile(noMap, QByteArray("x"));
+    const LandscapeError missing = HeightMapFile::open(noMap, paths, read);
+    EXPECT_TRUE(missing.german.contains(QStringLiteral("LeerH.bmp")));
+    const LandscapeError wrongName = HeightMapFile::open(dir.filePath(QStringLiteral("HafenH.bmp")), paths, read);
+    EXPECT_EQ(wrongName.german, QStringLiteral("Die Datei \"%1\" ist keine EEP-Anlage (*.anl3).")
+                                    .arg(QDir::toNativeSeparators(dir.filePath(QStringLiteral("HafenH.bmp")))));
+    EXPECT_EQ(paths.heightMap, before.heightMap);
+    EXPECT_EQ(read, map);
+}
+
+class HeightMapSave : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        layout = makeLayout(dir.path(), QStringLiteral("Hafen"), original);
+        paths = *HeightMapPaths::forLayout(layout);
+        originalBytes = readFile(paths.heightMap);
+    }
+
+    QStringList files() const { return QDir(dir.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot); }
+
+    QTemporaryDir dir;
+    HeightMap original = patternMap(5, 3);
+    HeightMap first = patternMap(3, 4);
+    HeightMap second = patternMap(6, 2);
+    QString layout;
+    HeightMapPaths paths;
+    QByteArray originalBytes;
+};
+
+TEST_F(HeightMapSave, TwoSavesKeepOnlyTheLatestBackup)
+{
+    ASSERT_FALSE(HeightMapFile::save(paths, first).failed());
+    EXPECT_EQ(readFile(paths.backup), originalBytes);
+    EXPECT_EQ(readFile(paths.heightMap), BmpFile::encodeBmp(first));
+
+    ASSERT_FALSE(HeightMapFile::save(paths, second).failed());
+    EXPECT_EQ(readFile(paths.backup), BmpFile::encodeBmp(first));
+    EXPECT_EQ(readFile(paths.heightMap), BmpFile::encodeBmp(second));
+    EXPECT_EQ(files(), QStringList({"Hafen.anl3", "HafenH.bak", "HafenH.bmp"}));
+}
+
+TEST_F(HeightMapSave, AStaleTemporaryFileIsReplaced)
+{
+    fixtures::writeFile(paths.temporary, QByteArray("left over from a crash"));
+    ASSERT_FALSE(HeightMapFile::save(paths, first).failed());
+    EXPECT_EQ(readFile(paths.heightMap), BmpFile::encodeBmp(first));
+    EXPECT_FALSE(QFileInfo::exists(paths.temporary));
+}
+
+// A folder where the temporary file or the backup must go makes the save
+// fail half-way for real, also for root, who may write anywhere.
+TEST_F(HeightMapSave, FailingHalfWayLosesNothing)
+{
+    fixtures::writeFile(paths.backup, QByteArray("backup of the save before"));
+    ASSERT_FALSE(HeightMapFile::save(paths, first).failed());
+    const QByteArray savedBytes = readFile(paths.heightMap);
+    const QByteArray backupBytes = readFile(paths.backup);
+
+    struct Case {
+        const char* name;
+        QString blocked;
+        QString german;
+    };
+    const Case cases[] = {
+        {"temporary file cannot be written", paths.temporary, QStringLiteral("ist im Weg")},
+        {"old backup cannot be deleted", paths.backup, QStringLiteral("lässt sich nicht löschen")},
+    };
+    for (const Case& c : cases) {
+        if (c.blocked == paths.backup)
+            QFile::remove(paths.backup);
+        ASSERT_TRUE(QDir().mkpath(c.blocked + QStringLiteral("/inside"))) << c.name;
+        const LandscapeError error = HeightMapFile::save(paths, second);
+        EXPECT_TRUE(error.failed()) << c.name;
+        EXPECT_TRUE(error.german.contains(c.german)) << c.name << " " << error.german.toStdString();
+        EXPECT_TRUE(error.german.endsWith(QStringLiteral("Die bisherige Höhenkarte ist unverändert.")));
+        EXPECT_FALSE(error.english.isEmpty());
+        // The map is the one saved before, and nothing of the failed save is left.
+        EXPECT_EQ(readFile(paths.heightMap), savedBytes) << c.name;
+        if (c.blocked != paths.temporary) {
+            EXPECT_FALSE(QFileInfo::exists(paths.temporary)) << c.name;
+        }
+        QDir(c.blocked).removeRecursively();
+        if (c.blocked == paths.backup)
+            fixtures::writeFile(paths.backup, backupBytes);
+    }
+    // Once the way is clear, the save goes through.
+    ASSERT_FALSE(HeightMapFile::save(paths, second).failed());
+    EXPECT_EQ(readFile(paths.heightMap), BmpFile::encodeBmp(second));
+    EXPECT_EQ(readFile(paths.backup), savedBytes);
+}
+
+TEST_F(HeightMapSave, ReadOnlyFolderLosesNothing)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root writes into read-only folders; the blocked-path cases cover the failure";
+    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    const LandscapeError error = HeightMapFile::save(paths, first);
+    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    EXPECT_TRUE(error.failed());
+    EXPECT_EQ(readFile(paths.heightMap), originalBytes);
+    EXPECT_FALSE(QFileInfo::exists(paths.backup));
+}
+
+TEST_F(HeightMapSave, AMapDeletedSinceOpeningIsWrittenAndTheBackupKept)
+{
+    fixtures::writeFile(paths.backup, QByteArray("backup of the save before"));
+    QFile::remove(paths.heightMap);
+    ASSERT_FALSE(HeightMapFile::save(paths, first).failed());
+    EXPECT_EQ(readFile(paths.heightMap), BmpFile::encodeBmp(first));
+    EXPECT_EQ(readFile(paths.backup), QByteArray("backup of the save before"));
+}

@@ -1,0 +1,130 @@
+#include "landscape/BmpFile.h"
+#include "landscape/TerrainGenerator.h"
+#include "platform/testsupport/TestEnvironment.h"
+
+#include "LandscapeFixtures.h"
+
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using fixtures::readFile;
+
+namespace {
+
+TestEnvironment::ProcessResult cli(const QStringList& arguments)
+{
+    return TestEnvironment::run(QStringLiteral("TRASSOMAT_CLI"), QStringList{QStringLiteral("terrain")} + arguments,
+                                120000);
+}
+
+HeightMap coreRun(const HeightMap& start, quint32 seed, const TerrainParameters& p)
+{
+    HeightMap map = start;
+    SeededRandom random(seed);
+    fixtures::RecordingJob job;
+    TerrainGenerator(random, p).run(map, job);
+    return map;
+}
+
+class TerrainCommand : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        layout = fixtures::makeLayout(dir.path(), QStringLiteral("Hafen"), original);
+        mapPath = dir.filePath(QStringLiteral("HafenH.bmp"));
+        backupPath = dir.filePath(QStringLiteral("HafenH.bak"));
+    }
+
+    QTemporaryDir dir;
+    HeightMap original = fixtures::terrainMap(57, 43);
+    QString layout;
+    QString mapPath;
+    QString backupPath;
+};
+
+}  // namespace
+
+TEST_F(TerrainCommand, SameSeedGivesTheCoreBytesAndTheBackupFollowsEachSave)
+{
+    const QByteArray originalBytes = readFile(mapPath);
+    const auto first = cli({layout, "--seed", "4242", "--smooth", "2", "--uneven=30", "--mountains", "50",
+                            "--size", "12", "--min", "-10", "--max", "0"});
+    ASSERT_EQ(first.exitCode, 0) << first.err.toStdString();
+    EXPECT_TRUE(first.out.startsWith(QStringLiteral("seed: 4242\n")));
+    const HeightMap expected = coreRun(original, 4242, {-10, 0, 50, 12, 2, 30});
+    EXPECT_EQ(readFile(mapPath), BmpFile::encodeBmp(expected));
+    EXPECT_EQ(readFile(backupPath), originalBytes);
+
+    const auto second = cli({layout, "--seed", "4242"});
+    ASSERT_EQ(second.exitCode, 0) << second.err.toStdString();
+    EXPECT_EQ(readFile(backupPath), BmpFile::encodeBmp(expected));
+    EXPECT_EQ(readFile(mapPath), BmpFile::encodeBmp(coreRun(expected, 4242, {})));
+    // Not a terminal: no progress bar in the output.
+    EXPECT_TRUE(second.err.isEmpty());
+}
+
+TEST_F(TerrainCommand, WithoutASeedItPrintsTheOneItUsed)
+{
+    const auto result = cli({layout});
+    ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
+    const QRegularExpressionMatch seed = QRegularExpression(QStringLiteral("^seed: (\\d+)\n")).match(result.out);
+    ASSERT_TRUE(seed.hasMatch()) << result.out.toStdString();
+    EXPECT_EQ(readFile(mapPath), BmpFile::encodeBmp(coreRun(original, seed.captured(1).toUInt(), {})));
+}
+
+TEST_F(TerrainCommand, UsageErrorsChangeNothing)
+{
+    const QByteArray before = readFile(mapPath);
+    const struct {
+        QStringList arguments;
+        const char* message;
+    } cases[] = {
+        {{}, "no layout file given"},
+        {{layout, layout}, "unexpected argument"},
+        {{layout, "--hills", "3"}, "unknown option '--hills'"},
+        {{layout, "--min"}, "--min needs a value"},
+        {{layout, "--min", "-11"}, "--min needs a number from -10 to 9, not '-11'"},
+        {{layout, "--min", "10", "--max", "50"}, "--min needs a number from -10 to 9"},
+        {{layout, "--max", "101"}, "--max needs a number from 0 to 100"},
+        {{layout, "--max", "-1"}, "--max needs a number from 0 to 100"},
+        {{layout, "--mountains", "0"}, "--mountains needs a number from 1 to 50"},
+        {{layout, "--size", "201"}, "--size needs a number from 1 to 200"},
+        {{layout, "--smooth", "11"}, "--smooth needs a number from 0 to 10"},
+        {{layout, "--uneven", "x"}, "--uneven needs a number from 0 to 100, not 'x'"},
+        {{layout, "--seed", "-1"}, "--seed needs a number from 0 to 4294967295"},
+        {{layout, "--min", "3", "--max", "3"}, "--min (3) must be below --max (3)"},
+    };
+    for (const auto& c : cases) {
+        const auto result = cli(c.arguments);
+        EXPECT_EQ(result.exitCode, 2) << c.message;
+        EXPECT_TRUE(result.err.contains(QString::fromUtf8(c.message))) << result.err.toStdString();
+        EXPECT_TRUE(result.err.contains(QStringLiteral("usage: trassomat-cli terrain LAYOUT.anl3")));
+    }
+    EXPECT_EQ(readFile(mapPath), before);
+    EXPECT_FALSE(QFileInfo::exists(backupPath));
+}
+
+TEST_F(TerrainCommand, UnreadableInputFailsWithoutWriting)
+{
+    fixtures::writeFile(dir.filePath(QStringLiteral("Leer.anl3")), QByteArray("x"));
+    fixtures::writeFile(dir.filePath(QStringLiteral("AltH.bmp")),
+                        fixtures::bmpBytes(fixtures::terrainMap(4, 4), {.compression = 1}));
+    fixtures::writeFile(dir.filePath(QStringLiteral("Alt.anl3")), QByteArray("x"));
+    const struct {
+        QString argument;
+        const char* message;
+    } cases[] = {
+        {mapPath, "is not a layout file (*.anl3)"},
+        {dir.filePath(QStringLiteral("Leer.anl3")), "LeerH.bmp not found"},
+        {dir.filePath(QStringLiteral("Alt.anl3")), "is compressed (compression 1)"},
+    };
+    for (const auto& c : cases) {
+        const auto result = cli({c.argument, "--seed", "1"});
+        EXPECT_EQ(result.exitCode, 1) << c.message;
+        EXPECT_TRUE(result.err.contains(QString::fromUtf8(c.message))) << result.err.toStdString();
+        EXPECT_FALSE(result.out.contains(QStringLiteral("saved")));
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 5);
+}
