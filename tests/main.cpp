@@ -10,6 +10,10 @@
 int main(int argc, char** argv)
 {
     TestEnvironment::isolate();
+    if (qEnvironmentVariableIsEmpty("TRASSOMAT_CLI"))
+        qputenv("TRASSOMAT_CLI", TRASSOMAT_CLI_PATH);
+    if (qEnvironmentVariableIsEmpty("TRASSOMAT_GUI"))
+        qputenv("TRASSOMAT_GUI", TRASSOMAT_GUI_PATH);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
