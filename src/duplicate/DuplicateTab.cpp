@@ -1,10 +1,13 @@
 #include "duplicate/DuplicateTab.h"
 
+#include "duplicate/Duplication.h"
+#include "eep/EepAutomation.h"
 #include "shell/AppState.h"
 #include "shell/SettingKeys.h"
 #include "shell/Twips.h"
 #include "support/SettingValue.h"
 
+#include <QPushButton>
 #include <QRadioButton>
 
 DuplicateTab::DuplicateTab(AppState& state, QWidget* parent)
@@ -20,6 +23,11 @@ DuplicateTab::DuplicateTab(AppState& state, QWidget* parent)
                 optionSelected(i);
         });
     }
+
+    m_start = new QPushButton(QStringLiteral("Duplizieren"), this);
+    m_start->setObjectName(QStringLiteral("Command_Objekt_dup_Start"));
+    m_start->setGeometry(twipRect(240, 1200, 1335, 375));
+    connect(m_start, &QPushButton::clicked, this, &DuplicateTab::duplicate);
 }
 
 void DuplicateTab::restoreSettings()
@@ -40,4 +48,14 @@ void DuplicateTab::optionSelected(int index)
     // by this very selection.
     SettingKeys::write(m_state.settings, SettingKeys::ObjKopieren0, SettingValue::fromBool(index == 0));
     SettingKeys::write(m_state.settings, SettingKeys::ObjKopieren1, SettingValue::fromBool(index == 1));
+}
+
+void DuplicateTab::duplicate()
+{
+    Duplication::Kind kind = Duplication::Kind::None;
+    if (m_options[0]->isChecked())
+        kind = Duplication::Kind::Tracks;
+    else if (m_options[1]->isChecked())
+        kind = Duplication::Kind::ContactPoints;
+    Duplication::run(m_state, EepAutomation::current(), kind);
 }

@@ -3,6 +3,7 @@
 #include "shell/ToolFrameWidget.h"
 
 struct AppState;
+class QPushButton;
 class QRadioButton;
 
 // The "Objekte Duplizieren" tab: copies one EEP object's dialog into another's.
@@ -18,7 +19,9 @@ public:
 
 private:
     void optionSelected(int index);
+    void duplicate();
 
     AppState& m_state;
     QRadioButton* m_options[2];
+    QPushButton* m_start;
 };

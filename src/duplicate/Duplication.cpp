@@ -1,0 +1,186 @@
+#include "duplicate/Duplication.h"
+
+#include "duplicate/ContactPointFields.h"
+#include "duplicate/TrackFields.h"
+#include "eep/AutoITCopyPaste.h"
+#include "eep/Automation.h"
+#include "eep/EepAutomation.h"
+#include "eep/EepMessages.h"
+#include "eep/EepSession.h"
+#include "shell/AppState.h"
+#include "shell/UserDialogs.h"
+
+namespace Duplication {
+
+namespace {
+
+constexpr int kSourceWaitSeconds = 15;
+// The target track is often laid first, so the user gets a little longer.
+constexpr int kTargetTrackWaitSeconds = 20;
+constexpr int kTargetContactWaitSeconds = 15;
+
+const QString kAbbrechen = QStringLiteral("Abbrechen");
+const QString kOk = QStringLiteral("ok");
+
+void trackProcedure(EepSession& session, Result& result)
+{
+    Automation& a = session.automation();
+    AutoITCopyPaste table(&a);
+    if (!AddTrackFields(table, session.state().eepVersion)) {
+        session.error(EepInstallation::refusalMessage());
+        result.outcome = Outcome::UnsupportedVersion;
+        return;
+    }
+
+    const QString& position = AutomationNames::kPositionText;
+    const QString& track = AutomationNames::kTrackText;
+    const QString angleAndLength = QStringLiteral("Winkel + Länge");
+
+    session.prompt(QStringLiteral("Öffnen Sie bitte das Eigenschaftsfenster Quellgleises"));
+    if (!session.waitForDialog(AutomationNames::kEepMainWindow, QString(), position, kSourceWaitSeconds)) {
+        session.activateMainWindow();
+        session.error(EepMessages::waitedTooLong());
+        result.outcome = Outcome::TimedOut;
+        return;
+    }
+    session.blockInput();
+    result.sourceTitle = a.WinGetTitle(QString(), position);
+    // A track object's dialog has a position but no start position.
+    if (!a.WinExists(result.sourceTitle, track)) {
+        session.releaseInput();
+        session.activateMainWindow();
+        session.error(EepMessages::trackObjectsNotSupported());
+        result.outcome = Outcome::NotATrack;
+        return;
+    }
+    a.ControlCommand(result.sourceTitle, track, QStringLiteral("ComboBox1"), QStringLiteral("SelectString"),
+                     angleAndLength);
+    table.CopyData(result.sourceTitle, track);
+    // Cancelled, so EEP keeps the source track as it was.
+    table.Click(result.sourceTitle, track, kAbbrechen);
+    session.releaseInput();
+    session.activateMainWindow();
+
+    session.prompt(QStringLiteral("Öffnen Sie bitte das Eigenschaftsfenster Zielgleises"));
+    if (!session.waitForDialog(AutomationNames::kEepMainWindow, QString(), position, kTargetTrackWaitSeconds)) {
+        session.activateMainWindow();
+        session.error(EepMessages::waitedTooLong());
+        result.outcome = Outcome::TimedOut;
+        return;
+    }
+    session.blockInput();
+    result.targetTitle = a.WinGetTitle(QString(), position);
+    if (!a.WinExists(result.targetTitle, track)) {
+        session.releaseInput();
+        session.activateMainWindow();
+        session.error(EepMessages::trackObjectsNotSupported());
+        result.outcome = Outcome::NotATrack;
+        return;
+    }
+    a.ControlCommand(result.targetTitle, track, QStringLiteral("ComboBox1"), QStringLiteral("SelectString"),
+                     angleAndLength);
+    table.PasteData(result.targetTitle, track);
+    // Writing released the block; the confirmation belongs inside it too.
+    session.blockInput();
+    // The angle field is clicked once more so that EEP takes it over (EEP4's
+    // table has none), then the dialog is confirmed.
+    table.Click(result.targetTitle, track, QStringLiteral("winkel_a"));
+    table.Click(result.targetTitle, track, kOk);
+    session.releaseInput();
+}
+
+void contactPointProcedure(EepSession& session, Result& result)
+{
+    Automation& a = session.automation();
+    const QString& titlePart = AutomationNames::kContactPointTitlePart;
+
+    session.prompt(QStringLiteral("Öffnen Sie bitte das Eigenschaftsfenster Quellkontaktes"));
+    // The contact-point titles are found by a part of them; the mode stays.
+    a.Opt(AutomationNames::kTitleMatchMode, 2);
+    if (!session.waitForDialog(AutomationNames::kEepMainWindowPart, titlePart, QString(), kSourceWaitSeconds)) {
+        session.activateMainWindow();
+        session.error(EepMessages::waitedTooLong());
+        result.outcome = Outcome::TimedOut;
+        return;
+    }
+    session.blockInput();
+    result.sourceTitle = a.WinGetTitle(titlePart, QString());
+    const QString sourceType = contactPointType(result.sourceTitle);
+
+    AutoITCopyPaste table(&a);
+    if (!AddContactPointFields(table, sourceType, session.state().eepVersion)) {
+        session.releaseInput();
+        session.error(EepInstallation::refusalMessage());
+        result.outcome = Outcome::UnsupportedVersion;
+        return;
+    }
+    table.CopyData(result.sourceTitle, QString());
+    table.Click(result.sourceTitle, QString(), kAbbrechen);
+    session.releaseInput();
+    session.activateMainWindow();
+
+    session.prompt(QStringLiteral("Öffnen Sie bitte das Eigenschaftsfenster Zielkontaktes"));
+    if (!session.waitForDialog(AutomationNames::kEepMainWindowPart, titlePart, QString(), kTargetContactWaitSeconds)) {
+        session.activateMainWindow();
+        session.error(EepMessages::waitedTooLong());
+        result.outcome = Outcome::TimedOut;
+        return;
+    }
+    result.targetTitle = a.WinGetTitle(titlePart, QString());
+    if (contactPointType(result.targetTitle) != sourceType) {
+        session.activateMainWindow();
+        session.error(QStringLiteral("Die beiden Kontakte sind unterschiedlichen Typs!"));
+        result.outcome = Outcome::DifferentTypes;
+        return;
+    }
+    table.PasteData(result.targetTitle, QString());
+    session.blockInput();
+    // A type without a table of its own has no "ok": the user closes the dialog.
+    table.Click(result.targetTitle, QString(), kOk);
+    session.releaseInput();
+}
+
+}  // namespace
+
+QString contactPointType(const QString& title)
+{
+    const qsizetype colon = title.indexOf(QLatin1Char(':'));
+    const QString head = colon >= 0 ? title.left(colon) : title;
+    const QString structures = QStringLiteral("Kontaktpunkt für Immobilien");
+    return head.contains(structures) ? structures : head;
+}
+
+Result run(AppState& state, Automation* automation, Kind kind)
+{
+    Result result;
+    if (kind == Kind::None) {
+        // Nothing to duplicate: the final step alone.
+        if (automation) {
+            automation->WinActivate(AutomationNames::kOwnMainWindow, QString());
+            automation->BlockInput(0);
+        }
+        state.setOnTop(state.onTopChecked());
+        result.outcome = Outcome::NothingSelected;
+        return result;
+    }
+    if (!EepAutomation::available(automation, state.dialogs)) {
+        result.outcome = Outcome::Unavailable;
+        return result;
+    }
+
+    {
+        EepSession session(state, *automation);
+        session.leaveTopmost();
+        if (kind == Kind::Tracks)
+            trackProcedure(session, result);
+        else
+            contactPointProcedure(session, result);
+
+        session.activateMainWindow();
+        session.releaseInput();
+        session.restoreTopmost();
+    }
+    return result;
+}
+
+}  // namespace Duplication
