@@ -194,8 +194,12 @@ qint32 WriteIniValue(const QString& fileName, const QString& section, const QStr
     }
     const qsizetype at = findKey(lines, range, key);
     if (at >= 0) {
+        // The line keeps its indentation and its line break.
         const Line& line = lines[at];
-        bytes.replace(line.start, line.end - line.start, Cp1252::encode(line.key + QLatin1Char('=') + value));
+        qsizetype from = line.start;
+        while (from < line.end && isProfileSpace(QLatin1Char(bytes[from])))
+            ++from;
+        bytes.replace(from, line.end - from, Cp1252::encode(line.key + QLatin1Char('=') + value));
         return save(path, bytes);
     }
     // After the section's last non-blank line, so blank lines before the next
