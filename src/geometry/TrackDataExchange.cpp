@@ -1,0 +1,241 @@
+#include "geometry/TrackDataExchange.h"
+
+#include "eep/AutoITCopyPaste.h"
+#include "eep/Automation.h"
+#include "eep/EepAutomation.h"
+#include "eep/EepMessages.h"
+#include "eep/EepSession.h"
+#include "shell/AppState.h"
+#include "shell/UserDialogs.h"
+
+namespace TrackDataExchange {
+
+namespace {
+
+constexpr int kWaitSeconds = 15;
+
+// One row per layout, in the order of Layout.
+struct ExchangeRow {
+    const char* name;
+    qint32 typ;
+    const char* controls[4];
+};
+
+// clang-format off
+const ExchangeRow kReadRows[] = {
+    {"x", AutoITCopyPaste::Edit, {"Edit1", "Edit1", "Edit1", "Edit1"}},
+    {"y", AutoITCopyPaste::Edit, {"Edit2", "Edit2", "Edit2", "Edit2"}},
+    {"winkel", AutoITCopyPaste::Edit, {"Edit5", "Edit10", "Edit5", "Edit5"}},
+    {"länge", AutoITCopyPaste::Edit, {"Edit7", "Edit6", "Edit7", "Edit7"}},
+    {"winkel_a", AutoITCopyPaste::Edit, {"Edit6", "Edit5", "Edit6", "Edit6"}},
+    {"abbrechen", AutoITCopyPaste::CheckBox, {"Button8", "Button1", "Button7", "Button8"}},
+};
+
+const ExchangeRow kCancelRows[] = {
+    {"abbrechen", AutoITCopyPaste::CheckBox, {"Button6", "Button2", "Button6", "Button6"}},
+};
+
+const ExchangeRow kWriteRows[] = {
+    {"Funktionswahl", AutoITCopyPaste::ComboBox, {"ComboBox1", "ComboBox1", "ComboBox1", "ComboBox1"}},
+    {"Feld2", AutoITCopyPaste::Edit, {"Edit7", "Edit6", "Edit7", "Edit7"}},
+    {"Feld1", AutoITCopyPaste::Edit, {"Edit6", "Edit5", "Edit6", "Edit6"}},
+    {"ok", AutoITCopyPaste::CheckBox, {"Button7", "Button5", "Button6", "Button7"}},
+};
+
+// clang-format on
+const QString kAngleAndLength = QStringLiteral("Winkel + Länge");
+const QString kLengthAndRadius = QStringLiteral("Länge + Kurvenradius");
+const QString kAngleAndRadius = QStringLiteral("Winkel + Kurvenradius");
+
+template <std::size_t N>
+bool addRows(AutoITCopyPaste& table, const EepVersion& version, const ExchangeRow (&rows)[N])
+{
+    const std::optional<Layout> layout = layoutFor(version);
+    if (!layout)
+        return false;
+    for (const ExchangeRow& row : rows)
+        table.add(QString::fromLatin1(row.controls[int(*layout)]), row.typ, QString::fromUtf8(row.name));
+    return true;
+}
+
+TrackTexts textsOf(const AutoITCopyPaste& data)
+{
+    return TrackTexts{data.GetData(QStringLiteral("x")), data.GetData(QStringLiteral("y")),
+                      data.GetData(QStringLiteral("winkel")), data.GetData(QStringLiteral("länge")),
+                      data.GetData(QStringLiteral("winkel_a"))};
+}
+
+}  // namespace
+
+std::optional<Layout> layoutFor(const EepVersion& version)
+{
+    if (version.version == 6)
+        return Layout::Eep6;
+    if (version.version != 5)
+        return std::nullopt;
+    if (version.plugin < 4)
+        return Layout::Eep5;
+    if (version.plugin <= 15)
+        return Layout::Eep5Plugin34;
+    return Layout::Eep5Plugin5;
+}
+
+void addModeFields(AutoITCopyPaste& table)
+{
+    table.add(QStringLiteral("ComboBox1"), AutoITCopyPaste::ComboBox, QStringLiteral("Charakteristik"),
+              kAngleAndLength);
+}
+
+bool addReadFields(AutoITCopyPaste& table, const EepVersion& version)
+{
+    return addRows(table, version, kReadRows);
+}
+
+bool addCancelFields(AutoITCopyPaste& table, const EepVersion& version)
+{
+    return addRows(table, version, kCancelRows);
+}
+
+bool addWriteFields(AutoITCopyPaste& table, const EepVersion& version)
+{
+    if (!addRows(table, version, kWriteRows))
+        return false;
+    table.SetData(QStringLiteral("Funktionswahl"), kLengthAndRadius);
+    return true;
+}
+
+ImportResult importFromEep(AppState& state, Automation* automation,
+                           const std::function<void(int track, const TrackTexts&)>& onTrackRead)
+{
+    ImportResult result;
+    if (!EepAutomation::available(automation, state.dialogs)) {
+        result.outcome = Outcome::Unavailable;
+        return result;
+    }
+    if (!layoutFor(state.eepVersion)) {
+        state.dialogs.message(EepInstallation::refusalMessage(), UserDialogs::Icon::Error);
+        result.outcome = Outcome::UnsupportedVersion;
+        return result;
+    }
+
+    AutoITCopyPaste mode(automation);
+    AutoITCopyPaste data(automation);
+    AutoITCopyPaste cancel(automation);
+    addModeFields(mode);
+    addReadFields(data, state.eepVersion);
+    addCancelFields(cancel, state.eepVersion);
+
+    EepSession session(state, *automation);
+    session.leaveTopmost();
+
+    const QString prompts[2] = {QStringLiteral("Öffnen Sie bitte das Eigenschaftsfenster des ersten Gleises"),
+                                QStringLiteral("Öffnen Sie bitte das Eigenschaftsfenster des zweiten Gleises")};
+    for (int track = 0; track < 2; ++track) {
+        session.prompt(prompts[track]);
+        if (!session.waitForDialog(AutomationNames::kEepMainWindow, QString(), AutomationNames::kPositionText,
+                                   kWaitSeconds)) {
+            session.activateMainWindow();
+            session.error(EepMessages::waitedTooLong());
+            result.outcome = Outcome::TimedOut;
+            session.restoreTopmost();
+            return result;
+        }
+
+        session.blockInput();
+        const QString title = automation->WinGetTitle(QString(), AutomationNames::kPositionText);
+        if (!automation->WinExists(title, AutomationNames::kTrackText)) {
+            session.releaseInput();
+            session.activateMainWindow();
+            session.error(EepMessages::trackObjectsNotSupported());
+            cancel.Click(title, AutomationNames::kPositionText, QStringLiteral("abbrechen"));
+            result.outcome = Outcome::NotATrack;
+            break;
+        }
+
+        mode.PasteData(title, AutomationNames::kTrackText);
+        // Writing the mode released the block; reading belongs inside it too.
+        session.blockInput();
+        data.CopyData(title, AutomationNames::kTrackText);
+        const TrackTexts texts = textsOf(data);
+        result.tracks.append(texts);
+        if (onTrackRead)
+            onTrackRead(track, texts);
+        data.Click(title, AutomationNames::kTrackText, QStringLiteral("abbrechen"));
+        session.releaseInput();
+        session.activateMainWindow();
+    }
+
+    session.activateMainWindow();
+    session.releaseInput();
+    session.restoreTopmost();
+    return result;
+}
+
+SendResult sendToEep(AppState& state, Automation* automation, const SendInput& input)
+{
+    SendResult result;
+    if (!EepAutomation::available(automation, state.dialogs)) {
+        result.outcome = Outcome::Unavailable;
+        return result;
+    }
+
+    EepSession session(state, *automation);
+    session.leaveTopmost();
+
+    AutoITCopyPaste table(automation);
+    if (!addWriteFields(table, state.eepVersion)) {
+        state.dialogs.message(EepInstallation::refusalMessage(), UserDialogs::Icon::None);
+        result.outcome = Outcome::UnsupportedVersion;
+        return result;
+    }
+
+    const bool straight = input.index == 0 || input.index == 1;
+    const QString piece = input.index == 0 ? input.erg1 : input.erg2;
+    // An empty box has nothing to send either: before the first computation
+    // the result boxes are still empty.
+    const bool noValue = straight ? (piece == kNotComputable || piece == kCurveHere || piece.trimmed().isEmpty())
+                                  : (input.index != 2 || input.winkel.isEmpty());
+    if (noValue) {
+        session.error(QStringLiteral("Hier ist kein Wert zu Übernehmen"));
+        result.outcome = Outcome::NoValue;
+        return result;
+    }
+
+    session.prompt(QStringLiteral("Legen Sie ein Gleis an und öffnen dessen Eigenschaftsfenster"));
+    if (!session.waitForDialog(AutomationNames::kEepMainWindow, QString(), AutomationNames::kTrackText, kWaitSeconds)) {
+        session.activateMainWindow();
+        session.error(EepMessages::waitedTooLong());
+        result.outcome = Outcome::TimedOut;
+        return result;
+    }
+
+    session.blockInput();
+    if (straight) {
+        // A straight track: its length, radius 0.
+        table.SetData(QStringLiteral("Feld1"), piece);
+        table.SetData(QStringLiteral("Feld2"), QStringLiteral("0"));
+    } else {
+        table.SetData(QStringLiteral("Funktionswahl"), kAngleAndRadius);
+        table.SetData(QStringLiteral("Feld1"), input.winkel);
+        table.SetData(QStringLiteral("Feld2"), input.radius);
+        if (input.pieces > 1) {
+            session.activateMainWindow();
+            session.releaseInput();
+            state.dialogs.message(QStringLiteral("Nach dem Andocken des Gleises duplizieren Sie dieses noch ") +
+                                  QString::number(input.pieces - 1) + QStringLiteral("x geradeaus"));
+        }
+    }
+    result.funktionswahl = table.GetData(QStringLiteral("Funktionswahl"));
+    result.feld1 = table.GetData(QStringLiteral("Feld1"));
+    result.feld2 = table.GetData(QStringLiteral("Feld2"));
+
+    table.PasteData(QString(), AutomationNames::kTrackText);
+    // Writing released the block; the confirmation belongs inside it too.
+    session.blockInput();
+    table.Click(QString(), AutomationNames::kTrackText, QStringLiteral("ok"));
+    session.releaseInput();
+    session.restoreTopmost();
+    return result;
+}
+
+}  // namespace TrackDataExchange
