@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QColor>
+#include <QLocale>
+#include <QString>
+#include <optional>
+
+// The track connection calculator: a straight piece added to one of two
+// tracks, then one circular curve that meets the other track's end. Inputs
+// are the texts as typed, results the texts and colours to show.
+
+// One track as the user describes it.
+struct TrackInput {
+    QString x = QStringLiteral("0");
+    QString y = QStringLiteral("0");
+    QString curveAngle = QStringLiteral("0");  // degrees, 0 for a straight track
+    QString length = QStringLiteral("60");
+    QString direction = QStringLiteral("0");  // degrees, at the track's start
+    bool atStart = false;                     // connect at "Anfang" rather than "Ende"
+};
+
+struct ConnectionInput {
+    TrackInput track1;  // _x1, _y1, _winkel1, _l1, _alpha, G1a/G1e
+    TrackInput track2;  // _x4, _y4, _winkel2, _l3, _beta, G2a/G2e
+    int pieces = 1;     // VScroll_Gleisverb_Radius_winkel, 1 to 10
+};
+
+// Why the failure display is shown.
+enum class ConnectionFailure {
+    None,
+    CurveAngle1,   // the curve angle of track 1 is empty or not a number
+    CurveAngle2,   // the same for track 2
+    Uncomputable,  // a number is too large, or a step divides by zero
+    Parallel,      // both directions are parallel: the lines never meet
+    TooLong,       // the straight piece would be 100 m or longer
+};
+
+struct ConnectionResult {
+    // The radius boxes, when the computation came far enough to write them;
+    // otherwise they keep what they show.
+    std::optional<QString> radius1;
+    std::optional<QString> radius2;
+    QString track1;      // Text_Gleisverb_Radius_Erg1
+    QString track2;      // Text_Gleisverb_Radius_Erg2
+    QString radius;      // Text_Gleisverb_Radius_r
+    QString pieceAngle;  // Text_Gleisverb_Radius_winkel
+    QColor colour;       // fore colour of the track and radius results
+    bool failed = false;
+    ConnectionFailure failure = ConnectionFailure::None;
+};
+
+namespace TrackConnection {
+
+// The texts of the failure display and of a track that needs no straight piece.
+inline const QString kFailedText = QStringLiteral("Berechnung nicht möglich");
+inline const QString kCurveHereText = QStringLiteral("Kurve hier dran");
+
+// Reads every input, computes the pieces and returns what the result boxes
+// show. Numbers are written with the decimal separator of `locale`, and the
+// curve angle texts are tested for zero the way `locale` reads numbers.
+ConnectionResult gleisverb_berechnen(const ConnectionInput& input, const QLocale& locale);
+
+// An English sentence for `failure`, for the command line.
+QString describe(ConnectionFailure failure);
+
+// The explanatory picture (101 to 104) for the connection ends chosen.
+int gleisverb_bild(bool track1AtStart, bool track2AtStart);
+
+// The smallest and largest number of equal curve pieces.
+inline constexpr int kMinPieces = 1;
+inline constexpr int kMaxPieces = 10;
+
+}  // namespace TrackConnection

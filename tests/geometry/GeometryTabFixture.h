@@ -1,0 +1,75 @@
+#pragma once
+
+#include "platform/testsupport/RecordingDialogs.h"
+#include "shell/AppState.h"
+#include "support/MemoryRegistry.h"
+#include "support/SettingsStore.h"
+
+#include <gtest/gtest.h>
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QLocale>
+#include <QTest>
+#include <memory>
+
+// A calculator tab shown on its own in an active window, with a chosen
+// locale as the user's locale.
+template <typename Tab>
+class GeometryTabFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        settings.SettingsDeleteAll();
+        m_localeBefore = QLocale();
+        useLocale(QLocale(QLocale::German, QLocale::Germany));
+        tab = std::make_unique<Tab>(state);
+        tab->show();
+        tab->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(tab.get()));
+    }
+
+    void TearDown() override {
+        tab.reset();
+        QLocale::setDefault(m_localeBefore);
+    }
+
+    void useLocale(const QLocale& locale) { QLocale::setDefault(locale); }
+
+    template <typename T = QLineEdit>
+    T* find(const QString& name) {
+        T* widget = tab->template findChild<T*>(name);
+        EXPECT_NE(widget, nullptr) << qPrintable(name);
+        return widget;
+    }
+
+    QString text(const QString& name) { return find<QLineEdit>(name)->text(); }
+
+    // Replaces the text of a box the way a user does: select all, type.
+    void type(const QString& name, const QString& text) {
+        QLineEdit* box = find<QLineEdit>(name);
+        box->setFocus(Qt::OtherFocusReason);
+        box->selectAll();
+        if (text.isEmpty())
+            QTest::keyClick(box, Qt::Key_Delete);
+        else
+            QTest::keyClicks(box, text);
+    }
+
+    // A click into a box, after which pending work (the deferred selection) runs.
+    void clickInto(const QString& name) {
+        QLineEdit* box = find<QLineEdit>(name);
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(2, box->height() / 2));
+        QCoreApplication::processEvents();
+    }
+
+    QString clipboardText() { return QApplication::clipboard()->text(); }
+
+    SettingsStore settings;
+    RecordingDialogs dialogs;
+    MemoryRegistry registry;
+    AppState state{settings, dialogs, registry};
+    std::unique_ptr<Tab> tab;
+
+private:
+    QLocale m_localeBefore;
+};
