@@ -209,7 +209,7 @@ qint32 WriteIniValue(const QString& fileName, const QString& section, const QStr
         --last;
     const Line& after = lines[last];
     QByteArray insertion;
-    if (after.next == after.end)  // the file ends without a line break
+    if (bytes[after.next - 1] != '\n')  // the file ends without a line break
         insertion += "\r\n";
     insertion += Cp1252::encode(keyName + QLatin1Char('=') + value + QStringLiteral("\r\n"));
     bytes.insert(after.next, insertion);

@@ -132,3 +132,16 @@ TEST(IniValue, DeletingAKeyOrASection)
     EXPECT_NE(DeleteIniKey(dir.filePath("fehlt.ini"), "A", "k"), 0);
     EXPECT_FALSE(QFile::exists(dir.filePath("fehlt.ini")));
 }
+
+// Found by fuzzing: a last line ending in a lone CR has no line break, so
+// the new key needs one of its own.
+TEST(IniValue, AKeyAfterALastLineEndingInCarriageReturnGetsItsOwnLine)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("x.ini");
+    ASSERT_TRUE(EepFileBuilders::writeFile(path, "[A]\r\nk=1\r"));
+    EXPECT_NE(WriteIniValue(path, "A", "x", "2"), 0);
+    EXPECT_EQ(readAll(path), QByteArray("[A]\r\nk=1\r\r\nx=2\r\n"));
+    EXPECT_EQ(ReadIniValue(path, "A", "x"), QStringLiteral("2"));
+    EXPECT_EQ(ReadIniValue(path, "A", "k"), QStringLiteral("1"));
+}
