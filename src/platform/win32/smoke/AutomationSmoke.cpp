@@ -13,8 +13,9 @@
 
 #include "platform/win32/WindowAutomation.h"
 
-#include <commctrl.h>
 #include <windows.h>
+// The common controls need the types of windows.h.
+#include <commctrl.h>
 
 #include <cstdio>
 #include <string>
