@@ -175,14 +175,10 @@ QString ReadIniValue(const QString& fileName, const QString& section, const QStr
     return ReadIniValueFromBytes(bytes, section, key);
 }
 
-qint32 WriteIniValue(const QString& fileName, const QString& section, const QString& key, const QString& value)
+namespace IniBytes {
+
+QByteArray writeValue(QByteArray bytes, const QString& section, const QString& key, const QString& value)
 {
-    if (fileName.isEmpty())
-        return 0;
-    const QString path = EepPath::resolveCaseInsensitive(fileName);
-    QByteArray bytes;
-    if (!loadForEdit(path, bytes))
-        return 0;
     const QList<Line> lines = splitLines(bytes);
     const SectionRange range = findSection(lines, section);
     const QString keyName = trimProfileSpace(key);
@@ -190,7 +186,7 @@ qint32 WriteIniValue(const QString& fileName, const QString& section, const QStr
         endLastLine(bytes);
         bytes += Cp1252::encode(QLatin1Char('[') + trimProfileSpace(section) + QStringLiteral("]\r\n") + keyName +
                                 QLatin1Char('=') + value + QStringLiteral("\r\n"));
-        return save(path, bytes);
+        return bytes;
     }
     const qsizetype at = findKey(lines, range, key);
     if (at >= 0) {
@@ -200,7 +196,7 @@ qint32 WriteIniValue(const QString& fileName, const QString& section, const QStr
         while (from < line.end && isProfileSpace(QLatin1Char(bytes[from])))
             ++from;
         bytes.replace(from, line.end - from, Cp1252::encode(line.key + QLatin1Char('=') + value));
-        return save(path, bytes);
+        return bytes;
     }
     // After the section's last non-blank line, so blank lines before the next
     // section stay where they are.
@@ -209,44 +205,71 @@ qint32 WriteIniValue(const QString& fileName, const QString& section, const QStr
         --last;
     const Line& after = lines[last];
     QByteArray insertion;
-    if (bytes[after.next - 1] != '\n')  // the file ends without a line break
+    if (bytes[after.next - 1] != '\n')  // the line has no line break of its own
         insertion += "\r\n";
     insertion += Cp1252::encode(keyName + QLatin1Char('=') + value + QStringLiteral("\r\n"));
     bytes.insert(after.next, insertion);
-    return save(path, bytes);
+    return bytes;
+}
+
+QByteArray deleteKey(QByteArray bytes, const QString& section, const QString& key)
+{
+    const QList<Line> lines = splitLines(bytes);
+    const SectionRange range = findSection(lines, section);
+    const qsizetype at = range.header < 0 ? -1 : findKey(lines, range, key);
+    if (at >= 0)
+        bytes.remove(lines[at].start, lines[at].next - lines[at].start);
+    return bytes;
+}
+
+QByteArray deleteSection(QByteArray bytes, const QString& section)
+{
+    const QList<Line> lines = splitLines(bytes);
+    const SectionRange range = findSection(lines, section);
+    if (range.header >= 0) {
+        const qsizetype from = lines[range.header].start;
+        bytes.remove(from, lines[range.end - 1].next - from);
+    }
+    return bytes;
+}
+
+}  // namespace IniBytes
+
+namespace {
+
+// Loads the file (a missing one reads as empty), edits it and saves it when
+// the edit changed something.
+template <typename Edit>
+qint32 editFile(const QString& fileName, bool createMissing, Edit edit)
+{
+    if (fileName.isEmpty())
+        return 0;
+    const QString path = EepPath::resolveCaseInsensitive(fileName);
+    if (!createMissing && !QFileInfo::exists(path))
+        return 1;
+    QByteArray bytes;
+    if (!loadForEdit(path, bytes))
+        return 0;
+    const QByteArray edited = edit(bytes);
+    if (edited == bytes && QFileInfo::exists(path))
+        return 1;
+    return save(path, edited);
+}
+
+}  // namespace
+
+qint32 WriteIniValue(const QString& fileName, const QString& section, const QString& key, const QString& value)
+{
+    return editFile(fileName, true,
+                    [&](const QByteArray& bytes) { return IniBytes::writeValue(bytes, section, key, value); });
 }
 
 qint32 DeleteIniKey(const QString& fileName, const QString& section, const QString& key)
 {
-    if (fileName.isEmpty())
-        return 0;
-    const QString path = EepPath::resolveCaseInsensitive(fileName);
-    QByteArray bytes;
-    if (!loadForEdit(path, bytes))
-        return 0;
-    const QList<Line> lines = splitLines(bytes);
-    const SectionRange range = findSection(lines, section);
-    const qsizetype at = range.header < 0 ? -1 : findKey(lines, range, key);
-    if (at < 0)
-        return 1;
-    bytes.remove(lines[at].start, lines[at].next - lines[at].start);
-    return save(path, bytes);
+    return editFile(fileName, false, [&](const QByteArray& bytes) { return IniBytes::deleteKey(bytes, section, key); });
 }
 
 qint32 DeleteIniSection(const QString& fileName, const QString& section)
 {
-    if (fileName.isEmpty())
-        return 0;
-    const QString path = EepPath::resolveCaseInsensitive(fileName);
-    QByteArray bytes;
-    if (!loadForEdit(path, bytes))
-        return 0;
-    const QList<Line> lines = splitLines(bytes);
-    const SectionRange range = findSection(lines, section);
-    if (range.header < 0)
-        return 1;
-    const qsizetype from = lines[range.header].start;
-    const qsizetype to = lines[range.end - 1].next;
-    bytes.remove(from, to - from);
-    return save(path, bytes);
+    return editFile(fileName, false, [&](const QByteArray& bytes) { return IniBytes::deleteSection(bytes, section); });
 }

@@ -29,3 +29,10 @@ qint32 WriteIniValue(const QString& fileName, const QString& section, const QStr
 qint32 DeleteIniKey(const QString& fileName, const QString& section, const QString& key);
 // Removes the first section of that name with all its lines.
 qint32 DeleteIniSection(const QString& fileName, const QString& section);
+
+// The edits of the three functions above on a file's bytes.
+namespace IniBytes {
+QByteArray writeValue(QByteArray bytes, const QString& section, const QString& key, const QString& value);
+QByteArray deleteKey(QByteArray bytes, const QString& section, const QString& key);
+QByteArray deleteSection(QByteArray bytes, const QString& section);
+}  // namespace IniBytes
