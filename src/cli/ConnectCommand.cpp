@@ -12,12 +12,14 @@ namespace {
 class ConnectCommand : public CliCommand {
 public:
     QString name() const override { return QStringLiteral("connect"); }
-    QString summary() const override {
+    QString summary() const override
+    {
         return QStringLiteral(
             "straight piece and curve that join two tracks (exit 1 when it reads \"Berechnung nicht "
             "möglich\")");
     }
-    QString usage() const override {
+    QString usage() const override
+    {
         return QStringLiteral(
             "[--json] [--pieces N] [--x1 X] [--y1 Y] [--angle1 A] [--length1 L] [--dir1 D] [--start1] "
             "[--x2 X] [--y2 Y] [--angle2 A] [--length2 L] [--dir2 D] [--start2]\n"
@@ -29,7 +31,8 @@ public:
             "to 10).");
     }
 
-    int run(CliContext& context, const QStringList& arguments) override {
+    int run(CliContext& context, const QStringList& arguments) override
+    {
         ConnectionInput input;
         bool json = false;
         const std::map<QString, QString*> texts{
@@ -67,13 +70,12 @@ public:
                 if (option == QLatin1String("--pieces")) {
                     bool ok = false;
                     input.pieces = value.toInt(&ok);
-                    if (!ok || input.pieces < TrackConnection::kMinPieces ||
-                        input.pieces > TrackConnection::kMaxPieces)
-                        return usageError(
-                            context, QStringLiteral("--pieces needs a whole number from %1 to %2, not '%3'")
-                                         .arg(TrackConnection::kMinPieces)
-                                         .arg(TrackConnection::kMaxPieces)
-                                         .arg(value));
+                    if (!ok || input.pieces < TrackConnection::kMinPieces || input.pieces > TrackConnection::kMaxPieces)
+                        return usageError(context,
+                                          QStringLiteral("--pieces needs a whole number from %1 to %2, not '%3'")
+                                              .arg(TrackConnection::kMinPieces)
+                                              .arg(TrackConnection::kMaxPieces)
+                                              .arg(value));
                 } else {
                     *texts.at(option) = value;
                 }
@@ -103,8 +105,8 @@ public:
                         << "piece angle: " << result.pieceAngle << "\n";
         }
         if (result.failed) {
-            context.err << "trassomat-cli connect: no connection: "
-                        << TrackConnection::describe(result.failure) << "\n";
+            context.err << "trassomat-cli connect: no connection: " << TrackConnection::describe(result.failure)
+                        << "\n";
             return kExitFailed;
         }
         return kExitOk;

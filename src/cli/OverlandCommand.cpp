@@ -12,14 +12,16 @@ namespace {
 class OverlandCommand : public CliCommand {
 public:
     QString name() const override { return QStringLiteral("overland"); }
-    QString summary() const override {
+    QString summary() const override
+    {
         return QStringLiteral(
             "slope angles of the two halves of an overland line and the height where they meet "
             "(numbers as typed in the tab, e.g. 12,5; output in the decimal format of LANG/LC_ALL)");
     }
     QString usage() const override { return QStringLiteral("[--json] DISTANCE LEFT RIGHT"); }
 
-    int run(CliContext& context, const QStringList& arguments) override {
+    int run(CliContext& context, const QStringList& arguments) override
+    {
         bool json = false;
         QStringList values;
         for (const QString& argument : arguments) {
@@ -32,8 +34,7 @@ public:
         }
         if (values.size() != 3)
             return usageError(
-                context,
-                QStringLiteral("needs the distance and the two heights, got %1 value(s)").arg(values.size()));
+                context, QStringLiteral("needs the distance and the two heights, got %1 value(s)").arg(values.size()));
 
         const OverlandInput input{values[0], values[1], values[2]};
         const OverlandResult result = OverlandLine::ueberlandl_berechnen(input, QLocale::system());

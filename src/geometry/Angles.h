@@ -8,19 +8,23 @@ namespace Angles {
 
 inline constexpr double kPi = 3.14159265358979;
 
-inline double ToRadians(double degrees) {
+inline double ToRadians(double degrees)
+{
     return kPi * degrees / 180.0;
 }
 
-inline double ToDegrees(double radians) {
+inline double ToDegrees(double radians)
+{
     return radians * 180.0 / kPi;
 }
 
-inline double sinus(double degrees) {
+inline double sinus(double degrees)
+{
     return std::sin(ToRadians(degrees));
 }
 
-inline double cosinus(double degrees) {
+inline double cosinus(double degrees)
+{
     return std::cos(ToRadians(degrees));
 }
 

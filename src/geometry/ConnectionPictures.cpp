@@ -20,7 +20,8 @@ const QColor kArrow(230, 0, 0);
 const QPointF kMeeting(30.0, 30.0);
 
 // One straight track piece from `from` to `to` (horizontal or vertical).
-void drawTrack(QPainter& painter, QPointF from, QPointF to) {
+void drawTrack(QPainter& painter, QPointF from, QPointF to)
+{
     const bool horizontal = from.y() == to.y();
     const QRectF bed = QRectF(from, to).normalized().adjusted(horizontal ? 0 : -7, horizontal ? -7 : 0,
                                                               horizontal ? 0 : 7, horizontal ? 7 : 0);
@@ -38,7 +39,8 @@ void drawTrack(QPainter& painter, QPointF from, QPointF to) {
     }
 }
 
-void drawFrame(QPainter& painter, const QRectF& frame) {
+void drawFrame(QPainter& painter, const QRectF& frame)
+{
     QPen pen(Qt::white, 1.0, Qt::DashLine);
     painter.setPen(pen);
     painter.setBrush(Qt::NoBrush);
@@ -47,7 +49,8 @@ void drawFrame(QPainter& painter, const QRectF& frame) {
 
 // A dot where the track ends; a triangle pointing into the track, the way it
 // runs, where it starts.
-void drawMark(QPainter& painter, QPointF at, QPointF intoTrack, bool atStart) {
+void drawMark(QPainter& painter, QPointF at, QPointF intoTrack, bool atStart)
+{
     painter.setPen(Qt::NoPen);
     painter.setBrush(kMark);
     if (!atStart) {
@@ -60,7 +63,8 @@ void drawMark(QPainter& painter, QPointF at, QPointF intoTrack, bool atStart) {
     painter.drawPolygon(triangle);
 }
 
-void drawArrow(QPainter& painter, QPointF from, QPointF to) {
+void drawArrow(QPainter& painter, QPointF from, QPointF to)
+{
     QPen pen(kArrow, 2.0);
     pen.setCapStyle(Qt::FlatCap);
     const QPointF way = to - from;
@@ -76,7 +80,8 @@ void drawArrow(QPainter& painter, QPointF from, QPointF to) {
 
 }  // namespace
 
-QImage picture(int number) {
+QImage picture(int number)
+{
     if (number < kFirst || number > kLast)
         return QImage();
     const bool track1AtStart = number == 102 || number == 104;

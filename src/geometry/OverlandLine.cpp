@@ -12,24 +12,28 @@ namespace {
 
 // What a step yields when it can be computed; a step that divides by zero or
 // leaves the range of a double yields nothing and its value stays 0.
-std::optional<double> finite(double value) {
+std::optional<double> finite(double value)
+{
     return std::isfinite(value) ? std::optional<double>(value) : std::nullopt;
 }
 
-std::optional<double> divide(double dividend, double divisor) {
+std::optional<double> divide(double dividend, double divisor)
+{
     if (divisor == 0.0)
         return std::nullopt;
     return finite(dividend / divisor);
 }
 
-double typed(const QString& text) {
+double typed(const QString& text)
+{
     QString copy = text;
     return ToDouble(copy).value_or(0.0);
 }
 
 }  // namespace
 
-OverlandValues compute(const OverlandInput& input) {
+OverlandValues compute(const OverlandInput& input)
+{
     const double a = typed(input.distance);
     const double b = typed(input.leftHeight);
     const double c = typed(input.rightHeight);
@@ -53,7 +57,8 @@ OverlandValues compute(const OverlandInput& input) {
     return values;
 }
 
-OverlandResult ueberlandl_berechnen(const OverlandInput& input, const QLocale& locale) {
+OverlandResult ueberlandl_berechnen(const OverlandInput& input, const QLocale& locale)
+{
     const OverlandValues values = compute(input);
     return {NumberText::format(values.leftSlope, locale), NumberText::format(values.rightSlope, locale),
             NumberText::format(values.middleHeight, locale)};

@@ -8,15 +8,18 @@ namespace OverlandSketch {
 namespace {
 
 // The sketch is laid out in twips like the frame's controls.
-QPointF at(int x, int y) {
+QPointF at(int x, int y)
+{
     return QPointF(x / 15.0, y / 15.0);
 }
 
-void line(QPainter& painter, int x1, int y1, int x2, int y2) {
+void line(QPainter& painter, int x1, int y1, int x2, int y2)
+{
     painter.drawLine(at(x1, y1), at(x2, y2));
 }
 
-void label(QPainter& painter, int x, int y, const QString& text) {
+void label(QPainter& painter, int x, int y, const QString& text)
+{
     // The position is the text's upper left corner, as for a label control.
     const QPointF corner = at(x, y);
     painter.drawText(QRectF(corner, QSizeF(20.0, 17.0)), Qt::AlignLeft | Qt::AlignTop, text);
@@ -24,7 +27,8 @@ void label(QPainter& painter, int x, int y, const QString& text) {
 
 }  // namespace
 
-void draw(QPainter& painter) {
+void draw(QPainter& painter)
+{
     painter.save();
     const QColor ink = Qt::black;
 

@@ -1,5 +1,6 @@
 #include "geometry/OverlandTab.h"
 
+#include "geometry/FittedCaptionGui.h"
 #include "geometry/OverlandLine.h"
 #include "geometry/OverlandSketch.h"
 #include "shell/AppState.h"
@@ -20,30 +21,32 @@ const QString kDescription = QStringLiteral(
 }  // namespace
 
 OverlandTab::OverlandTab(AppState& state, QWidget* parent)
-    : ToolFrameWidget(QStringLiteral("Frame_Ueberlandl"), parent), m_state(state) {
+    : ToolFrameWidget(QStringLiteral("Frame_Ueberlandl"), parent), m_state(state)
+{
     m_distance = addInput(QStringLiteral("Text_Abstand_Ueberlandl"), twipRect(2640, 240, 615, 285),
                           QStringLiteral("180"), 32767);
     addCaption(QStringLiteral("Label_Abstand_Ueberlandl"), QStringLiteral("Abstand zwischen Masten / a (m):"),
-               twipRect(240, 255, 2310, 255), Qt::AlignRight | Qt::AlignVCenter);
-    m_leftHeight = addInput(QStringLiteral("Text_Hoehe_Ueberlandl"), twipRect(240, 3720, 615, 285),
-                            QStringLiteral("8"), 3);
-    m_rightHeight = addInput(QStringLiteral("Text_Hoehe1_Ueberlandl"), twipRect(3840, 3720, 735, 285),
-                             QStringLiteral("8"), 3);
+               twipRect(0, 255, 2580, 255), Qt::AlignRight | Qt::AlignVCenter);
+    m_leftHeight =
+        addInput(QStringLiteral("Text_Hoehe_Ueberlandl"), twipRect(240, 3720, 615, 285), QStringLiteral("8"), 3);
+    m_rightHeight =
+        addInput(QStringLiteral("Text_Hoehe1_Ueberlandl"), twipRect(3840, 3720, 735, 285), QStringLiteral("8"), 3);
     addCaption(QStringLiteral("Label_Hoehe_Ueberlandl"), QStringLiteral("Höhe Leitungsende(m):"),
                twipRect(960, 3735, 2775, 255), Qt::AlignCenter);
 
     m_results[0] = addResult(QStringLiteral("Text_Ergebnis_Ueberlandl(0)"), twipRect(960, 2280, 735, 285));
     m_results[1] = addResult(QStringLiteral("Text_Ergebnis_Ueberlandl(1)"), twipRect(3120, 2280, 735, 285));
     addCaption(QStringLiteral("Label_Steigung_Ueberlandl"), QStringLiteral("Steigungswinkel / s (Grad):"),
-               twipRect(1740, 2040, 1335, 435), Qt::AlignCenter);
+               twipRect(1740, 1905, 1335, 450), Qt::AlignCenter);
     m_results[2] = addResult(QStringLiteral("Text_Ergebnis_Ueberlandl(2)"), twipRect(2640, 1320, 735, 285));
     addCaption(QStringLiteral("Label_Mitte_Ueberlandl"), QStringLiteral("Höhe Leitungsmitte h(m):"),
-               twipRect(720, 1335, 1830, 255), Qt::AlignRight | Qt::AlignVCenter);
+               twipRect(600, 1335, 1980, 255), Qt::AlignRight | Qt::AlignVCenter);
 
     auto* description = new QPlainTextEdit(kDescription, this);
     description->setObjectName(QStringLiteral("Text_Ueberlandl_Beschreibung"));
     description->setGeometry(twipRect(5040, 840, 1935, 1695));
     description->setReadOnly(true);
+    description->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     QPalette descriptionPalette = description->palette();
     descriptionPalette.setColor(QPalette::Base, descriptionPalette.color(QPalette::Button));
     description->setPalette(descriptionPalette);
@@ -58,8 +61,8 @@ OverlandTab::OverlandTab(AppState& state, QWidget* parent)
         connect(input, &QLineEdit::textChanged, this, &OverlandTab::ueberlandl_berechnen);
 }
 
-QLineEdit* OverlandTab::addInput(const QString& name, const QRect& place, const QString& text,
-                                 int maxLength) {
+QLineEdit* OverlandTab::addInput(const QString& name, const QRect& place, const QString& text, int maxLength)
+{
     auto* box = new QLineEdit(this);
     box->setObjectName(name);
     box->setGeometry(place);
@@ -68,7 +71,8 @@ QLineEdit* OverlandTab::addInput(const QString& name, const QRect& place, const 
     return box;
 }
 
-QLineEdit* OverlandTab::addResult(const QString& name, const QRect& place) {
+QLineEdit* OverlandTab::addResult(const QString& name, const QRect& place)
+{
     auto* box = new QLineEdit(QStringLiteral("9,9999"), this);
     box->setObjectName(name);
     box->setGeometry(place);
@@ -79,20 +83,24 @@ QLineEdit* OverlandTab::addResult(const QString& name, const QRect& place) {
     return box;
 }
 
-void OverlandTab::addCaption(const QString& name, const QString& text, const QRect& place,
-                             Qt::Alignment alignment) {
+void OverlandTab::addCaption(const QString& name, const QString& text, const QRect& place, Qt::Alignment alignment)
+{
     auto* caption = new QLabel(text, this);
     caption->setObjectName(name);
     caption->setGeometry(place);
     caption->setAlignment(alignment);
     caption->setWordWrap(place.height() > twips(300));
+    if (!caption->wordWrap())
+        fitCaption(caption);
 }
 
-void OverlandTab::tabShown() {
+void OverlandTab::tabShown()
+{
     ueberlandl_berechnen();
 }
 
-void OverlandTab::ueberlandl_berechnen() {
+void OverlandTab::ueberlandl_berechnen()
+{
     OverlandInput input;
     input.distance = m_distance->text();
     input.leftHeight = m_leftHeight->text();
@@ -103,7 +111,8 @@ void OverlandTab::ueberlandl_berechnen() {
     m_results[2]->setText(result.middleHeight);
 }
 
-void OverlandTab::paintEvent(QPaintEvent* event) {
+void OverlandTab::paintEvent(QPaintEvent* event)
+{
     ToolFrameWidget::paintEvent(event);
     QPainter painter(this);
     OverlandSketch::draw(painter);

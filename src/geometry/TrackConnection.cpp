@@ -16,25 +16,29 @@ using Angles::sinus;
 // Each helper yields nothing for a step that cannot be computed (a division
 // by zero, a number beyond the range of a double); the computation then ends
 // with the failure display.
-std::optional<double> finite(double value) {
+std::optional<double> finite(double value)
+{
     return std::isfinite(value) ? std::optional<double>(value) : std::nullopt;
 }
 
-std::optional<double> divide(double dividend, double divisor) {
+std::optional<double> divide(double dividend, double divisor)
+{
     if (divisor == 0.0)
         return std::nullopt;
     return finite(dividend / divisor);
 }
 
-std::optional<double> typed(const QString& text) {
+std::optional<double> typed(const QString& text)
+{
     QString copy = text;
     return ToDouble(copy);
 }
 
 // Step 1: the radius box of one track, from its length and curve angle.
 // `notANumber` is the reason given when the curve angle is not a number.
-std::optional<QString> radiusText(const TrackInput& track, const QLocale& locale,
-                                  ConnectionFailure notANumber, ConnectionFailure& why) {
+std::optional<QString> radiusText(const TrackInput& track, const QLocale& locale, ConnectionFailure notANumber,
+                                  ConnectionFailure& why)
+{
     const std::optional<double> angleInLocale = NumberText::readInLocale(track.curveAngle, locale);
     if (!angleInLocale) {
         why = notANumber;
@@ -60,7 +64,8 @@ struct TrackValues {
     bool atStart;
 };
 
-std::optional<TrackValues> trackValues(const TrackInput& track, const QString& radius) {
+std::optional<TrackValues> trackValues(const TrackInput& track, const QString& radius)
+{
     const std::optional<double> x = typed(track.x);
     const std::optional<double> y = typed(track.y);
     const std::optional<double> r = typed(radius);
@@ -78,7 +83,8 @@ struct TrackEnd {
     double x, y, direction;
 };
 
-std::optional<TrackEnd> connectionEnd(const TrackValues& track) {
+std::optional<TrackEnd> connectionEnd(const TrackValues& track)
+{
     TrackEnd end{};
     if (track.atStart) {
         end = {track.x, track.y, track.direction - 180.0};
@@ -88,8 +94,8 @@ std::optional<TrackEnd> connectionEnd(const TrackValues& track) {
         end = {track.x + chord * cosinus(chordDirection), track.y + chord * sinus(chordDirection),
                track.direction + track.angle};
     } else {
-        end = {track.x + track.length * cosinus(track.direction),
-               track.y + track.length * sinus(track.direction), track.direction};
+        end = {track.x + track.length * cosinus(track.direction), track.y + track.length * sinus(track.direction),
+               track.direction};
     }
     if (!std::isfinite(end.x) || !std::isfinite(end.y) || !std::isfinite(end.direction))
         return std::nullopt;
@@ -99,7 +105,8 @@ std::optional<TrackEnd> connectionEnd(const TrackValues& track) {
 // Step 5: a direction brought into 0 to 360, 360 itself staying 360. Whole
 // turns are taken off one at a time as far as that is quick, so that usual
 // directions come out with exactly the digits of repeated subtraction.
-double normalisedDirection(double direction) {
+double normalisedDirection(double direction)
+{
     constexpr double kStepwiseLimit = 360.0 * 1e6;
     if (direction > 360.0) {
         if (direction > kStepwiseLimit) {
@@ -119,13 +126,15 @@ double normalisedDirection(double direction) {
     return direction;
 }
 
-std::optional<double> distance(double x1, double y1, double x2, double y2) {
+std::optional<double> distance(double x1, double y1, double x2, double y2)
+{
     const double dx = x2 - x1;
     const double dy = y2 - y1;
     return finite(std::sqrt(dx * dx + dy * dy));
 }
 
-ConnectionResult failure(ConnectionResult result, ConnectionFailure why) {
+ConnectionResult failure(ConnectionResult result, ConnectionFailure why)
+{
     result.failure = why;
     result.track1 = kFailedText;
     result.track2 = kFailedText;
@@ -136,13 +145,15 @@ ConnectionResult failure(ConnectionResult result, ConnectionFailure why) {
     return result;
 }
 
-QString pieceText(double piece, const QLocale& locale) {
+QString pieceText(double piece, const QLocale& locale)
+{
     return piece == 0.0 ? kCurveHereText : NumberText::format(piece, locale);
 }
 
 }  // namespace
 
-ConnectionResult gleisverb_berechnen(const ConnectionInput& input, const QLocale& locale) {
+ConnectionResult gleisverb_berechnen(const ConnectionInput& input, const QLocale& locale)
+{
     ConnectionResult result;
 
     ConnectionFailure why = ConnectionFailure::None;
@@ -210,7 +221,8 @@ ConnectionResult gleisverb_berechnen(const ConnectionInput& input, const QLocale
     return result;
 }
 
-QString describe(ConnectionFailure failure) {
+QString describe(ConnectionFailure failure)
+{
     switch (failure) {
         case ConnectionFailure::None:
             return QString();
@@ -228,7 +240,8 @@ QString describe(ConnectionFailure failure) {
     return QString();
 }
 
-int gleisverb_bild(bool track1AtStart, bool track2AtStart) {
+int gleisverb_bild(bool track1AtStart, bool track2AtStart)
+{
     if (!track1AtStart && !track2AtStart)
         return 101;
     if (track1AtStart && track2AtStart)

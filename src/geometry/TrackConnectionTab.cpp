@@ -1,6 +1,7 @@
 #include "geometry/TrackConnectionTab.h"
 
 #include "geometry/ConnectionPictures.h"
+#include "geometry/FittedCaptionGui.h"
 #include "geometry/TrackConnection.h"
 #include "shell/AppState.h"
 #include "shell/SettingKeys.h"
@@ -28,15 +29,15 @@ public:
     using QPushButton::QPushButton;
 
 protected:
-    void paintEvent(QPaintEvent*) override {
+    void paintEvent(QPaintEvent*) override
+    {
         QStylePainter painter(this);
         QStyleOptionButton option;
         initStyleOption(&option);
         const QString caption = option.text;
         option.text.clear();
         painter.drawControl(QStyle::CE_PushButton, option);
-        painter.setPen(
-            palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
+        painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
         painter.drawText(rect().adjusted(4, 2, -4, -2), Qt::AlignCenter | Qt::TextWordWrap, caption);
     }
 };
@@ -44,7 +45,8 @@ protected:
 }  // namespace
 
 TrackConnectionTab::TrackConnectionTab(AppState& state, QWidget* parent)
-    : ToolFrameWidget(QStringLiteral("Frame_Gleisverbindung_Radius"), parent), m_state(state) {
+    : ToolFrameWidget(QStringLiteral("Frame_Gleisverbindung_Radius"), parent), m_state(state)
+{
     m_track1 = new QGroupBox(QStringLiteral("Gleis1"), this);
     m_track1->setObjectName(QStringLiteral("Frame_Gleisverbindung_Radius_Gleis1"));
     m_track1->setGeometry(twipRect(120, 240, 5175, 1815));
@@ -52,22 +54,22 @@ TrackConnectionTab::TrackConnectionTab(AppState& state, QWidget* parent)
     m_track2->setObjectName(QStringLiteral("Frame_Gleisverbindung_Radius_Gleis2"));
     m_track2->setGeometry(twipRect(120, 2160, 5175, 1695));
 
-    m_gleis1 = buildTrack(
-        m_track1,
-        {QStringLiteral("Text_Gleisverb_Radius_x1"), QStringLiteral("Text_Gleisverb_Radius_y1"),
-         QStringLiteral("Text_Gleisverb_Radius_winkel1"), QStringLiteral("Text_Gleisverb_Radius_l1"),
-         QStringLiteral("Text_Gleisverb_Radius_alpha"), QStringLiteral("Text_Gleisverb_Radius_radius1"),
-         QStringLiteral("Option_Gleisverb_Radius_G1a"), QStringLiteral("Option_Gleisverb_Radius_G1e"),
-         QStringLiteral("Text_Gleisverb_Radius_Erg1")},
-        1440, 0);
-    m_gleis2 = buildTrack(
-        m_track2,
-        {QStringLiteral("Text_Gleisverb_Radius_x4"), QStringLiteral("Text_Gleisverb_Radius_y4"),
-         QStringLiteral("Text_Gleisverb_Radius_winkel2"), QStringLiteral("Text_Gleisverb_Radius_l3"),
-         QStringLiteral("Text_Gleisverb_Radius_beta"), QStringLiteral("Text_Gleisverb_Radius_radius2"),
-         QStringLiteral("Option_Gleisverb_Radius_G2a"), QStringLiteral("Option_Gleisverb_Radius_G2e"),
-         QStringLiteral("Text_Gleisverb_Radius_Erg2")},
-        1320, 1);
+    m_gleis1 =
+        buildTrack(m_track1,
+                   {QStringLiteral("Text_Gleisverb_Radius_x1"), QStringLiteral("Text_Gleisverb_Radius_y1"),
+                    QStringLiteral("Text_Gleisverb_Radius_winkel1"), QStringLiteral("Text_Gleisverb_Radius_l1"),
+                    QStringLiteral("Text_Gleisverb_Radius_alpha"), QStringLiteral("Text_Gleisverb_Radius_radius1"),
+                    QStringLiteral("Option_Gleisverb_Radius_G1a"), QStringLiteral("Option_Gleisverb_Radius_G1e"),
+                    QStringLiteral("Text_Gleisverb_Radius_Erg1")},
+                   1440, 0);
+    m_gleis2 =
+        buildTrack(m_track2,
+                   {QStringLiteral("Text_Gleisverb_Radius_x4"), QStringLiteral("Text_Gleisverb_Radius_y4"),
+                    QStringLiteral("Text_Gleisverb_Radius_winkel2"), QStringLiteral("Text_Gleisverb_Radius_l3"),
+                    QStringLiteral("Text_Gleisverb_Radius_beta"), QStringLiteral("Text_Gleisverb_Radius_radius2"),
+                    QStringLiteral("Option_Gleisverb_Radius_G2a"), QStringLiteral("Option_Gleisverb_Radius_G2e"),
+                    QStringLiteral("Text_Gleisverb_Radius_Erg2")},
+                   1320, 1);
 
     m_curvePieces = new QScrollBar(Qt::Vertical, this);
     m_curvePieces->setObjectName(QStringLiteral("VScroll_Gleisverb_Radius_winkel"));
@@ -85,15 +87,18 @@ TrackConnectionTab::TrackConnectionTab(AppState& state, QWidget* parent)
     m_curvePiecesLabel->setObjectName(QStringLiteral("Label_Gleisverb_Radius_winkel"));
     m_curvePiecesLabel->setGeometry(twipRect(480, 3960, 1575, 255));
     m_curvePiecesLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // The label reaches under the scroll bar; its text must stay clear of it.
+    m_curvePieces->raise();
+    fitCurvePiecesLabel();
 
-    m_pieceAngle =
-        addResult(this, QStringLiteral("Text_Gleisverb_Radius_winkel"), twipRect(2160, 3960, 1455, 285));
+    m_pieceAngle = addResult(this, QStringLiteral("Text_Gleisverb_Radius_winkel"), twipRect(2160, 3960, 1455, 285));
     m_toEep[2] = addToEepButton(this, 2, twipRect(3840, 4150, 615, 255));
 
     auto* radiusCaption = new QLabel(QStringLiteral("Kurvenradius(m):"), this);
     radiusCaption->setObjectName(QStringLiteral("Label_Gleisverb_Radius_r(0)"));
     radiusCaption->setGeometry(twipRect(240, 4320, 1215, 255));
     radiusCaption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    fitCaption(radiusCaption);
     m_radius = addResult(this, QStringLiteral("Text_Gleisverb_Radius_r"), twipRect(1680, 4320, 1935, 285));
 
     m_picture = new QLabel(this);
@@ -115,7 +120,8 @@ TrackConnectionTab::TrackConnectionTab(AppState& state, QWidget* parent)
 }
 
 TrackConnectionTab::TrackControls TrackConnectionTab::buildTrack(QGroupBox* frame, const TrackNames& names,
-                                                                 int resultTop, int buttonIndex) {
+                                                                 int resultTop, int buttonIndex)
+{
     TrackControls track{};
     track.x = addBox(frame, names.x, twipRect(960, 240, 1095, 285), QStringLiteral("0"));
     track.y = addBox(frame, names.y, twipRect(960, 600, 1095, 285), QStringLiteral("0"));
@@ -127,9 +133,9 @@ TrackConnectionTab::TrackControls TrackConnectionTab::buildTrack(QGroupBox* fram
     addCaption(frame, QStringLiteral("x"), twipRect(120, 255, 780, 255));
     addCaption(frame, QStringLiteral("y"), twipRect(120, 615, 780, 255));
     addCaption(frame, QStringLiteral("Winkel(a)"), twipRect(120, 975, 780, 255));
-    addCaption(frame, QStringLiteral("Länge"), twipRect(2115, 255, 825, 255));
-    addCaption(frame, QStringLiteral("Winkel(Z)"), twipRect(2115, 615, 825, 255));
-    addCaption(frame, QStringLiteral("K-Radius(r)"), twipRect(2115, 975, 825, 255));
+    addCaption(frame, QStringLiteral("Länge"), twipRect(2070, 255, 885, 255));
+    addCaption(frame, QStringLiteral("Winkel(Z)"), twipRect(2070, 615, 885, 255));
+    addCaption(frame, QStringLiteral("K-Radius(r)"), twipRect(2070, 975, 885, 255));
 
     track.atStart = new QRadioButton(QStringLiteral("Anfang"), frame);
     track.atStart->setObjectName(names.atStart);
@@ -138,9 +144,10 @@ TrackConnectionTab::TrackControls TrackConnectionTab::buildTrack(QGroupBox* fram
     track.atEnd->setObjectName(names.atEnd);
     track.atEnd->setGeometry(twipRect(4080, 600, 735, 255));
     track.atEnd->setChecked(true);
+    fitCaption(track.atStart);
+    fitCaption(track.atEnd);
 
-    addCaption(frame, QStringLiteral("Länge zu verbindendes Gleis(m):"),
-               twipRect(120, resultTop + 15, 2340, 255));
+    addCaption(frame, QStringLiteral("Länge zu verbindendes Gleis(m):"), twipRect(120, resultTop + 15, 2340, 255));
     track.result = addResult(frame, names.result, twipRect(2520, resultTop, 1935, 285));
     m_toEep[buttonIndex] = addToEepButton(frame, buttonIndex, twipRect(4480, resultTop, 615, 255));
 
@@ -154,8 +161,8 @@ TrackConnectionTab::TrackControls TrackConnectionTab::buildTrack(QGroupBox* fram
     return track;
 }
 
-QLineEdit* TrackConnectionTab::addBox(QWidget* parent, const QString& name, const QRect& place,
-                                      const QString& text) {
+QLineEdit* TrackConnectionTab::addBox(QWidget* parent, const QString& name, const QRect& place, const QString& text)
+{
     auto* box = new QLineEdit(text, parent);
     box->setObjectName(name);
     box->setGeometry(place);
@@ -163,7 +170,8 @@ QLineEdit* TrackConnectionTab::addBox(QWidget* parent, const QString& name, cons
     return box;
 }
 
-QLineEdit* TrackConnectionTab::addResult(QWidget* parent, const QString& name, const QRect& place) {
+QLineEdit* TrackConnectionTab::addResult(QWidget* parent, const QString& name, const QRect& place)
+{
     QLineEdit* box = addBox(parent, name, place, QString());
     box->setReadOnly(true);
     QPalette palette = box->palette();
@@ -172,46 +180,56 @@ QLineEdit* TrackConnectionTab::addResult(QWidget* parent, const QString& name, c
     return box;
 }
 
-void TrackConnectionTab::addCaption(QWidget* parent, const QString& text, const QRect& place) {
+void TrackConnectionTab::addCaption(QWidget* parent, const QString& text, const QRect& place)
+{
     auto* caption = new QLabel(text, parent);
     caption->setGeometry(place);
     caption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    fitCaption(caption);
 }
 
-QPushButton* TrackConnectionTab::addToEepButton(QWidget* parent, int index, const QRect& place) {
+QPushButton* TrackConnectionTab::addToEepButton(QWidget* parent, int index, const QRect& place)
+{
     auto* button = new QPushButton(QStringLiteral("->EEP"), parent);
     button->setObjectName(QStringLiteral("Command_Gleisverb_Radius_zu_EEP(%1)").arg(index));
     button->setGeometry(place);
     return button;
 }
 
-void TrackConnectionTab::tabShown() {
+void TrackConnectionTab::tabShown()
+{
     m_track1->show();
     m_track2->show();
     recompute();
 }
 
-void TrackConnectionTab::restoreSettings() {
+void TrackConnectionTab::restoreSettings()
+{
     m_curvePieces->setValue(SettingKeys::readInt(m_state.settings, SettingKeys::AnzahlWinkel, 1, 10));
 }
 
-int TrackConnectionTab::curvePieceCount() const {
+int TrackConnectionTab::curvePieceCount() const
+{
     return m_curvePieces->value();
 }
 
-QLineEdit* TrackConnectionTab::textBox(const QString& objectName) const {
+QLineEdit* TrackConnectionTab::textBox(const QString& objectName) const
+{
     return m_boxes.value(objectName, nullptr);
 }
 
-QPushButton* TrackConnectionTab::toEepButton(int index) const {
+QPushButton* TrackConnectionTab::toEepButton(int index) const
+{
     return index >= 0 && index < 3 ? m_toEep[index] : nullptr;
 }
 
-bool TrackConnectionTab::connectsAtStart(int track) const {
+bool TrackConnectionTab::connectsAtStart(int track) const
+{
     return (track == 1 ? m_gleis1 : m_gleis2).atStart->isChecked();
 }
 
-void TrackConnectionTab::optionClicked(bool checked) {
+void TrackConnectionTab::optionClicked(bool checked)
+{
     // Switching within a pair unchecks one option and checks the other; one
     // computation for the option that became selected is enough.
     if (!checked)
@@ -220,7 +238,8 @@ void TrackConnectionTab::optionClicked(bool checked) {
     gleisverb_berechnen();
 }
 
-void TrackConnectionTab::curvePiecesStepped(int action) {
+void TrackConnectionTab::curvePiecesStepped(int action)
+{
     // Qt's scroll bar steps down with its upper arrow (and the page above the
     // handle); this one counts the other way. The keys arrive here already
     // inverted, so they come out as the arrows do.
@@ -243,7 +262,8 @@ void TrackConnectionTab::curvePiecesStepped(int action) {
     }
 }
 
-bool TrackConnectionTab::eventFilter(QObject* watched, QEvent* event) {
+bool TrackConnectionTab::eventFilter(QObject* watched, QEvent* event)
+{
     // The wheel does not pass through the actions above: one piece per notch,
     // rolling up raises the number.
     if (watched == m_curvePieces && event->type() == QEvent::Wheel) {
@@ -255,24 +275,34 @@ bool TrackConnectionTab::eventFilter(QObject* watched, QEvent* event) {
     return ToolFrameWidget::eventFilter(watched, event);
 }
 
-void TrackConnectionTab::curvePiecesChanged(int pieces) {
+void TrackConnectionTab::fitCurvePiecesLabel()
+{
+    const int besideScrollBar = m_curvePiecesLabel->geometry().right() - m_curvePieces->geometry().right();
+    fitCaption(m_curvePiecesLabel, besideScrollBar);
+}
+
+void TrackConnectionTab::curvePiecesChanged(int pieces)
+{
     m_curvePiecesLabel->setText(QStringLiteral("Kurvenwinkel %1x:").arg(pieces));
+    fitCurvePiecesLabel();
     SettingKeys::write(m_state.settings, SettingKeys::AnzahlWinkel, SettingValue::fromInt(pieces));
     recompute();
 }
 
-void TrackConnectionTab::recompute() {
+void TrackConnectionTab::recompute()
+{
     gleisverb_berechnen();
 }
 
-void TrackConnectionTab::gleisverb_bild() {
-    m_pictureNumber =
-        TrackConnection::gleisverb_bild(m_gleis1.atStart->isChecked(), m_gleis2.atStart->isChecked());
+void TrackConnectionTab::gleisverb_bild()
+{
+    m_pictureNumber = TrackConnection::gleisverb_bild(m_gleis1.atStart->isChecked(), m_gleis2.atStart->isChecked());
     m_picture->setPixmap(QPixmap::fromImage(ConnectionPictures::picture(m_pictureNumber)));
     m_picture->setProperty("picture", m_pictureNumber);
 }
 
-void TrackConnectionTab::gleisverb_berechnen() {
+void TrackConnectionTab::gleisverb_berechnen()
+{
     const auto trackInput = [](const TrackControls& track) {
         TrackInput input;
         input.x = track.x->text();

@@ -70,6 +70,7 @@ private:
     void optionClicked(bool checked);
     void curvePiecesStepped(int action);
     void curvePiecesChanged(int pieces);
+    void fitCurvePiecesLabel();
     void recompute();
 
     AppState& m_state;

@@ -9,11 +9,13 @@ namespace NumberText {
 
 namespace {
 
-bool isSkipped(QChar c) {
+bool isSkipped(QChar c)
+{
     return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n');
 }
 
-bool isDigit(QChar c) {
+bool isDigit(QChar c)
+{
     return c >= QLatin1Char('0') && c <= QLatin1Char('9');
 }
 
@@ -27,7 +29,8 @@ struct TypedNumber {
 };
 
 // Scans `text` from its start; false when no digit begins a number there.
-bool scan(const QString& text, TypedNumber& number) {
+bool scan(const QString& text, TypedNumber& number)
+{
     // The characters that count, in order, so that "1 80" is 180.
     QString kept;
     kept.reserve(text.size());
@@ -67,14 +70,16 @@ bool scan(const QString& text, TypedNumber& number) {
     return true;
 }
 
-std::string withoutLeadingZeros(const std::string& digits) {
+std::string withoutLeadingZeros(const std::string& digits)
+{
     const auto first = digits.find_first_not_of('0');
     return first == std::string::npos ? std::string() : digits.substr(first);
 }
 
 // The exponent as a number, held within a range that keeps the sums below
 // far from overflowing while still deciding every double correctly.
-long long exponentValue(const TypedNumber& number) {
+long long exponentValue(const TypedNumber& number)
+{
     const std::string digits = withoutLeadingZeros(number.exponentDigits);
     long long value = digits.size() > 9 ? 1000000000LL : (digits.empty() ? 0 : std::stoll(digits));
     return number.exponentNegative ? -value : value;
@@ -82,7 +87,8 @@ long long exponentValue(const TypedNumber& number) {
 
 }  // namespace
 
-std::optional<double> readLeading(const QString& text) {
+std::optional<double> readLeading(const QString& text)
+{
     TypedNumber number;
     if (!scan(text, number))
         return 0.0;
@@ -116,7 +122,8 @@ std::optional<double> readLeading(const QString& text) {
     return 0.0;
 }
 
-std::optional<double> readInLocale(const QString& text, const QLocale& locale) {
+std::optional<double> readInLocale(const QString& text, const QLocale& locale)
+{
     QString plain = text.trimmed();
     const QString group = locale.groupSeparator();
     if (!group.isEmpty())
@@ -130,7 +137,8 @@ std::optional<double> readInLocale(const QString& text, const QLocale& locale) {
     return value;
 }
 
-QString format(double value, const QLocale& locale) {
+QString format(double value, const QLocale& locale)
+{
     if (value == 0.0)
         value = 0.0;  // no "-0"
     char buffer[64];
@@ -141,7 +149,8 @@ QString format(double value, const QLocale& locale) {
     return text;
 }
 
-double roundHalfEven(double value, int places) {
+double roundHalfEven(double value, int places)
+{
     if (!std::isfinite(value) || value == 0.0)
         return value;
     places = std::clamp(places, 0, 15);
@@ -194,7 +203,8 @@ double roundHalfEven(double value, int places) {
 
 }  // namespace NumberText
 
-std::optional<double> ToDouble(QString& s) {
+std::optional<double> ToDouble(QString& s)
+{
     const qsizetype comma = s.indexOf(QLatin1Char(','));
     if (comma >= 0)
         s[comma] = QLatin1Char('.');

@@ -35,7 +35,8 @@ QString format(double value, const QLocale& locale);
 double roundHalfEven(double value, int places);
 
 // The rounding every computed result gets before it is shown.
-inline double round4(double value) {
+inline double round4(double value)
+{
     return roundHalfEven(value, 4);
 }
 

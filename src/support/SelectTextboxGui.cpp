@@ -7,7 +7,8 @@
 #include <QPointer>
 #include <QTimer>
 
-void Select_Textbox(QLineEdit* box, bool copy) {
+void Select_Textbox(QLineEdit* box, bool copy)
+{
     if (!box)
         return;
     box->setSelection(0, box->text().size());
@@ -18,13 +19,15 @@ void Select_Textbox(QLineEdit* box, bool copy) {
     }
 }
 
-void selectTextboxOnFocus(QLineEdit* box, bool copy) {
+void selectTextboxOnFocus(QLineEdit* box, bool copy)
+{
     box->installEventFilter(new SelectTextboxGui(box, copy));
 }
 
 SelectTextboxGui::SelectTextboxGui(QLineEdit* box, bool copy) : QObject(box), m_box(box), m_copy(copy) {}
 
-bool SelectTextboxGui::eventFilter(QObject* watched, QEvent* event) {
+bool SelectTextboxGui::eventFilter(QObject* watched, QEvent* event)
+{
     if (watched == m_box && event->type() == QEvent::FocusIn) {
         Select_Textbox(m_box, m_copy);
         // A click places the cursor after the focus arrived; select again once

@@ -8,11 +8,13 @@
 namespace {
 
 // The quarter of a picture that holds track 1 (upper right) or track 2 (lower left).
-QImage trackQuarter(const QImage& picture, int track) {
+QImage trackQuarter(const QImage& picture, int track)
+{
     return track == 1 ? picture.copy(75, 0, 75, 75) : picture.copy(0, 75, 75, 75);
 }
 
-int countPixels(const QImage& image, const std::function<bool(QColor)>& matches) {
+int countPixels(const QImage& image, const std::function<bool(QColor)>& matches)
+{
     int count = 0;
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x)
@@ -21,17 +23,21 @@ int countPixels(const QImage& image, const std::function<bool(QColor)>& matches)
     return count;
 }
 
-bool isWhite(QColor c) {
+bool isWhite(QColor c)
+{
     return c.red() == 255 && c.green() == 255 && c.blue() == 255;
 }
-bool isMarkGreen(QColor c) {
+bool isMarkGreen(QColor c)
+{
     return c.green() > 180 && c.red() < 40 && c.blue() < 40;
 }
-bool isArrowRed(QColor c) {
+bool isArrowRed(QColor c)
+{
     return c.red() > 200 && c.green() < 40 && c.blue() < 40;
 }
 
-TEST(ConnectionPictures, FourPicturesOf150PixelsWith24Bits) {
+TEST(ConnectionPictures, FourPicturesOf150PixelsWith24Bits)
+{
     for (int number = 101; number <= 104; ++number) {
         const QImage picture = ConnectionPictures::picture(number);
         EXPECT_EQ(picture.size(), QSize(150, 150)) << number;
@@ -45,7 +51,8 @@ TEST(ConnectionPictures, FourPicturesOf150PixelsWith24Bits) {
     EXPECT_TRUE(ConnectionPictures::picture(105).isNull());
 }
 
-TEST(ConnectionPictures, EachTracksMarkShowsWhichEndIsConnected) {
+TEST(ConnectionPictures, EachTracksMarkShowsWhichEndIsConnected)
+{
     // 101 Ende/Ende, 102 Anfang/Anfang, 103 Ende/Anfang, 104 Anfang/Ende: a
     // track drawn the same way wherever its option is the same, differently
     // where it is not.

@@ -11,11 +11,13 @@ const QStringList kGerman{QStringLiteral("LC_ALL=de_DE.UTF-8"), QStringLiteral("
 const QStringList kEnglish{QStringLiteral("LC_ALL=en_US.UTF-8"), QStringLiteral("LANG=en_US.UTF-8"),
                            QStringLiteral("LC_NUMERIC=en_US.UTF-8")};
 
-TestEnvironment::ProcessResult cli(const QStringList& arguments, const QStringList& environment) {
+TestEnvironment::ProcessResult cli(const QStringList& arguments, const QStringList& environment)
+{
     return TestEnvironment::run(QStringLiteral("TRASSOMAT_CLI"), arguments, 60000, environment);
 }
 
-QJsonObject json(const TestEnvironment::ProcessResult& result) {
+QJsonObject json(const TestEnvironment::ProcessResult& result)
+{
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(result.out.toUtf8(), &error);
     EXPECT_EQ(error.error, QJsonParseError::NoError) << qPrintable(result.out);
@@ -23,18 +25,19 @@ QJsonObject json(const TestEnvironment::ProcessResult& result) {
     return document.object();
 }
 
-TEST(OverlandCli, PrintsTheTabsTextsInTheEnvironmentsLocale) {
+TEST(OverlandCli, PrintsTheTabsTextsInTheEnvironmentsLocale)
+{
     const auto german = cli({"overland", "180", "8", "10"}, kGerman);
     ASSERT_EQ(german.exitCode, 0) << qPrintable(german.err);
     EXPECT_EQ(german.out, QStringLiteral("left slope: 1,1666\nright slope: 2,4398\nmiddle height: 6,1681\n"));
 
     const auto english = cli({"overland", "180", "8", "10"}, kEnglish);
     ASSERT_EQ(english.exitCode, 0) << qPrintable(english.err);
-    EXPECT_EQ(english.out,
-              QStringLiteral("left slope: 1.1666\nright slope: 2.4398\nmiddle height: 6.1681\n"));
+    EXPECT_EQ(english.out, QStringLiteral("left slope: 1.1666\nright slope: 2.4398\nmiddle height: 6.1681\n"));
 }
 
-TEST(OverlandCli, JsonHoldsTheThreeTexts) {
+TEST(OverlandCli, JsonHoldsTheThreeTexts)
+{
     struct Case {
         QStringList arguments;
         QStringList environment;
@@ -64,10 +67,11 @@ TEST(OverlandCli, JsonHoldsTheThreeTexts) {
               cli({"overland", "--json", "12.5", "8", "10"}, kEnglish).out);
 }
 
-TEST(OverlandCli, UsageErrors) {
+TEST(OverlandCli, UsageErrors)
+{
     for (const QStringList& arguments :
-         {QStringList{"overland"}, QStringList{"overland", "180", "8"},
-          QStringList{"overland", "1", "2", "3", "4"}, QStringList{"overland", "--yaml", "180", "8", "8"}}) {
+         {QStringList{"overland"}, QStringList{"overland", "180", "8"}, QStringList{"overland", "1", "2", "3", "4"},
+          QStringList{"overland", "--yaml", "180", "8", "8"}}) {
         const auto result = cli(arguments, kEnglish);
         EXPECT_EQ(result.exitCode, 2) << qPrintable(arguments.join(' '));
         EXPECT_TRUE(result.err.contains("usage: trassomat-cli overland")) << qPrintable(result.err);
@@ -75,7 +79,8 @@ TEST(OverlandCli, UsageErrors) {
     }
 }
 
-TEST(ConnectCli, PrintsTheTabsTextsInTheEnvironmentsLocale) {
+TEST(ConnectCli, PrintsTheTabsTextsInTheEnvironmentsLocale)
+{
     const QStringList arguments{"connect",    "--x2",     "100", "--y2",     "120",
                                 "--dir2=270", "--angle1", "15",  "--pieces", "3"};
     const auto german = cli(arguments, kGerman);
@@ -91,7 +96,8 @@ TEST(ConnectCli, PrintsTheTabsTextsInTheEnvironmentsLocale) {
                                         "radius: 40\npiece angle: 90\n"));
 }
 
-TEST(ConnectCli, JsonHoldsTheShownTexts) {
+TEST(ConnectCli, JsonHoldsTheShownTexts)
+{
     struct Case {
         QStringList arguments;
         const char* track1;
@@ -102,25 +108,10 @@ TEST(ConnectCli, JsonHoldsTheShownTexts) {
     };
     const Case cases[] = {
         {{"--x2", "100", "--y2", "120", "--dir2", "270"}, "Kurve hier dran", "20", "40", "90", false},
-        {{"--x2", "100", "--y2", "120", "--dir2", "270", "--pieces", "3"},
-         "Kurve hier dran",
-         "20",
-         "40",
-         "30",
-         false},
-        {{"--x2", "100", "--y2", "100", "--dir2", "270"},
-         "Kurve hier dran",
-         "Kurve hier dran",
-         "40",
-         "90",
-         false},
+        {{"--x2", "100", "--y2", "120", "--dir2", "270", "--pieces", "3"}, "Kurve hier dran", "20", "40", "30", false},
+        {{"--x2", "100", "--y2", "100", "--dir2", "270"}, "Kurve hier dran", "Kurve hier dran", "40", "90", false},
         // Track 2 given by its start, connected there: the same as above.
-        {{"--x2", "100", "--y2", "60", "--dir2", "90", "--start2"},
-         "Kurve hier dran",
-         "20",
-         "40",
-         "90",
-         false},
+        {{"--x2", "100", "--y2", "60", "--dir2", "90", "--start2"}, "Kurve hier dran", "20", "40", "90", false},
         {{"--x2", "300", "--y2", "100", "--dir2", "270"},
          "Berechnung nicht möglich",
          "Berechnung nicht möglich",
@@ -157,7 +148,8 @@ TEST(ConnectCli, JsonHoldsTheShownTexts) {
     }
 }
 
-TEST(ConnectCli, NumbersAreReadAsTypedAndWrittenInTheLocale) {
+TEST(ConnectCli, NumbersAreReadAsTypedAndWrittenInTheLocale)
+{
     const QStringList arguments{"connect", "--json", "--length1", "10",        "--x2", "50",
                                 "--y2=30", "--dir2", "270",       "--length2", "20,5"};
     EXPECT_EQ(json(cli(arguments, kGerman)).value("track1").toString(), QStringLiteral("30,5"));
@@ -174,7 +166,8 @@ TEST(ConnectCli, NumbersAreReadAsTypedAndWrittenInTheLocale) {
     EXPECT_TRUE(noAngle.err.contains("curve angle of track 1")) << qPrintable(noAngle.err);
 }
 
-TEST(ConnectCli, UsageErrors) {
+TEST(ConnectCli, UsageErrors)
+{
     for (const QStringList& arguments :
          {QStringList{"connect", "--pieces", "0"}, QStringList{"connect", "--pieces", "11"},
           QStringList{"connect", "--pieces", "zwei"}, QStringList{"connect", "--x1"},

@@ -18,7 +18,8 @@
 template <typename Tab>
 class GeometryTabFixture : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         settings.SettingsDeleteAll();
         m_localeBefore = QLocale();
         useLocale(QLocale(QLocale::German, QLocale::Germany));
@@ -28,7 +29,8 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(tab.get()));
     }
 
-    void TearDown() override {
+    void TearDown() override
+    {
         tab.reset();
         QLocale::setDefault(m_localeBefore);
     }
@@ -36,7 +38,8 @@ protected:
     void useLocale(const QLocale& locale) { QLocale::setDefault(locale); }
 
     template <typename T = QLineEdit>
-    T* find(const QString& name) {
+    T* find(const QString& name)
+    {
         T* widget = tab->template findChild<T*>(name);
         EXPECT_NE(widget, nullptr) << qPrintable(name);
         return widget;
@@ -45,7 +48,8 @@ protected:
     QString text(const QString& name) { return find<QLineEdit>(name)->text(); }
 
     // Replaces the text of a box the way a user does: select all, type.
-    void type(const QString& name, const QString& text) {
+    void type(const QString& name, const QString& text)
+    {
         QLineEdit* box = find<QLineEdit>(name);
         box->setFocus(Qt::OtherFocusReason);
         box->selectAll();
@@ -56,7 +60,8 @@ protected:
     }
 
     // A click into a box, after which pending work (the deferred selection) runs.
-    void clickInto(const QString& name) {
+    void clickInto(const QString& name)
+    {
         QLineEdit* box = find<QLineEdit>(name);
         QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(2, box->height() / 2));
         QCoreApplication::processEvents();

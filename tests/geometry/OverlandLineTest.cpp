@@ -18,11 +18,13 @@ struct OverlandCase {
     const char* middleHeight;
 };
 
-QString english(const char* german) {
+QString english(const char* german)
+{
     return QString::fromUtf8(german).replace(QLatin1Char(','), QLatin1Char('.'));
 }
 
-TEST(OverlandLine, ComputesSlopesAndMiddleHeightInBothLocales) {
+TEST(OverlandLine, ComputesSlopesAndMiddleHeightInBothLocales)
+{
     const OverlandCase cases[] = {
         {"180", "8", "8", "1,8032", "1,8032", "5,1681"},
         {"180", "8", "10", "1,1666", "2,4398", "6,1681"},
@@ -38,11 +40,9 @@ TEST(OverlandLine, ComputesSlopesAndMiddleHeightInBothLocales) {
         {"1e-320", "8", "10", "0", "0", "9"},
     };
     for (const OverlandCase& c : cases) {
-        const OverlandInput input{QString::fromUtf8(c.distance), QString::fromUtf8(c.left),
-                                  QString::fromUtf8(c.right)};
+        const OverlandInput input{QString::fromUtf8(c.distance), QString::fromUtf8(c.left), QString::fromUtf8(c.right)};
         const OverlandResult german = OverlandLine::ueberlandl_berechnen(input, kGerman);
-        EXPECT_EQ(german.leftSlope, QString::fromUtf8(c.leftSlope))
-            << c.distance << " " << c.left << " " << c.right;
+        EXPECT_EQ(german.leftSlope, QString::fromUtf8(c.leftSlope)) << c.distance << " " << c.left << " " << c.right;
         EXPECT_EQ(german.rightSlope, QString::fromUtf8(c.rightSlope)) << c.distance;
         EXPECT_EQ(german.middleHeight, QString::fromUtf8(c.middleHeight)) << c.distance;
         const OverlandResult inEnglish = OverlandLine::ueberlandl_berechnen(input, kEnglish);
@@ -52,12 +52,12 @@ TEST(OverlandLine, ComputesSlopesAndMiddleHeightInBothLocales) {
     }
 }
 
-TEST(OverlandLine, ReadsTheDistanceAsTyped) {
+TEST(OverlandLine, ReadsTheDistanceAsTyped)
+{
     const auto slopes = [](const char* distance) {
         const OverlandResult result =
             OverlandLine::ueberlandl_berechnen({QString::fromUtf8(distance), "8", "10"}, kGerman);
-        return result.leftSlope + QLatin1Char('/') + result.rightSlope + QLatin1Char('/') +
-               result.middleHeight;
+        return result.leftSlope + QLatin1Char('/') + result.rightSlope + QLatin1Char('/') + result.middleHeight;
     };
     EXPECT_EQ(slopes("12,5"), slopes("12.5"));
     EXPECT_EQ(slopes("1,2,3"), slopes("1.2"));
@@ -66,7 +66,8 @@ TEST(OverlandLine, ReadsTheDistanceAsTyped) {
     EXPECT_NE(slopes("12,5"), slopes("125"));
 }
 
-TEST(OverlandLine, ResultsAreRoundedToFourPlacesBeforeTheyAreShown) {
+TEST(OverlandLine, ResultsAreRoundedToFourPlacesBeforeTheyAreShown)
+{
     // Every slope and the middle height carry at most four decimals.
     for (const char* distance : {"7", "33,3", "180", "555", "1234,5678"}) {
         const OverlandValues values = OverlandLine::compute({QString::fromUtf8(distance), "3", "11"});

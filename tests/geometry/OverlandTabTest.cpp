@@ -17,7 +17,8 @@ const QString kDistance = QStringLiteral("Text_Abstand_Ueberlandl");
 const QString kLeftHeight = QStringLiteral("Text_Hoehe_Ueberlandl");
 const QString kRightHeight = QStringLiteral("Text_Hoehe1_Ueberlandl");
 
-TEST_F(OverlandTabTest, ControlsStartAsDesigned) {
+TEST_F(OverlandTabTest, ControlsStartAsDesigned)
+{
     EXPECT_EQ(tab->objectName(), QStringLiteral("Frame_Ueberlandl"));
     EXPECT_EQ(text(kDistance), QStringLiteral("180"));
     EXPECT_EQ(text(kLeftHeight), QStringLiteral("8"));
@@ -33,9 +34,8 @@ TEST_F(OverlandTabTest, ControlsStartAsDesigned) {
     auto* description = find<QPlainTextEdit>(QStringLiteral("Text_Ueberlandl_Beschreibung"));
     EXPECT_TRUE(description->isReadOnly());
     EXPECT_EQ(description->toPlainText(),
-              QStringLiteral(
-                  "Mit diesem feature berechnet man den Steigungswinkel einer Telegrafenleitung, wenn man "
-                  "eine lange Überlandleitung aus zwei Telegrafenleitungen zusammenbauen will.\n"));
+              QStringLiteral("Mit diesem feature berechnet man den Steigungswinkel einer Telegrafenleitung, wenn man "
+                             "eine lange Überlandleitung aus zwei Telegrafenleitungen zusammenbauen will.\n"));
     QStringList captions;
     for (QLabel* label : tab->findChildren<QLabel*>())
         captions << label->text();
@@ -44,7 +44,8 @@ TEST_F(OverlandTabTest, ControlsStartAsDesigned) {
         EXPECT_TRUE(captions.contains(QString::fromUtf8(caption))) << caption;
 }
 
-TEST_F(OverlandTabTest, ShowingTheTabComputesAndTypingComputesAgain) {
+TEST_F(OverlandTabTest, ShowingTheTabComputesAndTypingComputesAgain)
+{
     tab->tabShown();
     EXPECT_EQ(text(kLeft), QStringLiteral("1,8032"));
     EXPECT_EQ(text(kRight), QStringLiteral("1,8032"));
@@ -72,7 +73,8 @@ TEST_F(OverlandTabTest, ShowingTheTabComputesAndTypingComputesAgain) {
     EXPECT_EQ(text(kMiddle), QStringLiteral("8"));
 }
 
-TEST_F(OverlandTabTest, ResultsUseTheUsersDecimalSeparator) {
+TEST_F(OverlandTabTest, ResultsUseTheUsersDecimalSeparator)
+{
     useLocale(QLocale(QLocale::English, QLocale::UnitedStates));
     type(kDistance, QStringLiteral("12,5"));
     const QString withComma = text(kLeft);
@@ -85,12 +87,14 @@ TEST_F(OverlandTabTest, ResultsUseTheUsersDecimalSeparator) {
     EXPECT_EQ(text(kMiddle), QStringLiteral("6.1681"));
 }
 
-TEST_F(OverlandTabTest, HeightBoxesTakeThreeCharacters) {
+TEST_F(OverlandTabTest, HeightBoxesTakeThreeCharacters)
+{
     type(kLeftHeight, QStringLiteral("12345"));
     EXPECT_EQ(text(kLeftHeight), QStringLiteral("123"));
 }
 
-TEST_F(OverlandTabTest, FocusSelectsInputsAndCopiesResults) {
+TEST_F(OverlandTabTest, FocusSelectsInputsAndCopiesResults)
+{
     tab->tabShown();
     QApplication::clipboard()->setText(QStringLiteral("before"));
 
@@ -114,7 +118,8 @@ TEST_F(OverlandTabTest, FocusSelectsInputsAndCopiesResults) {
     EXPECT_EQ(find(kLeft)->selectedText(), QStringLiteral("1,8032"));
 }
 
-TEST_F(OverlandTabTest, TheMainWindowComputesWhenItShowsTheTab) {
+TEST_F(OverlandTabTest, TheMainWindowComputesWhenItShowsTheTab)
+{
     ManualClock clock;
     Form1 window(state, clock);
     window.show();

@@ -20,23 +20,24 @@ class TrackConnectionTabTest : public GeometryTabFixture<TrackConnectionTab> {
 protected:
     QColor foreColour(const QString& name) { return find(name)->palette().color(QPalette::Text); }
 
-    void clickOption(const QString& name) {
+    void clickOption(const QString& name)
+    {
         auto* option = find<QRadioButton>(name);
         QTest::mouseClick(option, Qt::LeftButton, {}, QPoint(6, option->height() / 2));
     }
 
-    int picture() {
-        return find<QLabel>(QStringLiteral("Picture_Gleisverb_Radius"))->property("picture").toInt();
-    }
+    int picture() { return find<QLabel>(QStringLiteral("Picture_Gleisverb_Radius"))->property("picture").toInt(); }
 
     // Track 2 as in the right-angle example: ends at (100, 60) heading south.
-    void typeRightAngleTrack2() {
+    void typeRightAngleTrack2()
+    {
         type(QStringLiteral("Text_Gleisverb_Radius_x4"), QStringLiteral("100"));
         type(QStringLiteral("Text_Gleisverb_Radius_y4"), QStringLiteral("120"));
         type(QStringLiteral("Text_Gleisverb_Radius_beta"), QStringLiteral("270"));
     }
 
-    void expectResults(const char* track1, const char* track2, const char* radius, const char* pieceAngle) {
+    void expectResults(const char* track1, const char* track2, const char* radius, const char* pieceAngle)
+    {
         EXPECT_EQ(text(kErg1), QString::fromUtf8(track1));
         EXPECT_EQ(text(kErg2), QString::fromUtf8(track2));
         EXPECT_EQ(text(kRadius), QString::fromUtf8(radius));
@@ -45,7 +46,8 @@ protected:
             EXPECT_EQ(foreColour(name), QColor(Qt::black)) << qPrintable(name);
     }
 
-    void expectFailureDisplay() {
+    void expectFailureDisplay()
+    {
         for (const QString& name : {kErg1, kErg2, kRadius}) {
             EXPECT_EQ(text(name), kFailed) << qPrintable(name);
             EXPECT_EQ(foreColour(name), QColor(255, 0, 0)) << qPrintable(name);
@@ -54,7 +56,8 @@ protected:
     }
 };
 
-TEST_F(TrackConnectionTabTest, ControlsStartAsDesigned) {
+TEST_F(TrackConnectionTabTest, ControlsStartAsDesigned)
+{
     struct Box {
         const char* name;
         const char* text;
@@ -94,15 +97,12 @@ TEST_F(TrackConnectionTabTest, ControlsStartAsDesigned) {
 
     EXPECT_TRUE(find<QRadioButton>(QStringLiteral("Option_Gleisverb_Radius_G1e"))->isChecked());
     EXPECT_TRUE(find<QRadioButton>(QStringLiteral("Option_Gleisverb_Radius_G2e"))->isChecked());
-    EXPECT_EQ(find<QRadioButton>(QStringLiteral("Option_Gleisverb_Radius_G1a"))->text(),
-              QStringLiteral("Anfang"));
-    EXPECT_EQ(find<QRadioButton>(QStringLiteral("Option_Gleisverb_Radius_G2e"))->text(),
-              QStringLiteral("Ende"));
+    EXPECT_EQ(find<QRadioButton>(QStringLiteral("Option_Gleisverb_Radius_G1a"))->text(), QStringLiteral("Anfang"));
+    EXPECT_EQ(find<QRadioButton>(QStringLiteral("Option_Gleisverb_Radius_G2e"))->text(), QStringLiteral("Ende"));
     EXPECT_EQ(picture(), 101);
     EXPECT_EQ(tab->pictureNumber(), 101);
     EXPECT_EQ(find<QLabel>(QStringLiteral("Picture_Gleisverb_Radius"))->pixmap().size(), QSize(150, 150));
-    EXPECT_EQ(find<QLabel>(QStringLiteral("Label_Gleisverb_Radius_r(0)"))->text(),
-              QStringLiteral("Kurvenradius(m):"));
+    EXPECT_EQ(find<QLabel>(QStringLiteral("Label_Gleisverb_Radius_r(0)"))->text(), QStringLiteral("Kurvenradius(m):"));
 
     // The buttons of the exchange with EEP are in place, with nothing behind them here.
     for (int index = 0; index < 3; ++index) {
@@ -119,7 +119,8 @@ TEST_F(TrackConnectionTabTest, ControlsStartAsDesigned) {
     EXPECT_EQ(tab->takeOverButton(), takeOver);
 }
 
-TEST_F(TrackConnectionTabTest, TypingComputesTheConnection) {
+TEST_F(TrackConnectionTabTest, TypingComputesTheConnection)
+{
     tab->tabShown();
     // Both tracks start out on top of each other, in the same direction.
     expectFailureDisplay();
@@ -138,7 +139,8 @@ TEST_F(TrackConnectionTabTest, TypingComputesTheConnection) {
     expectResults("Kurve hier dran", "Kurve hier dran", "40", "90");
 }
 
-TEST_F(TrackConnectionTabTest, ThePieceCountSplitsTheCurve) {
+TEST_F(TrackConnectionTabTest, ThePieceCountSplitsTheCurve)
+{
     typeRightAngleTrack2();
     QScrollBar* pieces = find<QScrollBar>(QStringLiteral("VScroll_Gleisverb_Radius_winkel"));
     EXPECT_EQ(find<QLabel>(QStringLiteral("Label_Gleisverb_Radius_winkel"))->text(),
@@ -156,8 +158,8 @@ TEST_F(TrackConnectionTabTest, ThePieceCountSplitsTheCurve) {
     // The lower arrow lowers it, as do the wheel rolled down and the down key.
     QTest::mouseClick(pieces, Qt::LeftButton, {}, QPoint(pieces->width() / 2, pieces->height() - 2));
     EXPECT_EQ(pieces->value(), 2);
-    QWheelEvent wheelDown(QPointF(5, 5), pieces->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -120),
-                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QWheelEvent wheelDown(QPointF(5, 5), pieces->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(pieces, &wheelDown);
     EXPECT_EQ(pieces->value(), 1);
     QTest::keyClick(pieces, Qt::Key_Up);
@@ -173,7 +175,8 @@ TEST_F(TrackConnectionTabTest, ThePieceCountSplitsTheCurve) {
     EXPECT_EQ(pieces->value(), 10);
 }
 
-TEST_F(TrackConnectionTabTest, OptionsChangePictureAndDirection) {
+TEST_F(TrackConnectionTabTest, OptionsChangePictureAndDirection)
+{
     // Track 2 starts at (100, 60) heading north.
     type(QStringLiteral("Text_Gleisverb_Radius_x4"), QStringLiteral("100"));
     type(QStringLiteral("Text_Gleisverb_Radius_y4"), QStringLiteral("60"));
@@ -197,7 +200,8 @@ TEST_F(TrackConnectionTabTest, OptionsChangePictureAndDirection) {
     EXPECT_FALSE(tab->connectsAtStart(1));
 }
 
-TEST_F(TrackConnectionTabTest, RadiusBoxesFollowTheCurveAngleAndStayOnFailure) {
+TEST_F(TrackConnectionTabTest, RadiusBoxesFollowTheCurveAngleAndStayOnFailure)
+{
     typeRightAngleTrack2();
     type(QStringLiteral("Text_Gleisverb_Radius_winkel1"), QStringLiteral("15"));
     EXPECT_EQ(text(QStringLiteral("Text_Gleisverb_Radius_radius1")), QStringLiteral("229,18311805233"));
@@ -211,7 +215,8 @@ TEST_F(TrackConnectionTabTest, RadiusBoxesFollowTheCurveAngleAndStayOnFailure) {
     expectResults("Kurve hier dran", "20", "40", "90");
 }
 
-TEST_F(TrackConnectionTabTest, NumbersFollowTheUsersLocale) {
+TEST_F(TrackConnectionTabTest, NumbersFollowTheUsersLocale)
+{
     useLocale(QLocale(QLocale::English, QLocale::UnitedKingdom));
     typeRightAngleTrack2();
     type(QStringLiteral("Text_Gleisverb_Radius_winkel2"), QStringLiteral("15"));
@@ -221,15 +226,16 @@ TEST_F(TrackConnectionTabTest, NumbersFollowTheUsersLocale) {
     expectResults("Kurve hier dran", "19.5", "40.5", "90");
 }
 
-TEST_F(TrackConnectionTabTest, FocusSelectsInputsAndCopiesResults) {
+TEST_F(TrackConnectionTabTest, FocusSelectsInputsAndCopiesResults)
+{
     typeRightAngleTrack2();
     QApplication::clipboard()->setText(QStringLiteral("before"));
     clickInto(QStringLiteral("Text_Gleisverb_Radius_l3"));
     EXPECT_EQ(find(QStringLiteral("Text_Gleisverb_Radius_l3"))->selectedText(), QStringLiteral("60"));
     EXPECT_EQ(clipboardText(), QStringLiteral("before"));
 
-    for (const char* result : {"Text_Gleisverb_Radius_Erg2", "Text_Gleisverb_Radius_r",
-                               "Text_Gleisverb_Radius_winkel", "Text_Gleisverb_Radius_Erg1"}) {
+    for (const char* result : {"Text_Gleisverb_Radius_Erg2", "Text_Gleisverb_Radius_r", "Text_Gleisverb_Radius_winkel",
+                               "Text_Gleisverb_Radius_Erg1"}) {
         const QString name = QString::fromLatin1(result);
         clickInto(name);
         EXPECT_EQ(find(name)->selectedText(), text(name)) << result;
@@ -238,7 +244,8 @@ TEST_F(TrackConnectionTabTest, FocusSelectsInputsAndCopiesResults) {
     EXPECT_EQ(clipboardText(), QStringLiteral("Kurve hier dran"));
 }
 
-TEST_F(TrackConnectionTabTest, RestoredPieceCountIsUsed) {
+TEST_F(TrackConnectionTabTest, RestoredPieceCountIsUsed)
+{
     settings.SettingWrite(QStringLiteral("Gleisverb"), QStringLiteral("Anzahl_Winkel"), QStringLiteral("4"));
     tab->restoreSettings();
     typeRightAngleTrack2();

@@ -10,7 +10,8 @@ const QLocale kEnglish(QLocale::English, QLocale::UnitedStates);
 
 // Track 1 straight from (0, 0) eastwards, 60 m, connected at "Ende"; track 2
 // straight, 60 m, "Ende", at `x2`, `y2` in direction `direction2`.
-ConnectionInput tracks(const QString& x2, const QString& y2, const QString& direction2, int pieces = 1) {
+ConnectionInput tracks(const QString& x2, const QString& y2, const QString& direction2, int pieces = 1)
+{
     ConnectionInput input;
     input.track2.x = x2;
     input.track2.y = y2;
@@ -23,7 +24,8 @@ struct Shown {
     QString track1, track2, radius, pieceAngle;
 };
 
-void expectShown(const ConnectionResult& result, const Shown& expected, const char* what) {
+void expectShown(const ConnectionResult& result, const Shown& expected, const char* what)
+{
     EXPECT_FALSE(result.failed) << what;
     EXPECT_EQ(result.track1, expected.track1) << what;
     EXPECT_EQ(result.track2, expected.track2) << what;
@@ -32,7 +34,8 @@ void expectShown(const ConnectionResult& result, const Shown& expected, const ch
     EXPECT_EQ(result.colour, QColor(Qt::black)) << what;
 }
 
-void expectFailureDisplay(const ConnectionResult& result, ConnectionFailure why, const char* what) {
+void expectFailureDisplay(const ConnectionResult& result, ConnectionFailure why, const char* what)
+{
     EXPECT_TRUE(result.failed) << what;
     EXPECT_EQ(result.failure, why) << what;
     EXPECT_EQ(result.track1, QStringLiteral("Berechnung nicht möglich")) << what;
@@ -42,7 +45,8 @@ void expectFailureDisplay(const ConnectionResult& result, ConnectionFailure why,
     EXPECT_EQ(result.colour, QColor(255, 0, 0)) << what;
 }
 
-TEST(TrackConnection, JoinsTwoStraightTracksAtRightAngles) {
+TEST(TrackConnection, JoinsTwoStraightTracksAtRightAngles)
+{
     for (const QLocale& locale : {kGerman, kEnglish}) {
         expectShown(TrackConnection::gleisverb_berechnen(tracks("100", "120", "270"), locale),
                     {"Kurve hier dran", "20", "40", "90"}, "n = 1");
@@ -50,14 +54,14 @@ TEST(TrackConnection, JoinsTwoStraightTracksAtRightAngles) {
                     {"Kurve hier dran", "20", "40", "30"}, "n = 3");
         expectShown(TrackConnection::gleisverb_berechnen(tracks("100", "100", "270"), locale),
                     {"Kurve hier dran", "Kurve hier dran", "40", "90"}, "equal distances");
-        const ConnectionResult straight =
-            TrackConnection::gleisverb_berechnen(tracks("100", "120", "270"), locale);
+        const ConnectionResult straight = TrackConnection::gleisverb_berechnen(tracks("100", "120", "270"), locale);
         EXPECT_EQ(straight.radius1, QStringLiteral("0"));
         EXPECT_EQ(straight.radius2, QStringLiteral("0"));
     }
 }
 
-TEST(TrackConnection, TheTrackFartherFromTheMeetingPointGetsThePiece) {
+TEST(TrackConnection, TheTrackFartherFromTheMeetingPointGetsThePiece)
+{
     // Track 2 ends close to where the two lines meet; track 1 is the farther one.
     ConnectionInput input;
     input.track1.length = QStringLiteral("10");
@@ -70,7 +74,8 @@ TEST(TrackConnection, TheTrackFartherFromTheMeetingPointGetsThePiece) {
     expectShown(result, {"30,5", "Kurve hier dran", "9,5", "90"}, "piece on track 1");
 }
 
-TEST(TrackConnection, ACurvedTrackIsConnectedAtTheEndOfItsArc) {
+TEST(TrackConnection, ACurvedTrackIsConnectedAtTheEndOfItsArc)
+{
     // A quarter circle of 60 m from (0, 0) eastwards ends at (R, R) heading north;
     // track 2 ends at (140, 100) heading west.
     ConnectionInput input;
@@ -86,7 +91,8 @@ TEST(TrackConnection, ACurvedTrackIsConnectedAtTheEndOfItsArc) {
     expectShown(english, {"Kurve hier dran", "40", "61.8028", "-90"}, "English");
 }
 
-TEST(TrackConnection, RadiusTextHasFifteenDigitsAndIsNotRounded) {
+TEST(TrackConnection, RadiusTextHasFifteenDigitsAndIsNotRounded)
+{
     ConnectionInput input = tracks("100", "120", "270");
     input.track1.curveAngle = QStringLiteral("15");
     input.track2.curveAngle = QStringLiteral("-15");
@@ -97,22 +103,22 @@ TEST(TrackConnection, RadiusTextHasFifteenDigitsAndIsNotRounded) {
     EXPECT_EQ(english.radius1, QStringLiteral("229.18311805233"));
 }
 
-TEST(TrackConnection, ACurveAngleTypedWithEitherSeparatorWorksInBothLocales) {
+TEST(TrackConnection, ACurveAngleTypedWithEitherSeparatorWorksInBothLocales)
+{
     // The zero test reads the text as the system does (a point groups digits
     // on German systems), the radius itself is computed from ToDouble.
     for (const char* angle : {"7.5", "7,5"}) {
         ConnectionInput input = tracks("100", "120", "270");
         input.track1.curveAngle = QString::fromLatin1(angle);
-        EXPECT_EQ(TrackConnection::gleisverb_berechnen(input, kGerman).radius1,
-                  QStringLiteral("458,366236104659"))
+        EXPECT_EQ(TrackConnection::gleisverb_berechnen(input, kGerman).radius1, QStringLiteral("458,366236104659"))
             << angle;
-        EXPECT_EQ(TrackConnection::gleisverb_berechnen(input, kEnglish).radius1,
-                  QStringLiteral("458.366236104659"))
+        EXPECT_EQ(TrackConnection::gleisverb_berechnen(input, kEnglish).radius1, QStringLiteral("458.366236104659"))
             << angle;
     }
 }
 
-TEST(TrackConnection, ConnectingAtTheStartTurnsTheDirection) {
+TEST(TrackConnection, ConnectingAtTheStartTurnsTheDirection)
+{
     // Track 2 starts at (100, 60) heading north: connected at its start, its
     // outward direction is south, exactly as in the right-angle case.
     ConnectionInput input = tracks("100", "60", "90");
@@ -125,7 +131,8 @@ TEST(TrackConnection, ConnectingAtTheStartTurnsTheDirection) {
                 "track 2 at Ende");
 }
 
-TEST(TrackConnection, ShowsTheFailureDisplay) {
+TEST(TrackConnection, ShowsTheFailureDisplay)
+{
     expectFailureDisplay(TrackConnection::gleisverb_berechnen(tracks("300", "100", "270"), kGerman),
                          ConnectionFailure::TooLong, "200 m piece");
     // 100 m exactly is already too long.
@@ -135,14 +142,15 @@ TEST(TrackConnection, ShowsTheFailureDisplay) {
                 {"Kurve hier dran", "99,9999", "40", "90"}, "just below 100 m");
     expectFailureDisplay(TrackConnection::gleisverb_berechnen(tracks("100", "50", "0"), kGerman),
                          ConnectionFailure::Parallel, "both directions 0");
-    expectFailureDisplay(TrackConnection::gleisverb_berechnen(ConnectionInput(), kEnglish),
-                         ConnectionFailure::Parallel, "the initial inputs");
+    expectFailureDisplay(TrackConnection::gleisverb_berechnen(ConnectionInput(), kEnglish), ConnectionFailure::Parallel,
+                         "the initial inputs");
     ConnectionInput tooLarge = tracks("1e400", "120", "270");
-    expectFailureDisplay(TrackConnection::gleisverb_berechnen(tooLarge, kGerman),
-                         ConnectionFailure::Uncomputable, "x2 too large");
+    expectFailureDisplay(TrackConnection::gleisverb_berechnen(tooLarge, kGerman), ConnectionFailure::Uncomputable,
+                         "x2 too large");
 }
 
-TEST(TrackConnection, ACurveAngleThatIsNoNumberStopsBeforeTheRadiusIsWritten) {
+TEST(TrackConnection, ACurveAngleThatIsNoNumberStopsBeforeTheRadiusIsWritten)
+{
     for (const char* angle : {"", "abc", "5°"}) {
         ConnectionInput first = tracks("100", "120", "270");
         first.track1.curveAngle = QString::fromUtf8(angle);
@@ -163,15 +171,15 @@ TEST(TrackConnection, ACurveAngleThatIsNoNumberStopsBeforeTheRadiusIsWritten) {
     // reading (which does not skip a carriage return) cannot be divided by.
     ConnectionInput zero = tracks("100", "120", "270");
     zero.track1.curveAngle = QStringLiteral("\r5");
-    expectFailureDisplay(TrackConnection::gleisverb_berechnen(zero, kEnglish),
-                         ConnectionFailure::Uncomputable, "angle reads 0");
+    expectFailureDisplay(TrackConnection::gleisverb_berechnen(zero, kEnglish), ConnectionFailure::Uncomputable,
+                         "angle reads 0");
 }
 
-TEST(TrackConnection, DirectionsAreBroughtIntoOneTurn) {
+TEST(TrackConnection, DirectionsAreBroughtIntoOneTurn)
+{
     // Whole turns added to either direction change nothing.
     for (const char* direction : {"-90", "630", "990", "-450"}) {
-        expectShown(TrackConnection::gleisverb_berechnen(tracks("100", "120", QString::fromLatin1(direction)),
-                                                         kGerman),
+        expectShown(TrackConnection::gleisverb_berechnen(tracks("100", "120", QString::fromLatin1(direction)), kGerman),
                     {"Kurve hier dran", "20", "40", "90"}, direction);
     }
     // Directions far beyond one turn end in reasonable time.
@@ -179,7 +187,8 @@ TEST(TrackConnection, DirectionsAreBroughtIntoOneTurn) {
     EXPECT_FALSE(far.track1.isEmpty());
 }
 
-TEST(TrackConnection, ThePieceCountDividesTheCurveAngle) {
+TEST(TrackConnection, ThePieceCountDividesTheCurveAngle)
+{
     const QString expected[] = {"90", "45", "30", "22,5", "18", "15", "12,8571", "11,25", "10", "9"};
     for (int n = 1; n <= 10; ++n) {
         EXPECT_EQ(TrackConnection::gleisverb_berechnen(tracks("100", "120", "270", n), kGerman).pieceAngle,
@@ -188,7 +197,8 @@ TEST(TrackConnection, ThePieceCountDividesTheCurveAngle) {
     }
 }
 
-TEST(TrackConnection, PictureFollowsTheOptions) {
+TEST(TrackConnection, PictureFollowsTheOptions)
+{
     EXPECT_EQ(TrackConnection::gleisverb_bild(false, false), 101);
     EXPECT_EQ(TrackConnection::gleisverb_bild(true, true), 102);
     EXPECT_EQ(TrackConnection::gleisverb_bild(false, true), 103);

@@ -15,7 +15,8 @@ struct ReadCase {
     double expected;
 };
 
-TEST(ToDouble, ReadsTheLeadingNumberTheTolerantWay) {
+TEST(ToDouble, ReadsTheLeadingNumberTheTolerantWay)
+{
     const ReadCase cases[] = {
         {"180", 180.0},
         {"12,5", 12.5},
@@ -54,7 +55,8 @@ TEST(ToDouble, ReadsTheLeadingNumberTheTolerantWay) {
     }
 }
 
-TEST(ToDouble, ChangesOnlyTheFirstCommaOfTheCallersText) {
+TEST(ToDouble, ChangesOnlyTheFirstCommaOfTheCallersText)
+{
     QString text = QStringLiteral("1,2,3");
     ToDouble(text);
     EXPECT_EQ(text, QStringLiteral("1.2,3"));
@@ -63,7 +65,8 @@ TEST(ToDouble, ChangesOnlyTheFirstCommaOfTheCallersText) {
     EXPECT_EQ(unchanged, QStringLiteral("42"));
 }
 
-TEST(ToDouble, ReportsANumberTooLargeForADouble) {
+TEST(ToDouble, ReportsANumberTooLargeForADouble)
+{
     for (const char* text : {"1e400", "-1e400", "1D309", "1e99999999999999999999", "17976931348623159e292"}) {
         QString s = QString::fromLatin1(text);
         EXPECT_FALSE(ToDouble(s).has_value()) << text;
@@ -76,7 +79,8 @@ TEST(ToDouble, ReportsANumberTooLargeForADouble) {
     EXPECT_EQ(ToDouble(largest), std::numeric_limits<double>::max());
 }
 
-TEST(ToDouble, TheLocalePlaysNoPart) {
+TEST(ToDouble, TheLocalePlaysNoPart)
+{
     const QLocale before;
     QLocale::setDefault(kGerman);
     QString german = QStringLiteral("1.000");
@@ -84,7 +88,8 @@ TEST(ToDouble, TheLocalePlaysNoPart) {
     QLocale::setDefault(before);
 }
 
-TEST(NumberTextReadInLocale, ReadsAsTheSystemConvertsForTheLocale) {
+TEST(NumberTextReadInLocale, ReadsAsTheSystemConvertsForTheLocale)
+{
     EXPECT_EQ(NumberText::readInLocale(QStringLiteral("1,5"), kGerman), 1.5);
     EXPECT_EQ(NumberText::readInLocale(QStringLiteral(" 0 "), kGerman), 0.0);
     EXPECT_EQ(NumberText::readInLocale(QStringLiteral("0,0"), kGerman), 0.0);
@@ -106,7 +111,8 @@ struct FormatCase {
     const char* english;
 };
 
-TEST(NumberTextFormat, ShortestTextWithFifteenDigitsAndTheLocalesSeparator) {
+TEST(NumberTextFormat, ShortestTextWithFifteenDigitsAndTheLocalesSeparator)
+{
     const FormatCase cases[] = {
         {1.8032, "1,8032", "1.8032"},
         {40.0, "40", "40"},
@@ -131,7 +137,8 @@ TEST(NumberTextFormat, ShortestTextWithFifteenDigitsAndTheLocalesSeparator) {
     }
 }
 
-TEST(NumberTextFormat, TheTextReadsBackToTheSameFifteenDigits) {
+TEST(NumberTextFormat, TheTextReadsBackToTheSameFifteenDigits)
+{
     for (double value : {229.18311805232929, -1.0 / 7.0, 6.02214076e23, 1.5e-10}) {
         QString text = NumberText::format(value, kGerman);
         const std::optional<double> back = ToDouble(text);
@@ -146,7 +153,8 @@ struct RoundCase {
     double expected;
 };
 
-TEST(NumberTextRound, HalvesGoToTheEvenNeighbour) {
+TEST(NumberTextRound, HalvesGoToTheEvenNeighbour)
+{
     const RoundCase cases[] = {
         {2.00005, 2.0},     // a tie: the kept digit 0 is even
         {2.00015, 2.0002},  // a tie: 1 is odd, so up
@@ -171,7 +179,8 @@ TEST(NumberTextRound, HalvesGoToTheEvenNeighbour) {
         EXPECT_EQ(NumberText::round4(c.value), c.expected) << c.value;
 }
 
-TEST(NumberTextRound, ValuesWithMoreThanFifteenDigitsAreNoTies) {
+TEST(NumberTextRound, ValuesWithMoreThanFifteenDigitsAreNoTies)
+{
     // Sixteen and more significant digits: the double lies beside the half,
     // and rounding follows the side it lies on.
     EXPECT_EQ(NumberText::round4(2.000050000000001), 2.0001);
@@ -183,12 +192,12 @@ TEST(NumberTextRound, ValuesWithMoreThanFifteenDigitsAreNoTies) {
     EXPECT_EQ(NumberText::round4(12345678901234567.0), 12345678901234567.0);
     EXPECT_EQ(NumberText::round4(1e300), 1e300);
     EXPECT_TRUE(std::isinf(NumberText::round4(std::numeric_limits<double>::infinity())));
-    EXPECT_EQ(NumberText::format(NumberText::round4(123456789.123456789), kGerman),
-              QStringLiteral("123456789,1235"));
+    EXPECT_EQ(NumberText::format(NumberText::round4(123456789.123456789), kGerman), QStringLiteral("123456789,1235"));
     EXPECT_EQ(NumberText::format(NumberText::round4(-0.00001), kGerman), QStringLiteral("0"));
 }
 
-TEST(NumberTextRound, OtherPlaces) {
+TEST(NumberTextRound, OtherPlaces)
+{
     EXPECT_EQ(NumberText::roundHalfEven(2.5, 0), 2.0);
     EXPECT_EQ(NumberText::roundHalfEven(3.5, 0), 4.0);
     EXPECT_EQ(NumberText::roundHalfEven(0.5, 0), 0.0);
