@@ -110,7 +110,11 @@ INSTANTIATE_TEST_SUITE_P(Layouts, ReadingTracks,
                                            ReadCase{{5, 3}, {"Edit1", "Edit2", "Edit10", "Edit6", "Edit5"}},
                                            ReadCase{{5, 4}, {"Edit1", "Edit2", "Edit5", "Edit7", "Edit6"}},
                                            ReadCase{{5, 15}, {"Edit1", "Edit2", "Edit5", "Edit7", "Edit6"}},
-                                           ReadCase{{5, 16}, {"Edit1", "Edit2", "Edit5", "Edit7", "Edit6"}}));
+                                           ReadCase{{5, 16}, {"Edit1", "Edit2", "Edit5", "Edit7", "Edit6"}}),
+                         [](const ::testing::TestParamInfo<ReadCase>& info) {
+                             return "Eep" + std::to_string(info.param.version.version) + "Plugin" +
+                                    std::to_string(info.param.version.plugin);
+                         });
 
 TEST(ReadingTracksFailures, WaitingTooLongForTheSecondKeepsTheFirst)
 {
@@ -237,7 +241,11 @@ TEST_P(SendingToEep, AStraightPieceArrivesAsLengthWithRadiusZero)
 
 INSTANTIATE_TEST_SUITE_P(Layouts, SendingToEep,
                          ::testing::Values(SendCase{{6, 0}, "Edit6", "Edit7"}, SendCase{{5, 0}, "Edit5", "Edit6"},
-                                           SendCase{{5, 8}, "Edit6", "Edit7"}, SendCase{{5, 16}, "Edit6", "Edit7"}));
+                                           SendCase{{5, 8}, "Edit6", "Edit7"}, SendCase{{5, 16}, "Edit6", "Edit7"}),
+                         [](const ::testing::TestParamInfo<SendCase>& info) {
+                             return "Eep" + std::to_string(info.param.version.version) + "Plugin" +
+                                    std::to_string(info.param.version.plugin);
+                         });
 
 TEST(SendingToEepCurve, TheCurveArrivesAsAngleAndRadius)
 {
