@@ -129,4 +129,13 @@ TEST_F(OverlandTabTest, TheMainWindowComputesWhenItShowsTheTab)
     EXPECT_EQ(left->text(), QStringLiteral("1,8032"));
 }
 
+TEST_F(OverlandTabTest, CaptionsAreNotCutOff)
+{
+    for (QLabel* label : tab->findChildren<QLabel*>()) {
+        if (label->wordWrap() || label->text().isEmpty())
+            continue;
+        EXPECT_LE(label->sizeHint().width(), label->width()) << qPrintable(label->text());
+    }
+}
+
 }  // namespace

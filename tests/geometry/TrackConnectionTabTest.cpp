@@ -252,4 +252,19 @@ TEST_F(TrackConnectionTabTest, RestoredPieceCountIsUsed)
     EXPECT_EQ(text(kPieceAngle), QStringLiteral("22,5"));
 }
 
+TEST_F(TrackConnectionTabTest, CaptionsAreNotCutOff)
+{
+    for (QLabel* label : tab->findChildren<QLabel*>()) {
+        if (label->wordWrap() || label->text().isEmpty())
+            continue;
+        EXPECT_LE(label->sizeHint().width(), label->width()) << qPrintable(label->text());
+    }
+    for (QRadioButton* option : tab->findChildren<QRadioButton*>())
+        EXPECT_LE(option->sizeHint().width(), option->width()) << qPrintable(option->objectName());
+    // The caption of the piece count stays clear of the scroll bar beside it.
+    auto* pieces = find<QScrollBar>(QStringLiteral("VScroll_Gleisverb_Radius_winkel"));
+    auto* caption = find<QLabel>(QStringLiteral("Label_Gleisverb_Radius_winkel"));
+    EXPECT_LE(caption->sizeHint().width(), caption->geometry().right() - pieces->geometry().right());
+}
+
 }  // namespace
