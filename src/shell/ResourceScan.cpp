@@ -71,7 +71,10 @@ void collectFiles(const QString& path, FileCollection& list, const QString& exte
             return;
         if (!visited.enter(folder))
             continue;
-        collectFiles(folder.filePath(), list, extension, qint16(level + 1), progress, visited);
+        // A full scan starts at -1 and goes on above 0: its subfolders must
+        // neither meet the category filter of level 0 nor restart the counter.
+        const qint16 next = level < 0 ? qint16(1) : qint16(level + 1);
+        collectFiles(folder.filePath(), list, extension, next, progress, visited);
         visited.leave(folder);
     }
 

@@ -1,0 +1,157 @@
+#include "platform/testsupport/EepFileBuilders.h"
+#include "shell/ResourceScan.h"
+#include "support/JobContext.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A job that records every progress report and can act when events are let run.
+class RecordingJob : public JobContext {
+public:
+    std::function<void(RecordingJob&)> onYield;
+    QList<qint64> reports;
+    int yields = 0;
+
+    void yield() override
+    {
+        ++yields;
+        if (onYield)
+            onYield(*this);
+    }
+
+protected:
+    void showProgress(int) override { reports.append(count()); }
+};
+
+void touch(const QTemporaryDir& dir, const QString& relative)
+{
+    ASSERT_TRUE(EepFileBuilders::writeFile(dir.filePath(relative), "x"));
+}
+
+QStringList relativePaths(const QTemporaryDir& dir, const FileCollection& list)
+{
+    QStringList paths;
+    for (qint64 i = 0; i < list.fileCounter; ++i)
+        paths.append(QDir(dir.path()).relativeFilePath(list.entries[i].fullPath()));
+    return paths;
+}
+
+}  // namespace
+
+TEST(ResourceScan, CategoryModeEntersOnlyTheModelCategoryFoldersAtTheFirstLevel)
+{
+    QTemporaryDir dir;
+    touch(dir, "Signale/Signale/Hp.gsb");
+    touch(dir, "Signale/Signale/Texturen/tief.gsb");
+    touch(dir, "rollmaterial/Loks/Br01.GSB");
+    touch(dir, "Texturen/nicht.gsb");
+    touch(dir, "Texturen/Signale/auch_nicht.gsb");
+    touch(dir, "oben.gsb");
+
+    RecordingJob job;
+    CountFolders(dir.path(), job, 0);
+    // Signale, Signale/Signale, Signale/Signale/Texturen, rollmaterial, rollmaterial/Loks.
+    EXPECT_EQ(job.maximum(), 5);
+
+    FileCollection list;
+    CollectFiles(dir.path(), list, ".gsb", 0, job);
+    EXPECT_EQ(relativePaths(dir, list), QStringList({"rollmaterial/Loks/Br01.GSB", "Signale/Signale/Texturen/tief.gsb",
+                                                     "Signale/Signale/Hp.gsb", "oben.gsb"}));
+    EXPECT_EQ(list.folderCounter, 6);  // the start folder and the five entered ones
+    EXPECT_EQ(list.entries[0].folder, dir.filePath("rollmaterial/Loks"));
+    EXPECT_EQ(list.entries[0].fileName, QStringLiteral("Br01.GSB"));
+    EXPECT_EQ(list.entries[0].baseName, QStringLiteral("Br01"));
+    EXPECT_EQ(list.entries[3].folder, dir.path());
+}
+
+TEST(ResourceScan, FullModeEntersEveryFolderAndComparesTheExtensionWithoutCase)
+{
+    QTemporaryDir dir;
+    touch(dir, "Modelle/A.MOD2");
+    touch(dir, "Modelle/b.mod2");
+    touch(dir, "Modelle/c.mod2.bak");
+    touch(dir, "Modelle/mod2");
+    touch(dir, "Modelle/Texturen/d.Mod2");
+    touch(dir, "Modelle/Texturen/Tief/e.mod2");
+
+    const QString root = dir.filePath("Modelle");
+    RecordingJob job;
+    CountFolders(root, job, 1);
+    EXPECT_EQ(job.maximum(), 2);
+    FileCollection list;
+    CollectFiles(root, list, ".mod2", -1, job);
+    EXPECT_EQ(relativePaths(dir, list),
+              QStringList({"Modelle/Texturen/Tief/e.mod2", "Modelle/Texturen/d.Mod2", "Modelle/A.MOD2",
+                           "Modelle/b.mod2"}));
+    EXPECT_EQ(list.entries[2].baseName, QStringLiteral("A"));
+    EXPECT_EQ(job.reports.last(), 3);
+}
+
+TEST(ResourceScan, EmptyAndMissingFolders)
+{
+    QTemporaryDir dir;
+    RecordingJob job;
+    CountFolders(dir.path(), job, 0);
+    EXPECT_EQ(job.maximum(), 0);
+    FileCollection list;
+    CollectFiles(dir.path(), list, ".gsb", 0, job);
+    EXPECT_EQ(list.fileCounter, 0);
+    EXPECT_EQ(list.folderCounter, 1);
+    EXPECT_EQ(job.count(), 1);
+
+    CountFolders(dir.filePath("fehlt"), job, 1);
+    CollectFiles(dir.filePath("fehlt"), list, ".gsb", -1, job);
+    CollectFiles(QString(), list, ".gsb", 0, job);
+    EXPECT_EQ(job.maximum(), 0);
+    EXPECT_TRUE(list.entries.isEmpty());
+}
+
+TEST(ResourceScan, ACancelRequestStopsTheCollectionWithWhatWasFound)
+{
+    QTemporaryDir dir;
+    for (const char* name : {"a", "b", "c", "d"})
+        touch(dir, QStringLiteral("Goods/Tief/%1.gsb").arg(QLatin1String(name)));
+    touch(dir, "Goods/danach.gsb");
+    touch(dir, "Immobilien/spaeter.gsb");
+
+    FileCollection list;
+    RecordingJob job;
+    job.onYield = [&list](RecordingJob& self) {
+        if (list.fileCounter == 2)
+            self.requestCancel();
+    };
+    CollectFiles(dir.path(), list, ".gsb", 0, job);
+    EXPECT_EQ(relativePaths(dir, list), QStringList({"Goods/Tief/a.gsb", "Goods/Tief/b.gsb"}));
+    EXPECT_TRUE(job.cancelRequested());
+}
+
+TEST(ResourceScan, ANewCollectionOverwritesFromTheFileCounter)
+{
+    QTemporaryDir dir;
+    touch(dir, "Signale/x.gsb");
+    FileCollection list;
+    list.entries = {FileEntry{"alt", "1.gsb", "1"}, FileEntry{"alt", "2.gsb", "2"}};
+    list.fileCounter = 0;
+    RecordingJob job;
+    CollectFiles(dir.path(), list, ".gsb", 0, job);
+    EXPECT_EQ(list.fileCounter, 1);
+    EXPECT_EQ(list.entries[0].fileName, QStringLiteral("x.gsb"));
+}
+
+TEST(ResourceScan, FolderLinksThatFormACycleAreNotFollowedForever)
+{
+    QTemporaryDir dir;
+    touch(dir, "Modelle/Bahn/a.mod2");
+    ASSERT_TRUE(QFile::link(dir.filePath("Modelle"), dir.filePath("Modelle/Bahn/zurueck")));
+    RecordingJob job;
+    CountFolders(dir.filePath("Modelle"), job, 1);
+    EXPECT_EQ(job.maximum(), 1);
+    FileCollection list;
+    CollectFiles(dir.filePath("Modelle"), list, ".mod2", -1, job);
+    EXPECT_EQ(list.fileCounter, 1);
+}
