@@ -51,6 +51,7 @@ struct Line {
 QList<Line> splitLines(const QByteArray& bytes)
 {
     QList<Line> lines;
+    lines.reserve(bytes.count('\n') + 1);
     qsizetype start = 0;
     while (start < bytes.size()) {
         Line line;
@@ -75,8 +76,8 @@ QList<Line> splitLines(const QByteArray& bytes)
                 line.value = trimProfileSpace(line.text.mid(equals + 1));
             }
         }
-        lines.append(line);
         start = line.next;
+        lines.append(std::move(line));
     }
     return lines;
 }
