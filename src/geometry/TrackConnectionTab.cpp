@@ -1,8 +1,10 @@
 #include "geometry/TrackConnectionTab.h"
 
+#include "eep/EepAutomation.h"
 #include "geometry/ConnectionPictures.h"
 #include "geometry/FittedCaptionGui.h"
 #include "geometry/TrackConnection.h"
+#include "geometry/TrackDataExchange.h"
 #include "shell/AppState.h"
 #include "shell/SettingKeys.h"
 #include "shell/Twips.h"
@@ -116,7 +118,37 @@ TrackConnectionTab::TrackConnectionTab(AppState& state, QWidget* parent)
         selectTextboxOnFocus(result, true);
 
     connect(m_curvePieces, &QScrollBar::valueChanged, this, &TrackConnectionTab::curvePiecesChanged);
+    connectEepButtons();
     gleisverb_bild();
+}
+
+void TrackConnectionTab::connectEepButtons()
+{
+    connect(m_takeOver, &QPushButton::clicked, this, [this] {
+        // Each track's boxes are filled the moment it is read; every box
+        // written computes the connection again.
+        TrackDataExchange::importFromEep(
+            m_state, EepAutomation::current(), [this](int track, const TrackDataExchange::TrackTexts& texts) {
+                const TrackControls& boxes = track == 0 ? m_gleis1 : m_gleis2;
+                boxes.x->setText(texts.x);
+                boxes.y->setText(texts.y);
+                boxes.direction->setText(texts.winkel);
+                boxes.length->setText(texts.laenge);
+                boxes.curveAngle->setText(texts.winkelA);
+            });
+    });
+    for (int index = 0; index < 3; ++index) {
+        connect(m_toEep[index], &QPushButton::clicked, this, [this, index] {
+            TrackDataExchange::SendInput input;
+            input.index = index;
+            input.erg1 = m_gleis1.result->text();
+            input.erg2 = m_gleis2.result->text();
+            input.winkel = m_pieceAngle->text();
+            input.radius = m_radius->text();
+            input.pieces = curvePieceCount();
+            TrackDataExchange::sendToEep(m_state, EepAutomation::current(), input);
+        });
+    }
 }
 
 TrackConnectionTab::TrackControls TrackConnectionTab::buildTrack(QGroupBox* frame, const TrackNames& names,

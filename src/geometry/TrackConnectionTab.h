@@ -67,6 +67,8 @@ private:
     QLineEdit* addResult(QWidget* parent, const QString& name, const QRect& place);
     void addCaption(QWidget* parent, const QString& text, const QRect& place);
     QPushButton* addToEepButton(QWidget* parent, int index, const QRect& place);
+    // "Daten aus EEP übernehmen" and the three "->EEP" buttons.
+    void connectEepButtons();
     void optionClicked(bool checked);
     void curvePiecesStepped(int action);
     void curvePiecesChanged(int pieces);
