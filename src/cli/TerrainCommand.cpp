@@ -27,9 +27,9 @@ namespace {
 // either changes. Elsewhere nothing, so logs stay clean.
 class TerminalJob : public JobContext {
 public:
-    explicit TerminalJob(QTextStream& stream) : m_stream(stream), m_enabled(TRASSOMAT_ISATTY(TRASSOMAT_FILENO(stderr)))
-    {
-    }
+    explicit TerminalJob(QTextStream& stream)
+        : m_stream(stream), m_enabled(TRASSOMAT_ISATTY(TRASSOMAT_FILENO(stderr)))
+    {}
     ~TerminalJob() override { finishLine(); }
 
     void finishLine()
@@ -59,8 +59,8 @@ private:
         constexpr int kWidth = 30;
         const int filled = m_percent * kWidth / 100;
         m_stream << "\r" << status().leftJustified(26) << " [" << QString(filled, QLatin1Char('#'))
-                 << QString(kWidth - filled, QLatin1Char(' ')) << "] " << QString::number(m_percent).rightJustified(3)
-                 << "%";
+                 << QString(kWidth - filled, QLatin1Char(' ')) << "] "
+                 << QString::number(m_percent).rightJustified(3) << "%";
         m_stream.flush();
         m_drawn = true;
     }
@@ -82,12 +82,14 @@ public:
     QString name() const override { return QStringLiteral("terrain"); }
     QString summary() const override
     {
-        return QStringLiteral("add random mountains and unevenness to a layout's height map and save it with a backup");
+        return QStringLiteral(
+            "add random mountains and unevenness to a layout's height map and save it with a backup");
     }
     QString usage() const override
     {
         return QStringLiteral(
-            "LAYOUT.anl3 [--min N] [--max N] [--mountains N] [--size N] [--smooth N] [--uneven N] [--seed N]\n"
+            "LAYOUT.anl3 [--min N] [--max N] [--mountains N] [--size N] [--smooth N] [--uneven N] [--seed "
+            "N]\n"
             "  --min N        lowest mountain height, -10 to 9 (default -1)\n"
             "  --max N        highest mountain height, 0 to 100 (default 10); min must be below max\n"
             "  --mountains N  number of mountains, 1 to 50 (default 10)\n"
@@ -132,8 +134,9 @@ public:
             if (option == QLatin1String("--seed")) {
                 seed = value.toUInt(&ok);
                 if (!ok)
-                    return usageError(context,
-                                      QStringLiteral("--seed needs a number from 0 to 4294967295, not '%1'").arg(value));
+                    return usageError(
+                        context,
+                        QStringLiteral("--seed needs a number from 0 to 4294967295, not '%1'").arg(value));
                 continue;
             }
             const IntOption* found = nullptr;

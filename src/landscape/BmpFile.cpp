@@ -24,8 +24,8 @@ quint16 u16(const char* p)
 quint32 u32(const char* p)
 {
     const auto* b = reinterpret_cast<const unsigned char*>(p);
-    return static_cast<quint32>(b[0]) | (static_cast<quint32>(b[1]) << 8) | (static_cast<quint32>(b[2]) << 16) |
-           (static_cast<quint32>(b[3]) << 24);
+    return static_cast<quint32>(b[0]) | (static_cast<quint32>(b[1]) << 8) |
+           (static_cast<quint32>(b[2]) << 16) | (static_cast<quint32>(b[3]) << 24);
 }
 
 qint32 s32(const char* p)
@@ -73,11 +73,12 @@ LandscapeError BmpStatus::error(const QString& path) const
             return {QStringLiteral("Die Höhenkarte \"%1\" ist beschädigt.").arg(name),
                     QStringLiteral("%1 is damaged: its header contradicts the file").arg(name)};
         case Code::BadSize:
-            return {QStringLiteral("Die Höhenkarte \"%1\" hat eine ungültige Größe (%2 × %3 Pixel).")
-                        .arg(name)
-                        .arg(width)
-                        .arg(height),
-                    QStringLiteral("%1 has an invalid size of %2 x %3 pixels").arg(name).arg(width).arg(height)};
+            return {
+                QStringLiteral("Die Höhenkarte \"%1\" hat eine ungültige Größe (%2 × %3 Pixel).")
+                    .arg(name)
+                    .arg(width)
+                    .arg(height),
+                QStringLiteral("%1 has an invalid size of %2 x %3 pixels").arg(name).arg(width).arg(height)};
         case Code::TooLarge:
             return {QStringLiteral("Die Höhenkarte \"%1\" ist mit %2 × %3 Pixeln zu groß.")
                         .arg(name)
@@ -85,18 +86,21 @@ LandscapeError BmpStatus::error(const QString& path) const
                         .arg(height),
                     QStringLiteral("%1 is too large (%2 x %3 pixels)").arg(name).arg(width).arg(height)};
         case Code::BitDepth:
-            return {QStringLiteral("Die Höhenkarte \"%1\" hat %2 Bit je Pixel; lesbar sind nur Bilder mit 24 Bit.")
+            return {QStringLiteral(
+                        "Die Höhenkarte \"%1\" hat %2 Bit je Pixel; lesbar sind nur Bilder mit 24 Bit.")
                         .arg(name)
                         .arg(bitsPerPixel),
                     QStringLiteral("%1 has %2 bits per pixel; only 24-bit bitmaps are height maps")
                         .arg(name)
                         .arg(bitsPerPixel)};
         case Code::Compressed:
-            return {QStringLiteral("Die Höhenkarte \"%1\" ist komprimiert; lesbar sind nur unkomprimierte Bilder.")
-                        .arg(name),
-                    QStringLiteral("%1 is compressed (compression %2); only uncompressed bitmaps are height maps")
-                        .arg(name)
-                        .arg(compression)};
+            return {
+                QStringLiteral(
+                    "Die Höhenkarte \"%1\" ist komprimiert; lesbar sind nur unkomprimierte Bilder.")
+                    .arg(name),
+                QStringLiteral("%1 is compressed (compression %2); only uncompressed bitmaps are height maps")
+                    .arg(name)
+                    .arg(compression)};
         case Code::Truncated:
             return {QStringLiteral("Die Höhenkarte \"%1\" ist unvollständig.").arg(name),
                     QStringLiteral("%1 is truncated: the pixel data ends early").arg(name)};
@@ -178,7 +182,8 @@ BmpStatus readBmp(const QByteArray& bytes, HeightMap& map)
         quint32* out = decoded.values.data() + decoded.index(0, y);
         // Stored blue, green, red; the value is red + 256 × green + 65536 × blue.
         for (int x = 0; x < decoded.width; ++x, p += 3)
-            out[x] = static_cast<quint32>(p[2]) | (static_cast<quint32>(p[1]) << 8) | (static_cast<quint32>(p[0]) << 16);
+            out[x] = static_cast<quint32>(p[2]) | (static_cast<quint32>(p[1]) << 8) |
+                     (static_cast<quint32>(p[0]) << 16);
     }
     map = std::move(decoded);
     return status;

@@ -16,14 +16,14 @@ class QIODevice;
 struct BmpStatus {
     enum class Code {
         Ok,
-        NotBmp,             // no "BM" signature, or shorter than a header
-        UnknownHeader,      // an info header of a size no Windows version writes
-        Damaged,            // header fields that contradict each other or the file
-        BadSize,            // width not positive or height zero
-        TooLarge,           // more pixels than a layout can have
-        BitDepth,           // not 24 bits per pixel
-        Compressed,         // any compression
-        Truncated,          // the pixel data ends early
+        NotBmp,         // no "BM" signature, or shorter than a header
+        UnknownHeader,  // an info header of a size no Windows version writes
+        Damaged,        // header fields that contradict each other or the file
+        BadSize,        // width not positive or height zero
+        TooLarge,       // more pixels than a layout can have
+        BitDepth,       // not 24 bits per pixel
+        Compressed,     // any compression
+        Truncated,      // the pixel data ends early
     };
     Code code = Code::Ok;
     qint64 width = 0;

@@ -21,8 +21,7 @@ struct HeightMap {
     HeightMap() = default;
     HeightMap(int w, int h, quint32 fill = kSeaLevel)
         : width(w), height(h), values(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), fill)
-    {
-    }
+    {}
 
     bool isEmpty() const { return width <= 0 || height <= 0; }
     std::size_t index(int x, int y) const

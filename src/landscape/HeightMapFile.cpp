@@ -27,7 +27,8 @@ QString existingOrAsWritten(const QString& path)
     return QFileInfo::exists(resolved) ? resolved : path;
 }
 
-LandscapeError saveFailed(const HeightMapPaths& paths, const QString& germanReason, const QString& englishReason)
+LandscapeError saveFailed(const HeightMapPaths& paths, const QString& germanReason,
+                          const QString& englishReason)
 {
     return {QStringLiteral("Die Höhenkarte \"%1\" konnte nicht gespeichert werden: %2")
                 .arg(native(paths.heightMap), germanReason),
@@ -111,37 +112,41 @@ LandscapeError open(const QString& layout, HeightMapPaths& paths, HeightMap& map
 
 LandscapeError save(const HeightMapPaths& paths, const HeightMap& map)
 {
-    if (QFileInfo(paths.temporary).isDir() || (QFileInfo::exists(paths.temporary) && !QFile::remove(paths.temporary))) {
-        return saveFailed(paths,
-                          QStringLiteral("Die Datei \"%1\" ist im Weg.").arg(native(paths.temporary)) +
-                              unchangedGerman(),
-                          QStringLiteral("%1 is in the way").arg(native(paths.temporary)));
+    if (QFileInfo(paths.temporary).isDir() ||
+        (QFileInfo::exists(paths.temporary) && !QFile::remove(paths.temporary))) {
+        return saveFailed(
+            paths,
+            QStringLiteral("Die Datei \"%1\" ist im Weg.").arg(native(paths.temporary)) + unchangedGerman(),
+            QStringLiteral("%1 is in the way").arg(native(paths.temporary)));
     }
     QString writeError;
     if (!writeComplete(paths.temporary, map, writeError)) {
-        return saveFailed(paths,
-                          QStringLiteral("Die Datei \"%1\" lässt sich nicht schreiben.").arg(native(paths.temporary)) +
-                              unchangedGerman(),
-                          QStringLiteral("cannot write %1: %2").arg(native(paths.temporary), writeError));
+        return saveFailed(
+            paths,
+            QStringLiteral("Die Datei \"%1\" lässt sich nicht schreiben.").arg(native(paths.temporary)) +
+                unchangedGerman(),
+            QStringLiteral("cannot write %1: %2").arg(native(paths.temporary), writeError));
     }
 
     // A map that has gone since it was opened needs no backup, and the
     // backup of the save before stays then.
     const bool hadMap = QFileInfo::exists(paths.heightMap);
     if (hadMap) {
-        if (QFileInfo(paths.backup).isDir() || (QFileInfo::exists(paths.backup) && !QFile::remove(paths.backup))) {
+        if (QFileInfo(paths.backup).isDir() ||
+            (QFileInfo::exists(paths.backup) && !QFile::remove(paths.backup))) {
             QFile::remove(paths.temporary);
-            return saveFailed(
-                paths,
-                QStringLiteral("Die alte Sicherung \"%1\" lässt sich nicht löschen.").arg(native(paths.backup)) +
-                    unchangedGerman(),
-                QStringLiteral("cannot delete the old backup %1").arg(native(paths.backup)));
+            return saveFailed(paths,
+                              QStringLiteral("Die alte Sicherung \"%1\" lässt sich nicht löschen.")
+                                      .arg(native(paths.backup)) +
+                                  unchangedGerman(),
+                              QStringLiteral("cannot delete the old backup %1").arg(native(paths.backup)));
         }
         if (!QFile::rename(paths.heightMap, paths.backup)) {
             QFile::remove(paths.temporary);
             return saveFailed(
-                paths, QStringLiteral("Die Sicherung \"%1\" lässt sich nicht anlegen.").arg(native(paths.backup)) +
-                           unchangedGerman(),
+                paths,
+                QStringLiteral("Die Sicherung \"%1\" lässt sich nicht anlegen.").arg(native(paths.backup)) +
+                    unchangedGerman(),
                 QStringLiteral("cannot rename the height map to the backup %1").arg(native(paths.backup)));
         }
     }
@@ -155,11 +160,12 @@ LandscapeError save(const HeightMapPaths& paths, const HeightMap& map)
                               (hadMap ? unchangedGerman() : QString()),
                           QStringLiteral("cannot rename %1 to the height map").arg(native(paths.temporary)));
     }
-    return saveFailed(paths,
-                      QStringLiteral("Die bisherige Höhenkarte liegt als Sicherung \"%1\" vor, die neue als \"%2\".")
-                          .arg(native(paths.backup), native(paths.temporary)),
-                      QStringLiteral("the old height map is now %1, the new one %2")
-                          .arg(native(paths.backup), native(paths.temporary)));
+    return saveFailed(
+        paths,
+        QStringLiteral("Die bisherige Höhenkarte liegt als Sicherung \"%1\" vor, die neue als \"%2\".")
+            .arg(native(paths.backup), native(paths.temporary)),
+        QStringLiteral("the old height map is now %1, the new one %2")
+            .arg(native(paths.backup), native(paths.temporary)));
 }
 
 }  // namespace HeightMapFile

@@ -36,7 +36,8 @@ LandscapeTab::LandscapeTab(AppState& state, QWidget* parent)
 {
     m_open = addButton(this, QStringLiteral("Command_Landschaft_Oeffnen"), QStringLiteral("Öffnen"), 240);
     m_change = addButton(this, QStringLiteral("Command_Landschaft_Aendern"), QStringLiteral("Ändern"), 720);
-    m_save = addButton(this, QStringLiteral("Command_Landschaft_Speichern"), QStringLiteral("Speichern"), 1200);
+    m_save =
+        addButton(this, QStringLiteral("Command_Landschaft_Speichern"), QStringLiteral("Speichern"), 1200);
     m_change->setEnabled(false);
     m_save->setEnabled(false);
     connect(m_open, &QPushButton::clicked, this, &LandscapeTab::open);
@@ -65,16 +66,18 @@ LandscapeTab::LandscapeTab(AppState& state, QWidget* parent)
     m_max = addSlider(QStringLiteral("Slider_Landschaft_max"), QStringLiteral("Label_Landschaft_max"),
                       twipRect(2040, 960, 1575, 375), twipRect(1080, 1080, 855, 255), kMax, start.max, 5,
                       QStringLiteral("Max: 10"));
-    m_mountains = addSlider(QStringLiteral("Slider_Landschaft_Bergzahl"), QStringLiteral("Label_Landschaft_Bergzahl"),
-                            twipRect(2040, 1560, 1575, 375), twipRect(960, 1560, 975, 255), kMountains,
-                            start.mountains, 5, QStringLiteral("10 Berge"));
+    m_mountains =
+        addSlider(QStringLiteral("Slider_Landschaft_Bergzahl"), QStringLiteral("Label_Landschaft_Bergzahl"),
+                  twipRect(2040, 1560, 1575, 375), twipRect(960, 1560, 975, 255), kMountains, start.mountains,
+                  5, QStringLiteral("10 Berge"));
     m_size = addSlider(QStringLiteral("Slider_Landschaft_Berggroesse"),
                        QStringLiteral("Label_Landschaft_Berggroesse"), twipRect(2040, 2160, 1575, 375),
                        twipRect(360, 2160, 1575, 255), kMountainSize, start.mountainSize, 5,
                        QStringLiteral("Berggroesse bis: ") + number(start.mountainSize));
-    m_smoothing = addSlider(QStringLiteral("Slider_Landschaft_glaettung"), QStringLiteral("Label_Landschaft_glaettung"),
-                            twipRect(2040, 2760, 1575, 495), twipRect(720, 2880, 1215, 255), kSmoothing,
-                            start.smoothing, 5, QStringLiteral("Glättung: 1x"));
+    m_smoothing =
+        addSlider(QStringLiteral("Slider_Landschaft_glaettung"), QStringLiteral("Label_Landschaft_glaettung"),
+                  twipRect(2040, 2760, 1575, 495), twipRect(720, 2880, 1215, 255), kSmoothing,
+                  start.smoothing, 5, QStringLiteral("Glättung: 1x"));
     m_unevenness = addSlider(QStringLiteral("Slider_Landschaft_unebenheiten"),
                              QStringLiteral("Label_Landschaft_unebenheiten"), twipRect(2040, 3480, 1575, 495),
                              twipRect(120, 3600, 1815, 255), kUnevenness, start.unevenness, 10,
@@ -84,7 +87,8 @@ LandscapeTab::LandscapeTab(AppState& state, QWidget* parent)
     connectLabel(m_max, [](int v) { return QStringLiteral("Max: ") + number(v); });
     connectLabel(m_mountains, [](int v) { return number(v) + QStringLiteral(" Berge"); });
     connectLabel(m_size, [](int v) { return QStringLiteral("Berggroesse bis: ") + number(v); });
-    connectLabel(m_smoothing, [](int v) { return QStringLiteral("Glätten: ") + number(v) + QStringLiteral("x"); });
+    connectLabel(m_smoothing,
+                 [](int v) { return QStringLiteral("Glätten: ") + number(v) + QStringLiteral("x"); });
     connectLabel(m_unevenness,
                  [](int v) { return QStringLiteral("Unebenheiten ") + number(v) + QStringLiteral("%"); });
     // min stays below max.
@@ -129,12 +133,10 @@ LandscapeTab::SliderRow LandscapeTab::addSlider(const QString& name, const QStri
 // a click that leaves the value as it was relabels it too.
 void LandscapeTab::connectLabel(const SliderRow& row, const std::function<QString(int)>& text)
 {
-    connect(row.slider, &QSlider::valueChanged, row.label, [label = row.label, text](int v) {
-        label->setText(text(v));
-    });
-    connect(row.slider, &QSlider::sliderReleased, row.label, [slider = row.slider, label = row.label, text] {
-        label->setText(text(slider->value()));
-    });
+    connect(row.slider, &QSlider::valueChanged, row.label,
+            [label = row.label, text](int v) { label->setText(text(v)); });
+    connect(row.slider, &QSlider::sliderReleased, row.label,
+            [slider = row.slider, label = row.label, text] { label->setText(text(slider->value())); });
 }
 
 TerrainParameters LandscapeTab::parameters() const

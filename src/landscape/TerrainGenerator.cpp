@@ -5,7 +5,17 @@
 #include "support/JobContext.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <new>
 #include <vector>
+
+#ifdef Q_OS_LINUX
+#include <sys/mman.h>
+#endif
+#ifdef Q_OS_WIN
+#include <malloc.h>
+#endif
 
 namespace {
 
@@ -17,8 +27,10 @@ namespace {
 // columns, each two rows behind its left neighbour, computes every cell from
 // exactly the values the literal order gives it, with the band's columns
 // independent of each other at each step. The grids are stored column by
-// column so that a band reads memory in order.
-constexpr int kBand = 8;
+// column so that a band reads memory in order. The widths are measured:
+// bench/TerrainBench.
+constexpr int kPixelBand = 4;
+constexpr int kGridBand = 8;
 
 template <typename Cell, typename Kernel>
 inline void smoothCell(Cell* column, const Cell* left, const Cell* right, int y, Kernel kernel)
@@ -27,13 +39,13 @@ inline void smoothCell(Cell* column, const Cell* left, const Cell* right, int y,
                        left[y + 1], right[y + 1]);
 }
 
-// Smooths columns first .. first + count − 1 (count <= kBand) of a grid of
+// Smooths columns first .. first + count − 1 (count <= Band) of a grid of
 // `height` rows stored column by column.
-template <typename Cell, typename Kernel>
+template <int Band, typename Cell, typename Kernel>
 void smoothBand(Cell* grid, int height, int first, int count, Kernel kernel)
 {
     const qsizetype stride = height;
-    Cell* columns[kBand + 2];
+    Cell* columns[Band + 2];
     for (int k = -1; k <= count; ++k)
         columns[k + 1] = grid + (first + k) * stride;
     const int lastRow = height - 2;
@@ -50,15 +62,50 @@ void smoothBand(Cell* grid, int height, int first, int count, Kernel kernel)
     };
     for (; t < std::min(lag, steps); ++t)
         partialStep(t);
-    if (count == kBand) {
+    if (count == Band) {
         // Every column of the band is inside the rows here.
         for (; t < lastRow; ++t) {
-            for (int k = 0; k < kBand; ++k)
+            for (int k = 0; k < Band; ++k)
                 smoothCell(columns[k + 1], columns[k], columns[k + 2], 1 + t - 2 * k, kernel);
         }
     }
     for (; t < steps; ++t)
         partialStep(t);
+}
+
+// The work picture and the grid are large and are each filled once: in
+// pieces of 2 MB where the system offers them, which saves most of the
+// faults of touching their pages for the first time.
+struct FreeDeleter {
+    void operator()(void* p) const
+    {
+#ifdef Q_OS_WIN
+        _aligned_free(p);
+#else
+        std::free(p);
+#endif
+    }
+};
+template <typename T>
+using LargeBuffer = std::unique_ptr<T[], FreeDeleter>;
+
+template <typename T>
+LargeBuffer<T> allocateLarge(qsizetype count)
+{
+    constexpr std::size_t kHugePage = std::size_t(2) << 20;
+    const std::size_t bytes = std::max<std::size_t>(1, std::size_t(count) * sizeof(T));
+    const std::size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+#ifdef Q_OS_WIN
+    void* memory = _aligned_malloc(rounded, kHugePage);
+#else
+    void* memory = std::aligned_alloc(kHugePage, rounded);
+#endif
+    if (!memory)
+        throw std::bad_alloc();
+#ifdef MADV_HUGEPAGE
+    ::madvise(memory, rounded, MADV_HUGEPAGE);
+#endif
+    return LargeBuffer<T>(static_cast<T*>(memory));
 }
 
 QString passText(const char* phase, int pass)
@@ -71,7 +118,12 @@ QString passText(const char* phase, int pass)
 class TerrainGenerator::Run {
 public:
     Run(RandomSource& random, const ParameterSource& parameters, HeightMap& map, JobContext& job)
-        : m_random(random), m_source(parameters), m_map(map), m_job(job), m_width(map.width), m_height(map.height)
+        : m_random(random),
+          m_source(parameters),
+          m_map(map),
+          m_job(job),
+          m_width(map.width),
+          m_height(map.height)
     {
         m_parameters = m_source();
     }
@@ -104,12 +156,14 @@ private:
         return !m_job.cancelRequested();
     }
 
-    qint32* workColumn(int x) { return m_work.data() + qsizetype(x) * m_height; }
-    double* gridColumn(int x) { return m_grid.data() + qsizetype(x) * m_height; }
+    quint32* workColumn(int x) { return m_work.get() + qsizetype(x) * m_height; }
+    double* gridColumn(int x) { return m_grid.get() + qsizetype(x) * m_height; }
 
     bool mountains()
     {
-        m_work.assign(qsizetype(m_width) * m_height, qint32(HeightMap::kSeaLevel));
+        const qsizetype cells = qsizetype(m_width) * m_height;
+        m_work = allocateLarge<quint32>(cells);
+        std::fill(m_work.get(), m_work.get() + cells, HeightMap::kSeaLevel);
         m_job.setMaximum(100);
         m_job.progress(0);
         m_job.setStatus(QStringLiteral("Erstelle Berge..."));
@@ -121,7 +175,8 @@ private:
             const int centreY = Terrain::RandomInt(m_random, 0, m_height);
             const int aspect = Terrain::RandomInt(m_random, 0, 30);
             const int height = Terrain::RandomInt(m_random, m_parameters.min, m_parameters.max);
-            drawEllipse(centreX, centreY, radius, aspect, height * 100 + qint32(HeightMap::kSeaLevel));
+            drawEllipse(centreX, centreY, radius, aspect,
+                        clampPixelValue(height * 100 + qint64(HeightMap::kSeaLevel)));
             m_job.progress(e);
             if (!unitDone(e))
                 return false;
@@ -129,7 +184,7 @@ private:
         return true;
     }
 
-    void drawEllipse(int centreX, int centreY, int radius, int aspect, qint32 value)
+    void drawEllipse(int centreX, int centreY, int radius, int aspect, quint32 value)
     {
         TerrainKernel::forEachEllipseRow(radius, aspect, [&](int dy, int halfWidth) {
             const qint64 y = qint64(centreY) + dy;
@@ -142,17 +197,17 @@ private:
         });
     }
 
-    template <typename Cell, typename Kernel>
-    bool smoothPasses(std::vector<Cell>& grid, const char* phase, Kernel kernel)
+    template <int Band, typename Cell, typename Kernel>
+    bool smoothPasses(Cell* grid, const char* phase, Kernel kernel)
     {
         const int passes = m_parameters.smoothing;
         for (int pass = 1; pass <= passes; ++pass) {
             m_job.setStatus(passText(phase, pass));
             m_job.setMaximum(m_width);
-            for (int first = 1; first <= m_width - 2; first += kBand) {
-                const int count = std::min(kBand, m_width - 1 - first);
+            for (int first = 1; first <= m_width - 2; first += Band) {
+                const int count = std::min(Band, m_width - 1 - first);
                 if (m_height >= 3)
-                    smoothBand(grid.data(), m_height, first, count, kernel);
+                    smoothBand<Band>(grid, m_height, first, count, kernel);
                 for (int x = first; x < first + count; ++x) {
                     m_job.progress(x);
                     if (!unitDone(x))
@@ -163,25 +218,76 @@ private:
         return true;
     }
 
-    bool smoothMountains() { return smoothPasses(m_work, "Berge Glätten", TerrainKernel::smoothPixel); }
+    // The kernels go in as objects, not function pointers, so that they are inlined into the band.
+    bool smoothMountains()
+    {
+        return smoothPasses<kPixelBand>(m_work.get(), "Berge Glätten",
+                                        [](auto... cells) { return TerrainKernel::smoothPixel(cells...); });
+    }
+
+    // The last unit of the stretch that starts at `unit`: the next one
+    // followed by a yield, or `last`.
+    static int stretchEnd(int unit, int last)
+    {
+        const int yieldAt = unit % 10 == 0 ? unit : unit + 10 - unit % 10;
+        return std::min(yieldAt, last);
+    }
+
+    // Columns first .. last, where the run may stop after any of them; the
+    // map keeps exactly the columns done before a stop. Between yields
+    // (every 10th column) the columns are done together, row by row, which
+    // reads and writes the map in its own order; the values they replace
+    // are kept until the cancel checks have passed, and put back for the
+    // columns after a stop.
+    template <typename ColumnsFunction>
+    bool changeMapColumns(int first, int last, int rowFrom, int rowTo, ColumnsFunction change)
+    {
+        std::vector<quint32> kept;
+        for (int from = first; from <= last;) {
+            const int to = stretchEnd(from, last);
+            const int pixelTo = std::min(to, m_width - 1);
+            const int columns = pixelTo - from + 1;
+            if (columns > 0 && rowTo >= rowFrom) {
+                kept.resize(qsizetype(columns) * (rowTo - rowFrom + 1));
+                quint32* keep = kept.data();
+                for (int y = rowFrom; y <= rowTo; ++y, keep += columns) {
+                    quint32* row = m_map.values.data() + qsizetype(y) * m_width + from;
+                    std::copy(row, row + columns, keep);
+                    change(row, from, columns, y);
+                }
+            }
+            for (int x = from; x <= to; ++x) {
+                m_job.progress(x);
+                if (!unitDone(x)) {
+                    for (int y = rowFrom; columns > 0 && y <= rowTo; ++y) {
+                        const quint32* keep = kept.data() + qsizetype(y - rowFrom) * columns;
+                        quint32* row = m_map.values.data() + qsizetype(y) * m_width + from;
+                        for (int c = x + 1 - from; c < columns; ++c)
+                            row[c] = keep[c];
+                    }
+                    return false;
+                }
+            }
+            from = to + 1;
+        }
+        return true;
+    }
 
     bool merge()
     {
         m_job.setStatus(QStringLiteral("Zusammenfügen..."));
         m_job.setMaximum(m_width);
-        for (int x = 1; x <= m_width - 1; ++x) {
-            const qint32* work = workColumn(x);
-            quint32* pixel = m_map.values.data() + x;
-            for (int y = 1; y <= m_height - 2; ++y) {
-                quint32& value = pixel[qsizetype(y) * m_width];
-                value = clampPixelValue(qint64(value) + work[y] - qint64(HeightMap::kSeaLevel));
-            }
-            m_job.progress(x);
-            if (!unitDone(x))
-                return false;
-        }
+        const bool done = changeMapColumns(
+            1, m_width - 1, 1, m_height - 2, [this](quint32* row, int from, int columns, int y) {
+                for (int c = 0; c < columns; ++c) {
+                    const quint32 work = workColumn(from + c)[y];
+                    row[c] = clampPixelValue(qint64(row[c]) + work - qint64(HeightMap::kSeaLevel));
+                }
+            });
+        if (!done)
+            return false;
         // The mountains are in the map now; the grid takes their place in memory.
-        std::vector<qint32>().swap(m_work);
+        m_work.reset();
         return true;
     }
 
@@ -189,19 +295,46 @@ private:
     // random number like every cell but are never used, so they are not stored.
     bool unevenness()
     {
+        // The program's own generator is called directly, not through the interface.
+        if (auto* seeded = dynamic_cast<SeededRandom*>(&m_random))
+            return unevennessWith(*seeded);
+        return unevennessWith(m_random);
+    }
+
+    // Row by row as the numbers are drawn; the grid is stored by columns, so
+    // a few finished rows are collected and then written a piece of each
+    // column at a time.
+    template <typename Source>
+    bool unevennessWith(Source& random)
+    {
         m_job.setStatus(QStringLiteral("Erstelle Unebenheiten..."));
         m_job.setMaximum(m_height);
-        m_grid.resize(qsizetype(m_width) * m_height);
+        // Every cell is written below; filling the grid first would cost a pass over it.
+        m_grid = allocateLarge<double>(qsizetype(m_width) * m_height);
+        constexpr int kRows = 8;
+        std::vector<double> rows(qsizetype(kRows) * m_width);
         for (int j = 0; j <= m_height; ++j) {
-            const quint32* pixels = j < m_height ? m_map.values.data() + qsizetype(j) * m_width : nullptr;
             // The bounds are read for every cell; the sliders they come from
             // move only during a yield, which comes after a row.
             const int low = int(Terrain::Round(double(m_parameters.min * m_parameters.unevenness) / 100.0));
             const int high = int(Terrain::Round(double(m_parameters.max * m_parameters.unevenness) / 100.0));
-            for (int g = 0; g <= m_width; ++g) {
-                const int number = Terrain::RandomInt(m_random, low, high);
-                if (pixels && g < m_width)
-                    m_grid[qsizetype(g) * m_height + j] = double(pixels[g]) / 100.0 - 100.0 + number;
+            if (j < m_height) {
+                const quint32* pixels = m_map.values.data() + qsizetype(j) * m_width;
+                double* out = rows.data() + qsizetype(j % kRows) * m_width;
+                for (int g = 0; g < m_width; ++g)
+                    out[g] = double(pixels[g]) / 100.0 - 100.0 + Terrain::RandomInt(random, low, high);
+                Terrain::RandomInt(random, low, high);  // the extra column
+                if (j % kRows == kRows - 1 || j == m_height - 1) {
+                    const int first = j - j % kRows;
+                    for (int g = 0; g < m_width; ++g) {
+                        double* column = gridColumn(g);
+                        for (int r = first; r <= j; ++r)
+                            column[r] = rows[qsizetype(r - first) * m_width + g];
+                    }
+                }
+            } else {
+                for (int g = 0; g <= m_width; ++g)  // the extra row
+                    Terrain::RandomInt(random, low, high);
             }
             m_job.progress(j);
             if (!unitDone(j))
@@ -257,27 +390,24 @@ private:
         return true;
     }
 
-    bool smoothTerrain() { return smoothPasses(m_grid, "Landschaft Glätten", TerrainKernel::smooth); }
+    bool smoothTerrain()
+    {
+        return smoothPasses<kGridBand>(m_grid.get(), "Landschaft Glätten",
+                                       [](auto... cells) { return TerrainKernel::smooth(cells...); });
+    }
 
     bool draw()
     {
         m_job.setStatus(QStringLiteral("Zeichnen..."));
         m_job.setMaximum(m_width);
-        for (int x = 0; x <= m_width; ++x) {
-            if (x < m_width) {
-                const double* column = gridColumn(x);
-                quint32* pixel = m_map.values.data() + x;
-                for (int y = 0; y < m_height; ++y) {
-                    const double height = std::clamp(column[y], -1000.0, 10000.0);
-                    const double value = Terrain::Round((height + 100.0) * 100.0);
-                    pixel[qsizetype(y) * m_width] = clampPixelValue(qint64(value));
+        // Column W lies outside the picture: it counts, but has nothing to draw.
+        return changeMapColumns(
+            0, m_width, 0, m_height - 1, [this](quint32* row, int from, int columns, int y) {
+                for (int c = 0; c < columns; ++c) {
+                    const double height = std::clamp(gridColumn(from + c)[y], -1000.0, 10000.0);
+                    row[c] = clampPixelValue(qint64(Terrain::Round((height + 100.0) * 100.0)));
                 }
-            }
-            m_job.progress(x);
-            if (!unitDone(x))
-                return false;
-        }
-        return true;
+            });
     }
 
     RandomSource& m_random;
@@ -287,20 +417,18 @@ private:
     const int m_width;
     const int m_height;
     TerrainParameters m_parameters;
-    std::vector<qint32> m_work;  // the work picture, column by column
-    std::vector<double> m_grid;  // the height grid, column by column
+    LargeBuffer<quint32> m_work;  // the work picture, column by column
+    LargeBuffer<double> m_grid;   // the height grid, column by column
     double m_lowest = 0;
 };
 
 TerrainGenerator::TerrainGenerator(RandomSource& random, ParameterSource parameters)
     : m_random(random), m_parameters(std::move(parameters))
-{
-}
+{}
 
 TerrainGenerator::TerrainGenerator(RandomSource& random, const TerrainParameters& parameters)
     : m_random(random), m_parameters([parameters] { return parameters; })
-{
-}
+{}
 
 TerrainGenerator::Outcome TerrainGenerator::run(HeightMap& map, JobContext& job)
 {

@@ -19,17 +19,16 @@ inline double smooth(double centre, double left, double right, double above, dou
     return ((((centre + centre) + centre) + (cross + cross)) + diagonals) / 15.0;
 }
 
-// The same kernel on pixel values, rounded to the nearest integer. The sum
-// is exact; a sum of integers divided by 15 is never exactly a half, so
-// rounding to the nearest is floor((sum + 7) / 15), the same as Round(sum / 15).
-inline qint32 smoothPixel(qint32 centre, qint32 left, qint32 right, qint32 above, qint32 below, qint32 aboveLeft,
-                          qint32 aboveRight, qint32 belowLeft, qint32 belowRight)
+// The same kernel on pixel values (0 to 16777215, so the sum stays below
+// 2^28), rounded to the nearest integer. The sum is exact; a sum of integers
+// divided by 15 is never exactly a half, so rounding to the nearest is
+// floor((sum + 7) / 15), the same as Round(sum / 15).
+inline quint32 smoothPixel(quint32 centre, quint32 left, quint32 right, quint32 above, quint32 below,
+                           quint32 aboveLeft, quint32 aboveRight, quint32 belowLeft, quint32 belowRight)
 {
-    const qint64 sum = 3 * qint64(centre) + 2 * (qint64(left) + right + above + below) + aboveLeft + aboveRight +
-                       belowLeft + belowRight;
-    const qint64 shifted = sum + 7;
-    const qint64 quotient = shifted / 15;
-    return static_cast<qint32>(shifted % 15 < 0 ? quotient - 1 : quotient);
+    const quint32 sum =
+        3 * centre + 2 * (left + right + above + below) + aboveLeft + aboveRight + belowLeft + belowRight;
+    return (sum + 7) / 15;
 }
 
 // The largest n with n × n <= value, for value >= 0.

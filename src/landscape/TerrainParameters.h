@@ -5,12 +5,12 @@
 // The six settings of a terrain run, with the ranges and start values of the
 // tab's sliders (the command line offers the same).
 struct TerrainParameters {
-    int min = -1;          // lowest mountain height
-    int max = 10;          // highest mountain height
-    int mountains = 10;    // number of mountains
-    int mountainSize = 30; // largest mountain radius in pixels
-    int smoothing = 1;     // smoothing passes
-    int unevenness = 10;   // unevenness in percent
+    int min = -1;           // lowest mountain height
+    int max = 10;           // highest mountain height
+    int mountains = 10;     // number of mountains
+    int mountainSize = 30;  // largest mountain radius in pixels
+    int smoothing = 1;      // smoothing passes
+    int unevenness = 10;    // unevenness in percent
 
     bool operator==(const TerrainParameters&) const = default;
 };

@@ -18,8 +18,8 @@ void run(HeightMap& map, RandomSource& random, const TerrainParameters& paramete
     using Terrain::Round;
 
     // The work picture, row by row.
-    std::vector<qint32> work(std::size_t(W) * H, qint32(HeightMap::kSeaLevel));
-    const auto P2 = [&](int x, int y) -> qint32& { return work[std::size_t(y) * W + x]; };
+    std::vector<qint64> work(std::size_t(W) * H, HeightMap::kSeaLevel);
+    const auto P2 = [&](int x, int y) -> qint64& { return work[std::size_t(y) * W + x]; };
 
     for (int e = 1; e <= parameters.mountains; ++e) {
         const int radius = RandomInt(random, 1, parameters.mountainSize);
@@ -30,7 +30,7 @@ void run(HeightMap& map, RandomSource& random, const TerrainParameters& paramete
         for (int y = 0; y < H; ++y) {
             for (int x = 0; x < W; ++x) {
                 if (TerrainKernel::insideEllipse(radius, aspect, x - centreX, y - centreY))
-                    P2(x, y) = height * 100 + qint32(HeightMap::kSeaLevel);
+                    P2(x, y) = clampPixelValue(height * 100 + qint64(HeightMap::kSeaLevel));
             }
         }
     }
@@ -38,10 +38,10 @@ void run(HeightMap& map, RandomSource& random, const TerrainParameters& paramete
     for (int pass = 1; pass <= parameters.smoothing; ++pass) {
         for (int x = 1; x <= W - 2; ++x) {
             for (int y = 1; y <= H - 2; ++y) {
-                const double sum = 3.0 * P2(x, y) +
-                                   2.0 * (P2(x - 1, y) + P2(x + 1, y) + P2(x, y - 1) + P2(x, y + 1)) +
-                                   (P2(x - 1, y - 1) + P2(x + 1, y - 1) + P2(x - 1, y + 1) + P2(x + 1, y + 1));
-                P2(x, y) = qint32(Round(sum / 15.0));
+                const double sum =
+                    3.0 * P2(x, y) + 2.0 * (P2(x - 1, y) + P2(x + 1, y) + P2(x, y - 1) + P2(x, y + 1)) +
+                    (P2(x - 1, y - 1) + P2(x + 1, y - 1) + P2(x - 1, y + 1) + P2(x + 1, y + 1));
+                P2(x, y) = qint64(Round(sum / 15.0));
             }
         }
     }
@@ -85,8 +85,9 @@ void run(HeightMap& map, RandomSource& random, const TerrainParameters& paramete
     for (int pass = 1; pass <= parameters.smoothing; ++pass) {
         for (int x = 1; x <= W - 2; ++x) {
             for (int y = 1; y <= H - 2; ++y) {
-                G[y][x] = TerrainKernel::smooth(G[y][x], G[y][x - 1], G[y][x + 1], G[y - 1][x], G[y + 1][x],
-                                                G[y - 1][x - 1], G[y - 1][x + 1], G[y + 1][x - 1], G[y + 1][x + 1]);
+                G[y][x] =
+                    TerrainKernel::smooth(G[y][x], G[y][x - 1], G[y][x + 1], G[y - 1][x], G[y + 1][x],
+                                          G[y - 1][x - 1], G[y - 1][x + 1], G[y + 1][x - 1], G[y + 1][x + 1]);
             }
         }
     }

@@ -2,12 +2,12 @@
 
 #include "LandscapeFixtures.h"
 
+#include <gtest/gtest.h>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
-using fixtures::BmpLayout;
 using fixtures::bmpBytes;
+using fixtures::BmpLayout;
 using fixtures::patternMap;
 
 namespace {
@@ -112,7 +112,8 @@ TEST(BmpFile, DamagedOrForeignFilesAreRefusedAndLeaveTheMapAlone)
         {"height zero", patched(22, 0), Code::BadSize},
         {"height most negative", patched(22, 0x80000000), Code::TooLarge},
         {"side too long", patched(18, 70000), Code::TooLarge},
-        {"too many pixels", [&] {
+        {"too many pixels",
+         [&] {
              QByteArray bytes = patched(18, 60000);
              fixtures::put32(bytes, 22, 60000);
              return bytes;
@@ -137,9 +138,12 @@ TEST(BmpFile, MessagesNameTheFileAndTheProblem)
     BmpStatus status;
     decode(bmpBytes(patternMap(2, 2), {.bitsPerPixel = 8}), &status);
     const LandscapeError error = status.error(QStringLiteral("/tmp/HafenH.bmp"));
-    EXPECT_EQ(error.german,
-              QStringLiteral("Die Höhenkarte \"/tmp/HafenH.bmp\" hat 8 Bit je Pixel; lesbar sind nur Bilder mit 24 Bit."));
-    EXPECT_EQ(error.english, QStringLiteral("/tmp/HafenH.bmp has 8 bits per pixel; only 24-bit bitmaps are height maps"));
+    EXPECT_EQ(
+        error.german,
+        QStringLiteral(
+            "Die Höhenkarte \"/tmp/HafenH.bmp\" hat 8 Bit je Pixel; lesbar sind nur Bilder mit 24 Bit."));
+    EXPECT_EQ(error.english,
+              QStringLiteral("/tmp/HafenH.bmp has 8 bits per pixel; only 24-bit bitmaps are height maps"));
 }
 
 // Random damage to a valid file must give a map or an error, never a crash or

@@ -3,12 +3,12 @@
 
 #include "LandscapeFixtures.h"
 
+#include <gtest/gtest.h>
+#include <unistd.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
-#include <unistd.h>
 
 using fixtures::makeLayout;
 using fixtures::patternMap;
@@ -66,9 +66,11 @@ TEST(HeightMapFile, OpenReadsTheMapAndFailuresChangeNothing)
     fixtures::writeFile(noMap, QByteArray("x"));
     const LandscapeError missing = HeightMapFile::open(noMap, paths, read);
     EXPECT_TRUE(missing.german.contains(QStringLiteral("LeerH.bmp")));
-    const LandscapeError wrongName = HeightMapFile::open(dir.filePath(QStringLiteral("HafenH.bmp")), paths, read);
-    EXPECT_EQ(wrongName.german, QStringLiteral("Die Datei \"%1\" ist keine EEP-Anlage (*.anl3).")
-                                    .arg(QDir::toNativeSeparators(dir.filePath(QStringLiteral("HafenH.bmp")))));
+    const LandscapeError wrongName =
+        HeightMapFile::open(dir.filePath(QStringLiteral("HafenH.bmp")), paths, read);
+    EXPECT_EQ(wrongName.german,
+              QStringLiteral("Die Datei \"%1\" ist keine EEP-Anlage (*.anl3).")
+                  .arg(QDir::toNativeSeparators(dir.filePath(QStringLiteral("HafenH.bmp")))));
     EXPECT_EQ(paths.heightMap, before.heightMap);
     EXPECT_EQ(read, map);
 }
@@ -83,7 +85,10 @@ protected:
         originalBytes = readFile(paths.heightMap);
     }
 
-    QStringList files() const { return QDir(dir.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot); }
+    QStringList files() const
+    {
+        return QDir(dir.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
+    }
 
     QTemporaryDir dir;
     HeightMap original = patternMap(5, 3);
@@ -162,7 +167,8 @@ TEST_F(HeightMapSave, ReadOnlyFolderLosesNothing)
         GTEST_SKIP() << "root writes into read-only folders; the blocked-path cases cover the failure";
     QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
     const LandscapeError error = HeightMapFile::save(paths, first);
-    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile::setPermissions(dir.path(),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     EXPECT_TRUE(error.failed());
     EXPECT_EQ(readFile(paths.heightMap), originalBytes);
     EXPECT_FALSE(QFileInfo::exists(paths.backup));

@@ -78,7 +78,8 @@ inline QByteArray bmpBytes(const HeightMap& map, const BmpLayout& layout = {})
         put16(bytes, 26, 1);
         put16(bytes, 28, quint16(layout.bitsPerPixel));
         put32(bytes, 30, layout.compression);
-        put32(bytes, 34, quint32(layout.unpaddedImageSizeField ? rowData * map.height : rowSize * map.height));
+        put32(bytes, 34,
+              quint32(layout.unpaddedImageSizeField ? rowData * map.height : rowSize * map.height));
     }
     return bytes + pixels;
 }
@@ -187,6 +188,8 @@ public:
     std::function<void(RecordingJob&)> onYield;
     // Called whenever the phase text changes.
     std::function<void(RecordingJob&, const QString&)> onPhase;
+    // Called at every progress report, also between yields.
+    std::function<void(RecordingJob&)> onProgress;
 
     void yield() override
     {
@@ -196,6 +199,11 @@ public:
     }
 
 protected:
+    void showProgress(int) override
+    {
+        if (onProgress)
+            onProgress(*this);
+    }
     void showStatus(const QString& text) override
     {
         phases.append(text);

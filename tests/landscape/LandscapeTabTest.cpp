@@ -10,6 +10,7 @@
 
 #include "LandscapeFixtures.h"
 
+#include <gtest/gtest.h>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -18,7 +19,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include <gtest/gtest.h>
 #include <memory>
 
 using fixtures::readFile;
@@ -93,7 +93,8 @@ TEST_F(LandscapeTabTest, ControlsStartAsDesigned)
     EXPECT_EQ(find<QWidget>(QStringLiteral("Picture_Landschaft3"))->pos(), QPoint(twips(3840), twips(360)));
     EXPECT_EQ(find<QProgressBar>(QStringLiteral("ProgressBar_Landschaft"))->geometry(),
               twipRect(3840, 3840, 3975, 735));
-    EXPECT_EQ(find<QLabel>(QStringLiteral("Label_Landschaft_Status"))->geometry(), twipRect(3840, 3240, 3975, 375));
+    EXPECT_EQ(find<QLabel>(QStringLiteral("Label_Landschaft_Status"))->geometry(),
+              twipRect(3840, 3240, 3975, 375));
 
     struct Row {
         const char* slider;
@@ -103,16 +104,18 @@ TEST_F(LandscapeTabTest, ControlsStartAsDesigned)
         QRect geometry;
     };
     const Row rows[] = {
-        {"Slider_Landschaft_min", "Label_Landschaft_min", -10, 9, -1, 5, "Min: -1", twipRect(2040, 360, 1575, 375)},
-        {"Slider_Landschaft_max", "Label_Landschaft_max", 0, 100, 10, 5, "Max: 10", twipRect(2040, 960, 1575, 375)},
+        {"Slider_Landschaft_min", "Label_Landschaft_min", -10, 9, -1, 5, "Min: -1",
+         twipRect(2040, 360, 1575, 375)},
+        {"Slider_Landschaft_max", "Label_Landschaft_max", 0, 100, 10, 5, "Max: 10",
+         twipRect(2040, 960, 1575, 375)},
         {"Slider_Landschaft_Bergzahl", "Label_Landschaft_Bergzahl", 1, 50, 10, 5, "10 Berge",
          twipRect(2040, 1560, 1575, 375)},
-        {"Slider_Landschaft_Berggroesse", "Label_Landschaft_Berggroesse", 1, 200, 30, 5, "Berggroesse bis: 30",
-         twipRect(2040, 2160, 1575, 375)},
+        {"Slider_Landschaft_Berggroesse", "Label_Landschaft_Berggroesse", 1, 200, 30, 5,
+         "Berggroesse bis: 30", twipRect(2040, 2160, 1575, 375)},
         {"Slider_Landschaft_glaettung", "Label_Landschaft_glaettung", 0, 10, 1, 5, "Glättung: 1x",
          twipRect(2040, 2760, 1575, 495)},
-        {"Slider_Landschaft_unebenheiten", "Label_Landschaft_unebenheiten", 0, 100, 10, 10, "Unebenheiten: 10%",
-         twipRect(2040, 3480, 1575, 495)},
+        {"Slider_Landschaft_unebenheiten", "Label_Landschaft_unebenheiten", 0, 100, 10, 10,
+         "Unebenheiten: 10%", twipRect(2040, 3480, 1575, 495)},
     };
     for (const Row& row : rows) {
         QSlider* s = slider(row.slider);
@@ -209,8 +212,8 @@ TEST_F(LandscapeTabTest, CancelWhileRaisingMountainsKeepsTheMapAndEnablesSaving)
     bool sawRunningState = false;
     // The click on "Abbrechen" waits in the queue until the run's first yield, after mountain 10.
     QTimer::singleShot(0, tab, [&] {
-        sawRunningState = changeButton()->text() == QStringLiteral("Abbrechen") && !openButton()->isEnabled() &&
-                          !strip->isEnabled();
+        sawRunningState = changeButton()->text() == QStringLiteral("Abbrechen") &&
+                          !openButton()->isEnabled() && !strip->isEnabled();
         click(changeButton());
     });
     click(changeButton());

@@ -4,9 +4,9 @@
 
 #include "LandscapeFixtures.h"
 
+#include <gtest/gtest.h>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 using fixtures::readFile;
 
@@ -14,8 +14,8 @@ namespace {
 
 TestEnvironment::ProcessResult cli(const QStringList& arguments)
 {
-    return TestEnvironment::run(QStringLiteral("TRASSOMAT_CLI"), QStringList{QStringLiteral("terrain")} + arguments,
-                                120000);
+    return TestEnvironment::run(QStringLiteral("TRASSOMAT_CLI"),
+                                QStringList{QStringLiteral("terrain")} + arguments, 120000);
 }
 
 HeightMap coreRun(const HeightMap& start, quint32 seed, const TerrainParameters& p)
@@ -69,7 +69,8 @@ TEST_F(TerrainCommand, WithoutASeedItPrintsTheOneItUsed)
 {
     const auto result = cli({layout});
     ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
-    const QRegularExpressionMatch seed = QRegularExpression(QStringLiteral("^seed: (\\d+)\n")).match(result.out);
+    const QRegularExpressionMatch seed =
+        QRegularExpression(QStringLiteral("^seed: (\\d+)\n")).match(result.out);
     ASSERT_TRUE(seed.hasMatch()) << result.out.toStdString();
     EXPECT_EQ(readFile(mapPath), BmpFile::encodeBmp(coreRun(original, seed.captured(1).toUInt(), {})));
 }

@@ -4,8 +4,8 @@
 
 #include "LandscapeFixtures.h"
 
-#include <QCryptographicHash>
 #include <gtest/gtest.h>
+#include <QCryptographicHash>
 
 using fixtures::CountingRandom;
 using fixtures::RecordingJob;
@@ -30,8 +30,8 @@ HeightMap mapFromRows(const std::vector<std::vector<quint32>>& rows)
 }
 
 // Scripts one mountain: radius, centre, aspect (tenths) and height, for the given settings and map size.
-void scriptMountain(ScriptedRandom& random, const TerrainParameters& p, int width, int height, int radius, int x,
-                    int y, int aspect, int mountainHeight)
+void scriptMountain(ScriptedRandom& random, const TerrainParameters& p, int width, int height, int radius,
+                    int x, int y, int aspect, int mountainHeight)
 {
     random.then(radius, 1, p.mountainSize)
         .then(x, 0, width)
@@ -135,10 +135,8 @@ TEST(TerrainGenerator, MergeLeavesColumnZeroAndTopAndBottomRowsAndClamps)
     p.max = 20;
     ScriptedRandom random;
     scriptMountain(random, p, 4, 4, 30, 2, 2, 10, 3);
-    HeightMap map = mapFromRows({{100, 100, 100, 100},
-                                 {100, 16777100, 100, 100},
-                                 {100, 100, 100, 16777000},
-                                 {100, 100, 100, 100}});
+    HeightMap map = mapFromRows(
+        {{100, 100, 100, 100}, {100, 16777100, 100, 100}, {100, 100, 100, 16777000}, {100, 100, 100, 100}});
     RecordingJob job;
     cancelIn(job, QStringLiteral("Erstelle Unebenheiten..."));
     TerrainGenerator(random, p).run(map, job);
@@ -208,7 +206,8 @@ TEST(TerrainGenerator, TinyMapsBecomeTheirLowestHeightAndDrawOneNumberPerGridCel
         RecordingJob job;
         EXPECT_EQ(TerrainGenerator(random, p).run(map, job), Outcome::Finished);
         EXPECT_EQ(map, flatMap(c.map.width, c.map.height, c.lowest));
-        // 5 for the mountain, one per cell of the grid with its extra row and column, even though low = high = 0.
+        // 5 for the mountain, one per cell of the grid with its extra row and column, even though low = high
+        // = 0.
         EXPECT_EQ(random.draws, 5 + (c.map.width + 1) * (c.map.height + 1));
     }
 }
@@ -251,10 +250,10 @@ TEST(TerrainGenerator, YieldsEveryTenUnitsWithProgressOfThePhase)
         return counts;
     };
     EXPECT_EQ(yieldsIn("Erstelle Berge..."), QList<qint64>({10, 20}));
-    EXPECT_EQ(yieldsIn("Berge Glätten1..."), QList<qint64>({10, 20}));       // columns 1 to 21
-    EXPECT_EQ(yieldsIn("Zusammenfügen..."), QList<qint64>({10, 20}));        // columns 1 to 22
-    EXPECT_EQ(yieldsIn("Erstelle Unebenheiten..."), QList<qint64>({0, 10})); // rows 0 to 12
-    EXPECT_EQ(yieldsIn("Zeichnen..."), QList<qint64>({0, 10, 20}));         // columns 0 to 23
+    EXPECT_EQ(yieldsIn("Berge Glätten1..."), QList<qint64>({10, 20}));        // columns 1 to 21
+    EXPECT_EQ(yieldsIn("Zusammenfügen..."), QList<qint64>({10, 20}));         // columns 1 to 22
+    EXPECT_EQ(yieldsIn("Erstelle Unebenheiten..."), QList<qint64>({0, 10}));  // rows 0 to 12
+    EXPECT_EQ(yieldsIn("Zeichnen..."), QList<qint64>({0, 10, 20}));           // columns 0 to 23
     // The drawing ends at column W of W: 100 %.
     EXPECT_EQ(job.maximum(), 23);
     EXPECT_EQ(job.percent(), 100);
@@ -290,18 +289,23 @@ TEST(TerrainGenerator, CancelWhileDrawingKeepsTheColumnsDrawnSoFar)
     cancelIn(toMerge, QStringLiteral("Erstelle Unebenheiten..."));
     TerrainGenerator(merging, p).run(merged, toMerge);
 
-    SeededRandom second(11);
-    HeightMap map = fixtures::terrainMap(30, 8);
-    RecordingJob job;
-    job.onYield = [](RecordingJob& j) {
-        if (j.status() == QStringLiteral("Zeichnen...") && j.count() == 10)
-            j.requestCancel();
-    };
-    EXPECT_EQ(TerrainGenerator(second, p).run(map, job), Outcome::Cancelled);
-    ASSERT_NE(merged, finished);
-    for (int y = 0; y < map.height; ++y) {
-        for (int x = 0; x < map.width; ++x)
-            ASSERT_EQ(map.at(x, y), x <= 10 ? finished.at(x, y) : merged.at(x, y)) << x << "," << y;
+    // A stop seen at a yield (after column 10), and one between yields (after column 13).
+    for (const int stopAfter : {10, 13}) {
+        SeededRandom again(11);
+        HeightMap map = fixtures::terrainMap(30, 8);
+        RecordingJob job;
+        job.onProgress = [stopAfter](RecordingJob& j) {
+            if (j.status() == QStringLiteral("Zeichnen...") && j.count() == stopAfter)
+                j.requestCancel();
+        };
+        EXPECT_EQ(TerrainGenerator(again, p).run(map, job), Outcome::Cancelled);
+        ASSERT_NE(merged, finished);
+        for (int y = 0; y < map.height; ++y) {
+            for (int x = 0; x < map.width; ++x) {
+                ASSERT_EQ(map.at(x, y), x <= stopAfter ? finished.at(x, y) : merged.at(x, y))
+                    << stopAfter << ": " << x << "," << y;
+            }
+        }
     }
 }
 
@@ -348,7 +352,7 @@ TEST(TerrainGenerator, MovedSlidersCountFromTheNextMountain)
 // their ranges to the other, maps across the whole 24-bit range.
 TEST(TerrainGenerator, GivesTheSameBytesAsThePlainReference)
 {
-    const QList<QPair<int, int>> sizes = {{1, 1}, {2, 2}, {3, 3},  {1, 9},  {9, 1},   {3, 17}, {17, 3},
+    const QList<QPair<int, int>> sizes = {{1, 1}, {2, 2},   {3, 3},   {1, 9},   {9, 1},   {3, 17}, {17, 3},
                                           {5, 4}, {10, 11}, {12, 40}, {40, 33}, {64, 64}, {97, 13}};
     const TerrainParameters settings[] = {
         {},

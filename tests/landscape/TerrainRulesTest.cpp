@@ -3,8 +3,8 @@
 
 #include "LandscapeFixtures.h"
 
-#include <QSet>
 #include <gtest/gtest.h>
+#include <QSet>
 
 using fixtures::ScriptedRandom;
 using Terrain::RandomInt;
@@ -19,9 +19,9 @@ TEST(TerrainRules, RandomIntIsTheIntegerPartOfSpanTimesRPlusLow)
         int expected;
     };
     const Case cases[] = {
-        {0.0, 1, 30, 1},       {0.999999, 1, 30, 30}, {0.5, 0, 30, 15},   {0.49, -1, 10, 4},
-        {0.0, -10, 9, -10},    {0.04, -10, 9, -10},   {0.05, -10, 9, -9}, {0.999999999, -10, 9, 9},
-        {0.1, -1, 0, -1},      {0.5, -1, 0, 0},       {0.3, 5, 5, 5},     {1.0 - 0x1.0p-53, 0, 4095, 4095},
+        {0.0, 1, 30, 1},    {0.999999, 1, 30, 30}, {0.5, 0, 30, 15},   {0.49, -1, 10, 4},
+        {0.0, -10, 9, -10}, {0.04, -10, 9, -10},   {0.05, -10, 9, -9}, {0.999999999, -10, 9, 9},
+        {0.1, -1, 0, -1},   {0.5, -1, 0, 0},       {0.3, 5, 5, 5},     {1.0 - 0x1.0p-53, 0, 4095, 4095},
     };
     for (const Case& c : cases) {
         ScriptedRandom random;
@@ -34,9 +34,9 @@ TEST(TerrainRules, RandomIntIsTheIntegerPartOfSpanTimesRPlusLow)
 TEST(TerrainRules, RoundTakesHalvesToTheEvenNeighbour)
 {
     const std::pair<double, double> cases[] = {
-        {2.5, 2},    {3.5, 4},    {-0.5, 0},    {-1.5, -2}, {-2.5, -2}, {0.5, 0},          {1.5, 2},
-        {2.4999, 2}, {2.5001, 3}, {-0.1, 0},    {1.0, 1},   {-3.0, -3}, {10233.333, 10233}, {-90000.5, -90000},
-        {1e15 + 0.5, 1e15},
+        {2.5, 2}, {3.5, 4},   {-0.5, 0},          {-1.5, -2},         {-2.5, -2},
+        {0.5, 0}, {1.5, 2},   {2.4999, 2},        {2.5001, 3},        {-0.1, 0},
+        {1.0, 1}, {-3.0, -3}, {10233.333, 10233}, {-90000.5, -90000}, {1e15 + 0.5, 1e15},
     };
     for (const auto& [x, expected] : cases) {
         EXPECT_EQ(Round(x), expected) << x;
@@ -47,12 +47,13 @@ TEST(TerrainRules, RoundTakesHalvesToTheEvenNeighbour)
 TEST(TerrainRules, PixelKernelRoundsLikeRoundOfTheExactQuotient)
 {
     // 153500 / 15 = 10233.33; sums with every remainder around a value.
-    EXPECT_EQ(TerrainKernel::smoothPixel(10500, 10000, 10500, 10000, 10000, 10000, 10500, 10000, 10500), 10233);
-    for (qint32 centre = 9000; centre < 9020; ++centre) {
-        for (qint32 other = 9990; other < 10020; other += 3) {
+    EXPECT_EQ(TerrainKernel::smoothPixel(10500, 10000, 10500, 10000, 10000, 10000, 10500, 10000, 10500),
+              10233u);
+    for (quint32 centre = 9000; centre < 9020; ++centre) {
+        for (quint32 other = 9990; other < 10020; other += 3) {
             const double sum = 3.0 * centre + 2.0 * (4.0 * other) + 4.0 * (other + 1);
-            EXPECT_EQ(TerrainKernel::smoothPixel(centre, other, other, other, other, other + 1, other + 1, other + 1,
-                                                 other + 1),
+            EXPECT_EQ(TerrainKernel::smoothPixel(centre, other, other, other, other, other + 1, other + 1,
+                                                 other + 1, other + 1),
                       Round(sum / 15.0));
         }
     }
@@ -102,7 +103,8 @@ TEST(TerrainRules, EllipsesIncludeTheirOutlineAndFollowTheAspect)
     // Aspect 0 has no height and draws nothing.
     EXPECT_TRUE(ellipse(30, 0).isEmpty());
     // A very flat ellipse still draws its middle row.
-    EXPECT_EQ(ellipse(3, 1), (QSet<QPair<int, int>>{{-3, 0}, {-2, 0}, {-1, 0}, {0, 0}, {1, 0}, {2, 0}, {3, 0}}));
+    EXPECT_EQ(ellipse(3, 1),
+              (QSet<QPair<int, int>>{{-3, 0}, {-2, 0}, {-1, 0}, {0, 0}, {1, 0}, {2, 0}, {3, 0}}));
 }
 
 TEST(TerrainRules, RowRasterMatchesThePixelTest)
