@@ -29,8 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         again.IniFileParse(Cp1252::encode(text));
         if (!text.isEmpty() && again.sections().size() < ini.sections().size() && *marker == ';')
             std::abort();
-        ini.WriteProfile(QStringLiteral("FileInfo"), QStringLiteral("Name_GER"), QStringLiteral("x"), QString(),
-                         true, true);
+        ini.WriteProfile(QStringLiteral("FileInfo"), QStringLiteral("Name_GER"), QStringLiteral("x"),
+                         QString(), true, true);
         ini.RemoveSection(names.first());
         (void)ini.normalisedText();
     }

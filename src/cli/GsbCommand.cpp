@@ -27,8 +27,8 @@ public:
         GsbElementList elements;
         QString error;
         if (!ReadGSB(arguments.first(), file, elements, &error)) {
-            context.err << "trassomat-cli gsb: " << QDir::toNativeSeparators(arguments.first()) << ": " << error
-                        << "\n";
+            context.err << "trassomat-cli gsb: " << QDir::toNativeSeparators(arguments.first()) << ": "
+                        << error << "\n";
             return kExitFailed;
         }
         for (const QString& mesh : GetMod2Names(file, elements))

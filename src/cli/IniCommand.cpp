@@ -27,7 +27,8 @@ public:
         QByteArray bytes;
         QString error;
         if (!FileBytes::read(arguments[0], bytes, &error)) {
-            context.err << "trassomat-cli ini: " << QDir::toNativeSeparators(arguments[0]) << ": " << error << "\n";
+            context.err << "trassomat-cli ini: " << QDir::toNativeSeparators(arguments[0]) << ": " << error
+                        << "\n";
             return kExitFailed;
         }
         context.out << ReadIniValueFromBytes(bytes, arguments[1], arguments[2]) << "\n";

@@ -32,10 +32,10 @@ public:
                                                            : QStringLiteral("too many arguments"));
         const QString digest = hash.DigestFileToHexStr(arguments.first(), kMd5, QString());
         if (digest.isEmpty()) {
-            const QString reason = hash.lastError().isEmpty() ? QStringLiteral("cannot open the file")
-                                                              : hash.lastError();
-            context.err << "trassomat-cli md5: " << QDir::toNativeSeparators(arguments.first()) << ": " << reason
-                        << "\n";
+            const QString reason =
+                hash.lastError().isEmpty() ? QStringLiteral("cannot open the file") : hash.lastError();
+            context.err << "trassomat-cli md5: " << QDir::toNativeSeparators(arguments.first()) << ": "
+                        << reason << "\n";
             return kExitFailed;
         }
         context.out << digest << "\n";

@@ -25,8 +25,8 @@ public:
         Mod2File file;
         QString error;
         if (!ReadMOD2(arguments.first(), file, &error)) {
-            context.err << "trassomat-cli mod2: " << QDir::toNativeSeparators(arguments.first()) << ": " << error
-                        << "\n";
+            context.err << "trassomat-cli mod2: " << QDir::toNativeSeparators(arguments.first()) << ": "
+                        << error << "\n";
             return kExitFailed;
         }
         // The two lists of the database build: textures above 0, every light.

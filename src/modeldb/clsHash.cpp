@@ -15,27 +15,28 @@ constexpr qsizetype kPieceSize = 1024;
 std::optional<QCryptographicHash::Algorithm> algorithmFor(qint32 algo)
 {
     switch (algo) {
-    case 2:
-        return QCryptographicHash::Md4;
-    case 3:
-        return QCryptographicHash::Md5;
-    case 4:
-        return QCryptographicHash::Sha1;
-    case 12:
-        return QCryptographicHash::Sha256;
-    case 13:
-        return QCryptographicHash::Sha384;
-    case 14:
-        return QCryptographicHash::Sha512;
-    default:
-        return std::nullopt;
+        case 2:
+            return QCryptographicHash::Md4;
+        case 3:
+            return QCryptographicHash::Md5;
+        case 4:
+            return QCryptographicHash::Sha1;
+        case 12:
+            return QCryptographicHash::Sha256;
+        case 13:
+            return QCryptographicHash::Sha384;
+        case 14:
+            return QCryptographicHash::Sha512;
+        default:
+            return std::nullopt;
     }
 }
 
 const QString kCreateError = QStringLiteral("DLL gab Error aus. Hash-Objekt kann nicht erstellt werden! ") +
                              QStringLiteral("(CryptCreateHash API)");
-const QString kHashDataError = QStringLiteral("DLL-Fehler: Daten konnten nicht in den Hash geschrieben werden ") +
-                               QStringLiteral("(CryptHashData API)");
+const QString kHashDataError =
+    QStringLiteral("DLL-Fehler: Daten konnten nicht in den Hash geschrieben werden ") +
+    QStringLiteral("(CryptHashData API)");
 
 }  // namespace
 
@@ -87,6 +88,7 @@ QString clsHash::toHexText(const QByteArray& digest, const QString& separator)
     QStringList pairs;
     pairs.reserve(digest.size());
     for (const char byte : digest)
-        pairs.append(QStringLiteral("%1").arg(static_cast<unsigned char>(byte), 2, 16, QLatin1Char('0')).toUpper());
+        pairs.append(
+            QStringLiteral("%1").arg(static_cast<unsigned char>(byte), 2, 16, QLatin1Char('0')).toUpper());
     return pairs.join(separator);
 }

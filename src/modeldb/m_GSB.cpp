@@ -133,7 +133,8 @@ private:
         if (count > 0) {
             // Each named value takes at least its length and its value.
             if (!m_cursor.has(qint64(count) * 8))
-                return failShort(QStringLiteral("the %1 named values of element %2").arg(count).arg(position));
+                return failShort(
+                    QStringLiteral("the %1 named values of element %2").arg(count).arg(position));
             element.namedValues.resize(count);
             for (GsbNamedValue& named : element.namedValues) {
                 if (!readText(named.length, named.text, "a named value of element", position) ||
@@ -161,7 +162,8 @@ private:
         if (!m_cursor.readLong(length))
             return failShort(name());
         if (length < 0)
-            return fail(QStringLiteral("negative length (%1) of %2 at byte %3").arg(length).arg(name()).arg(at));
+            return fail(
+                QStringLiteral("negative length (%1) of %2 at byte %3").arg(length).arg(name()).arg(at));
         QByteArray bytes;
         if (!m_cursor.readBytes(length, bytes))
             return failShort(name());

@@ -22,7 +22,8 @@ public:
         if (!m_cursor.readByte(file.format))
             return fail(QStringLiteral("file is empty"));
         if (file.format != kFormat)
-            return fail(QStringLiteral("not a MOD2 mesh file (format byte %1, expected 18)").arg(file.format));
+            return fail(
+                QStringLiteral("not a MOD2 mesh file (format byte %1, expected 18)").arg(file.format));
         qint32 groupCount = 0;
         if (!m_cursor.readLong(groupCount))
             return failShort(QStringLiteral("the group count"));
@@ -90,7 +91,8 @@ private:
             return failShort(QStringLiteral("the block count of ") + where);
         if (group.blockCount > 0 &&
             !m_cursor.readBytes(qint64(group.blockCount) * kGroupBlockSize, group.blocks))
-            return failShort(QStringLiteral("the %1 blocks of 72 bytes of %2").arg(group.blockCount).arg(where));
+            return failShort(
+                QStringLiteral("the %1 blocks of 72 bytes of %2").arg(group.blockCount).arg(where));
         return true;
     }
 
@@ -99,17 +101,18 @@ private:
         if (!m_cursor.readLong(item.kind))
             return false;
         switch (item.kind) {
-        case 0:
-            return readBase(item.base);
-        case 2:
-            return readBase(item.base) && readTexture(item);
-        case 3:
-            return readBase(item.base) && readLights(item);
-        case 4:
-            return readBase(item.base) && readLights(item) && readBase(item.secondBase) && readTexture(item);
-        default:
-            // Kinds we do not know carry nothing: the next Long is the next item.
-            return true;
+            case 0:
+                return readBase(item.base);
+            case 2:
+                return readBase(item.base) && readTexture(item);
+            case 3:
+                return readBase(item.base) && readLights(item);
+            case 4:
+                return readBase(item.base) && readLights(item) && readBase(item.secondBase) &&
+                       readTexture(item);
+            default:
+                // Kinds we do not know carry nothing: the next Long is the next item.
+                return true;
         }
     }
 
@@ -173,7 +176,8 @@ private:
         if (!m_cursor.readLong(length))
             return failShort(what);
         if (length < 0)
-            return fail(QStringLiteral("negative length (%1) of %2 at byte %3").arg(length).arg(what).arg(at));
+            return fail(
+                QStringLiteral("negative length (%1) of %2 at byte %3").arg(length).arg(what).arg(at));
         QByteArray bytes;
         if (!m_cursor.readBytes(length, bytes))
             return failShort(what);

@@ -16,8 +16,8 @@ constexpr qsizetype kValueLimit = 254;
 
 bool isProfileSpace(QChar c)
 {
-    return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\r') || c == QLatin1Char('\v') ||
-           c == QLatin1Char('\f');
+    return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\r') ||
+           c == QLatin1Char('\v') || c == QLatin1Char('\f');
 }
 
 QString trimProfileSpace(const QString& text)
@@ -40,11 +40,11 @@ bool sameName(const QString& a, const QString& b)
 // break ends, so that edits can keep every other byte.
 struct Line {
     qsizetype start = 0;
-    qsizetype end = 0;       // end of the text, before "\r\n" or "\n"
-    qsizetype next = 0;      // start of the following line
-    QString text;            // trimmed, decoded
+    qsizetype end = 0;               // end of the text, before "\r\n" or "\n"
+    qsizetype next = 0;              // start of the following line
+    QString text;                    // trimmed, decoded
     std::optional<QString> section;  // the name when this is a section header
-    QString key;             // the key name of a key line
+    QString key;                     // the key name of a key line
     std::optional<QString> value;    // the raw value of a key line
 };
 
@@ -185,8 +185,8 @@ QByteArray writeValue(QByteArray bytes, const QString& section, const QString& k
     const QString keyName = trimProfileSpace(key);
     if (range.header < 0) {
         endLastLine(bytes);
-        bytes += Cp1252::encode(QLatin1Char('[') + trimProfileSpace(section) + QStringLiteral("]\r\n") + keyName +
-                                QLatin1Char('=') + value + QStringLiteral("\r\n"));
+        bytes += Cp1252::encode(QLatin1Char('[') + trimProfileSpace(section) + QStringLiteral("]\r\n") +
+                                keyName + QLatin1Char('=') + value + QStringLiteral("\r\n"));
         return bytes;
     }
     const qsizetype at = findKey(lines, range, key);
@@ -259,18 +259,22 @@ qint32 editFile(const QString& fileName, bool createMissing, Edit edit)
 
 }  // namespace
 
-qint32 WriteIniValue(const QString& fileName, const QString& section, const QString& key, const QString& value)
+qint32 WriteIniValue(const QString& fileName, const QString& section, const QString& key,
+                     const QString& value)
 {
-    return editFile(fileName, true,
-                    [&](const QByteArray& bytes) { return IniBytes::writeValue(bytes, section, key, value); });
+    return editFile(fileName, true, [&](const QByteArray& bytes) {
+        return IniBytes::writeValue(bytes, section, key, value);
+    });
 }
 
 qint32 DeleteIniKey(const QString& fileName, const QString& section, const QString& key)
 {
-    return editFile(fileName, false, [&](const QByteArray& bytes) { return IniBytes::deleteKey(bytes, section, key); });
+    return editFile(fileName, false,
+                    [&](const QByteArray& bytes) { return IniBytes::deleteKey(bytes, section, key); });
 }
 
 qint32 DeleteIniSection(const QString& fileName, const QString& section)
 {
-    return editFile(fileName, false, [&](const QByteArray& bytes) { return IniBytes::deleteSection(bytes, section); });
+    return editFile(fileName, false,
+                    [&](const QByteArray& bytes) { return IniBytes::deleteSection(bytes, section); });
 }

@@ -23,7 +23,8 @@ QString& TrimIniValue(QString& text);
 // line is replaced, a new one goes after the section's last line, a missing
 // section is appended, a missing file created. Every other byte of the file
 // stays as it was. Non-zero on success.
-qint32 WriteIniValue(const QString& fileName, const QString& section, const QString& key, const QString& value);
+qint32 WriteIniValue(const QString& fileName, const QString& section, const QString& key,
+                     const QString& value);
 // Removes the key's line from the first section of that name. Non-zero on
 // success, also when there was nothing to remove.
 qint32 DeleteIniKey(const QString& fileName, const QString& section, const QString& key);

@@ -377,7 +377,8 @@ bool clsIniFile::IniFileWrite(qint32& ErrNumber, QString& ErrDescription)
     // Written to a temporary file and then swapped in, so a failed write
     // never leaves the user's file half written.
     QSaveFile file(EepPath::resolveCaseInsensitive(m_fileName));
-    if (!file.open(QIODevice::WriteOnly) || file.write(Cp1252::encode(normalisedText())) < 0 || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) || file.write(Cp1252::encode(normalisedText())) < 0 ||
+        !file.commit()) {
         ErrNumber = kFileAccessError;
         ErrDescription = file.errorString();
         return false;

@@ -68,8 +68,8 @@ public:
                        const QString& Default) const;
     bool WriteSection(const QString& SectionName, const QString& Comments, bool UpdateIfExist);
     qint32 GetProfileCount(const QString& SectionName) const;
-    bool WriteProfile(const QString& SectionName, const QString& Key, const QString& Value, const QString& Comment,
-                      bool AddSectionIfMissing, bool AddProfileIfMissing);
+    bool WriteProfile(const QString& SectionName, const QString& Key, const QString& Value,
+                      const QString& Comment, bool AddSectionIfMissing, bool AddProfileIfMissing);
     bool RenameProfile(const QString& SectionName, const QString& OldKey, const QString& NewKey);
     bool RemoveProfile(const QString& SectionName, const QString& Key);
 

@@ -2,14 +2,15 @@
 #include "modeldb/m_GSB.h"
 #include "platform/testsupport/EepFileBuilders.h"
 
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <QTemporaryDir>
 
 using namespace EepFileBuilders;
 
 namespace {
 
-GsbElementSpec element(const QByteArray& name, const QByteArray& mesh = {}, QList<GsbElementSpec> children = {})
+GsbElementSpec element(const QByteArray& name, const QByteArray& mesh = {},
+                       QList<GsbElementSpec> children = {})
 {
     GsbElementSpec spec;
     spec.name = name;
@@ -23,8 +24,8 @@ GsbSpec treeSpec()
 {
     GsbSpec spec;
     spec.baseMeshName = "Basis\\Rumpf";
-    spec.elements = {element("A", "Teile\\A", {element("B", "Teile\\B", {element("C", "Teile\\C")}),
-                                                element("D", "Teile\\D")})};
+    spec.elements = {element(
+        "A", "Teile\\A", {element("B", "Teile\\B", {element("C", "Teile\\C")}), element("D", "Teile\\D")})};
     spec.trailer = QByteArray("\x01\x02\x03", 3);
     return spec;
 }
@@ -125,7 +126,9 @@ TEST(GsbReader, TextsAreTrimmedExceptNamedValuesAndDecodedAsWindows1252)
     e.secondText = "  zweiter Text ";
     e.namedValues = {{"  Wert ", 7}};
     spec.elements = {e};
-    spec.baseMeshName = "\x01" "Basis ";
+    spec.baseMeshName =
+        "\x01"
+        "Basis ";
     const Read r = read(buildGsb(spec));
     ASSERT_TRUE(r.ok);
     EXPECT_EQ(r.elements[0].name, QStringLiteral("Flügel"));
@@ -282,8 +285,9 @@ TEST(GsbReader, TrimControlCharsRemovesCodesUpTo32AtBothEnds)
 TEST(ModelAxes, ElementNamesBeginningWithUnderscoreAreNoAxes)
 {
     GsbSpec spec;
-    spec.elements = {element("Rahmen", {}, {element("_Licht"), element("Achse1", {}, {element("_x_"), element("Rad")})}),
-                     element("Achse1")};
+    spec.elements = {
+        element("Rahmen", {}, {element("_Licht"), element("Achse1", {}, {element("_x_"), element("Rad")})}),
+        element("Achse1")};
     const Read r = read(buildGsb(spec));
     ASSERT_TRUE(r.ok);
     EXPECT_EQ(ModelAxes::storedAxes(r.elements), QStringList({"Rahmen", "Achse1", "Rad", "Achse1"}));

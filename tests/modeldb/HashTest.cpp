@@ -1,8 +1,8 @@
 #include "modeldb/clsHash.h"
 #include "platform/testsupport/EepFileBuilders.h"
 
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <QTemporaryDir>
 
 namespace {
 constexpr qint32 kMd5 = 3;
@@ -65,8 +65,9 @@ TEST(Hash, AnUnknownAlgorithmFailsWithTheServicesMessage)
 {
     clsHash hash;
     EXPECT_EQ(hash.StringHash("0", 99, ""), QString());
-    EXPECT_EQ(hash.lastError(),
-              QStringLiteral("DLL gab Error aus. Hash-Objekt kann nicht erstellt werden! (CryptCreateHash API)"));
+    EXPECT_EQ(
+        hash.lastError(),
+        QStringLiteral("DLL gab Error aus. Hash-Objekt kann nicht erstellt werden! (CryptCreateHash API)"));
     EXPECT_FALSE(hash.StringHash("0", kMd5, "").isEmpty());
     EXPECT_TRUE(hash.lastError().isEmpty());
 }

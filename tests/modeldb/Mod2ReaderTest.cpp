@@ -1,9 +1,9 @@
 #include "modeldb/m_MOD2.h"
 #include "platform/testsupport/EepFileBuilders.h"
 
+#include <gtest/gtest.h>
 #include <QTemporaryDir>
 #include <cstring>
-#include <gtest/gtest.h>
 
 using namespace EepFileBuilders;
 
@@ -133,12 +133,12 @@ TEST(Mod2Reader, CountsOfZeroOrLessMeanNoValues)
 {
     ByteWriter w;
     w.byte(18).long32(1);
-    w.long32(-3);                              // items
-    w.long32(-1).long32(0).long32(-7);         // three number lists
+    w.long32(-3);                       // items
+    w.long32(-1).long32(0).long32(-7);  // three number lists
     w.value(0).value(0);
-    w.long32(-2);                              // lists
-    w.long32(-5);                              // 72-byte blocks
-    w.long32(-1);                              // 52-byte blocks
+    w.long32(-2);  // lists
+    w.long32(-5);  // 72-byte blocks
+    w.long32(-1);  // 52-byte blocks
     w.long32(0).long32(0).long32(0).long32(0);
     const Read r = read(w.bytes());
     ASSERT_TRUE(r.ok) << r.error.toStdString();

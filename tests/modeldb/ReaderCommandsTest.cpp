@@ -3,8 +3,8 @@
 #include "platform/testsupport/EepFileBuilders.h"
 #include "platform/testsupport/TestEnvironment.h"
 
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <QTemporaryDir>
 
 using namespace EepFileBuilders;
 
@@ -72,7 +72,8 @@ TEST(ReaderCommands, Mod2ListsDistinctTexturesAboveZeroAndAllLightsAscending)
 TEST(ReaderCommands, IniPrintsTheTrimmedValue)
 {
     QTemporaryDir dir;
-    ASSERT_TRUE(writeFile(dir.filePath("Lok.ini"), iniFile({"[FileInfo]", "Name_GER = \"Güterwagen & Co \""})));
+    ASSERT_TRUE(
+        writeFile(dir.filePath("Lok.ini"), iniFile({"[FileInfo]", "Name_GER = \"Güterwagen & Co \""})));
     auto r = cli({"ini", dir.filePath("Lok.ini"), "fileinfo", "NAME_GER"});
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.out, QStringLiteral("Güterwagen & Co\n"));

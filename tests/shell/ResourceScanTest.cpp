@@ -2,11 +2,11 @@
 #include "shell/ResourceScan.h"
 #include "support/JobContext.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <functional>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -60,8 +60,9 @@ TEST(ResourceScan, CategoryModeEntersOnlyTheModelCategoryFoldersAtTheFirstLevel)
 
     FileCollection list;
     CollectFiles(dir.path(), list, ".gsb", 0, job);
-    EXPECT_EQ(relativePaths(dir, list), QStringList({"rollmaterial/Loks/Br01.GSB", "Signale/Signale/Texturen/tief.gsb",
-                                                     "Signale/Signale/Hp.gsb", "oben.gsb"}));
+    EXPECT_EQ(relativePaths(dir, list),
+              QStringList({"rollmaterial/Loks/Br01.GSB", "Signale/Signale/Texturen/tief.gsb",
+                           "Signale/Signale/Hp.gsb", "oben.gsb"}));
     EXPECT_EQ(list.folderCounter, 6);  // the start folder and the five entered ones
     EXPECT_EQ(list.entries[0].folder, dir.filePath("rollmaterial/Loks"));
     EXPECT_EQ(list.entries[0].fileName, QStringLiteral("Br01.GSB"));

@@ -12,11 +12,11 @@
 #include "support/JobContext.h"
 #include "support/clsIniFile.h"
 
+#include <gtest/gtest.h>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -30,7 +30,8 @@ protected:
         options.seed = 3;
         options.brokenRate = 0.3;
         QString error;
-        ASSERT_TRUE(EepTreeGenerator::generate(s_dir->path(), options, s_summary, &error)) << error.toStdString();
+        ASSERT_TRUE(EepTreeGenerator::generate(s_dir->path(), options, s_summary, &error))
+            << error.toStdString();
     }
     static void TearDownTestSuite()
     {
@@ -171,10 +172,12 @@ TEST_F(ScanTree, CategoryIndexTextureListAndLayouts)
         QString comment;
         for (const QString& key : index.GetSectionProfileKeys("TreeOrder")) {
             const QString value = index.GetProfile("TreeOrder", key, comment, "");
-            if (value.compare("cdin", Qt::CaseInsensitive) == 0 || value.compare("cdout", Qt::CaseInsensitive) == 0)
+            if (value.compare("cdin", Qt::CaseInsensitive) == 0 ||
+                value.compare("cdout", Qt::CaseInsensitive) == 0)
                 continue;
             clsIniFile category;
-            ASSERT_TRUE(category.IniFileRead(info.dir().filePath(value), number, description)) << value.toStdString();
+            ASSERT_TRUE(category.IniFileRead(info.dir().filePath(value), number, description))
+                << value.toStdString();
             leaves += category.SectionsCount() - 1;
         }
     }
@@ -185,13 +188,14 @@ TEST_F(ScanTree, CategoryIndexTextureListAndLayouts)
     clsIniFile models;
     qint32 number = 0;
     QString description;
-    ASSERT_TRUE(models.IniFileRead(EepPath::toNative(root(), "\\Categories\\Models.ini"), number, description));
+    ASSERT_TRUE(
+        models.IniFileRead(EepPath::toNative(root(), "\\Categories\\Models.ini"), number, description));
     int listed = 0;
     QString comment;
     for (const QString& section : models.GetSectionsNames()) {
         for (qint32 j = 0; j < models.GetProfileCount(section); ++j) {
-            const QString path = models.GetProfile(section, QStringLiteral("File%1").arg(j, 4, 10, QChar('0')),
-                                                   comment, "");
+            const QString path =
+                models.GetProfile(section, QStringLiteral("File%1").arg(j, 4, 10, QChar('0')), comment, "");
             EXPECT_TRUE(QFileInfo::exists(EepPath::toNative(root(), path))) << path.toStdString();
             ++listed;
         }

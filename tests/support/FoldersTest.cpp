@@ -2,11 +2,11 @@
 #include "support/Cp1252.h"
 #include "support/Folders.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 TEST(Folders, CreateFolderPathCreatesEveryMissingFolder)
 {

@@ -1,9 +1,9 @@
 #include "platform/testsupport/EepFileBuilders.h"
 #include "support/clsIniFile.h"
 
+#include <gtest/gtest.h>
 #include <QFile>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 using EepFileBuilders::iniFile;
 
@@ -158,9 +158,9 @@ TEST(IniFile, ReadingAndWritingFiles)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("Test.ini");
-    ASSERT_TRUE(EepFileBuilders::writeFile(
-        path, iniFile({"", "; Kopf", "", "[Eins]", "  a  =  1  ", "; Notiz", "b = 2 ;hinten", "", "", "[Zwei]",
-                       "c=\"drei\""})));
+    ASSERT_TRUE(
+        EepFileBuilders::writeFile(path, iniFile({"", "; Kopf", "", "[Eins]", "  a  =  1  ", "; Notiz",
+                                                  "b = 2 ;hinten", "", "", "[Zwei]", "c=\"drei\""})));
     clsIniFile ini;
     qint32 number = 0;
     QString description;
@@ -219,5 +219,6 @@ TEST(IniFile, AutoSaveWritesOnDestructionOnlyWhenChanged)
         ini.IniFileRead(path, number, description);
         ini.WriteProfile("A", "k", "Größe", "", false, false);
     }
-    EXPECT_EQ(readAll(path), QByteArray("[A]\r\nk=Gr\xF6\xDF" "e\r\n"));
+    EXPECT_EQ(readAll(path), QByteArray("[A]\r\nk=Gr\xF6\xDF"
+                                        "e\r\n"));
 }

@@ -1,9 +1,9 @@
 #include "platform/testsupport/EepFileBuilders.h"
 #include "support/INI_Dateien.h"
 
+#include <gtest/gtest.h>
 #include <QFile>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -21,12 +21,8 @@ TEST(IniValue, TrimRemovesControlCharactersBlanksAndQuotesAtTheEnds)
         QString in;
         QString out;
     } cases[] = {
-        {"", ""},
-        {"  \"Text\"  ", "Text"},
-        {"A \"inner\" B", "A \"inner\" B"},
-        {"\" \" \"\t", ""},
-        {"\"\"Wert\"", "Wert"},
-        {QString(QChar(0)) + "x" + QChar(31), "x"},
+        {"", ""},           {"  \"Text\"  ", "Text"}, {"A \"inner\" B", "A \"inner\" B"},
+        {"\" \" \"\t", ""}, {"\"\"Wert\"", "Wert"},   {QString(QChar(0)) + "x" + QChar(31), "x"},
     };
     for (const auto& c : cases) {
         QString text = c.in;
@@ -91,7 +87,8 @@ TEST(IniValue, WritingReplacesOrInsertsOneLineAndKeepsTheRest)
     EXPECT_EQ(readAll(path), QByteArray("; Kopf\r\n[A]\r\n  Schl\xFCssel=neu\r\nb=2\r\n\r\n[B]\nc=3"));
 
     EXPECT_NE(WriteIniValue(path, "A", "Größe", "5"), 0);
-    EXPECT_EQ(readAll(path), QByteArray("; Kopf\r\n[A]\r\n  Schl\xFCssel=neu\r\nb=2\r\nGr\xF6\xDF" "e=5\r\n\r\n[B]\nc=3"));
+    EXPECT_EQ(readAll(path), QByteArray("; Kopf\r\n[A]\r\n  Schl\xFCssel=neu\r\nb=2\r\nGr\xF6\xDF"
+                                        "e=5\r\n\r\n[B]\nc=3"));
 
     EXPECT_NE(WriteIniValue(path, "B", "d", "4"), 0);
     EXPECT_EQ(readAll(path).right(14), QByteArray("[B]\nc=3\r\nd=4\r\n"));

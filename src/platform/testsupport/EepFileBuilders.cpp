@@ -113,25 +113,25 @@ void writeItem(ByteWriter& out, const Mod2ItemSpec& item)
 {
     out.long32(item.kind);
     switch (item.kind) {
-    case 0:
-        writeBase(out, item);
-        break;
-    case 2:
-        writeBase(out, item);
-        out.value(0).value(0).long32(item.textureId);
-        break;
-    case 3:
-        writeBase(out, item);
-        writeLights(out, item);
-        break;
-    case 4:
-        writeBase(out, item);
-        writeLights(out, item);
-        writeBase(out, item);
-        out.value(0).value(0).long32(item.textureId);
-        break;
-    default:
-        break;
+        case 0:
+            writeBase(out, item);
+            break;
+        case 2:
+            writeBase(out, item);
+            out.value(0).value(0).long32(item.textureId);
+            break;
+        case 3:
+            writeBase(out, item);
+            writeLights(out, item);
+            break;
+        case 4:
+            writeBase(out, item);
+            writeLights(out, item);
+            writeBase(out, item);
+            out.value(0).value(0).long32(item.textureId);
+            break;
+        default:
+            break;
     }
 }
 

@@ -32,7 +32,7 @@ private:
 
 struct GsbElementSpec {
     QByteArray name;
-    QByteArray meshName;             // written with length 0 when empty
+    QByteArray meshName;                   // written with length 0 when empty
     std::optional<qint32> meshNameLength;  // overrides the written length
     QByteArray secondText;
     qint32 subRecordCount = 0;
@@ -57,8 +57,8 @@ struct Mod2ItemSpec {
     qint32 kind = 0;
     std::array<float, 3> vertex{};  // the first base part's three values
     std::array<quint8, 3> baseBytes{};
-    qint32 textureId = 0;                   // kinds 2 and 4
-    QList<std::array<quint8, 4>> lights;    // kinds 3 and 4
+    qint32 textureId = 0;                 // kinds 2 and 4
+    QList<std::array<quint8, 4>> lights;  // kinds 3 and 4
 };
 
 struct Mod2GroupSpec {

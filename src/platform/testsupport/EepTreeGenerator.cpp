@@ -122,16 +122,16 @@ MeshGeometry geometryFor(Shape shape, Rng& rng)
     MeshGeometry mesh;
     const float size = 1.0f + float(rng.below(40)) / 10.0f;
     switch (shape) {
-    case Shape::Box:
-        addBox(mesh, -size, -size / 2, 0.0f, size, size / 2, size * 1.5f);
-        break;
-    case Shape::Cylinder:
-        addCylinder(mesh, size / 2, 0.0f, size * 2, 8 + rng.below(9));
-        break;
-    case Shape::Mast:
-        addBox(mesh, -0.1f, -0.1f, 0.0f, 0.1f, 0.1f, 6.0f);
-        addCylinder(mesh, 0.4f, 6.0f, 6.2f, 12);
-        break;
+        case Shape::Box:
+            addBox(mesh, -size, -size / 2, 0.0f, size, size / 2, size * 1.5f);
+            break;
+        case Shape::Cylinder:
+            addCylinder(mesh, size / 2, 0.0f, size * 2, 8 + rng.below(9));
+            break;
+        case Shape::Mast:
+            addBox(mesh, -0.1f, -0.1f, 0.0f, 0.1f, 0.1f, 6.0f);
+            addCylinder(mesh, 0.4f, 6.0f, 6.2f, 12);
+            break;
     }
     return mesh;
 }
@@ -265,8 +265,8 @@ private:
     void writeModel(int index)
     {
         const ModelFolder& folder = kModelFolders[index % kFolderCount];
-        const QString name = QStringLiteral("%1_%2").arg(QLatin1String(folder.prefix)).arg(index + 1, 4, 10,
-                                                                                          QLatin1Char('0'));
+        const QString name =
+            QStringLiteral("%1_%2").arg(QLatin1String(folder.prefix)).arg(index + 1, 4, 10, QLatin1Char('0'));
         const QString folderPath = QString::fromLatin1(folder.path);
         const QString modelPath = folderPath + QLatin1Char('\\') + name + QStringLiteral(".gsb");
         const bool isSignal = folder.shape == Shape::Mast;
@@ -279,7 +279,7 @@ private:
         spec.value1 = 1;
         spec.value2 = quint32(index);
         spec.trailer = QByteArray("\x01\x00\x00\x00\x00\x00\x80\x3F", 8);
-        QStringList meshes;      // to be written as files
+        QStringList meshes;       // to be written as files
         QStringList listedNames;  // GetMod2Names order
         QStringList axes;
 
@@ -298,7 +298,8 @@ private:
         } else if (m_rng.chance(0.3)) {
             body.subRecordCount = 3;  // flag 0: no sub-records follow
         }
-        const QString bodyMesh = isSignal ? QString::fromLatin1(kSignalMastMesh) : meshBase + QStringLiteral("_Koerper");
+        const QString bodyMesh =
+            isSignal ? QString::fromLatin1(kSignalMastMesh) : meshBase + QStringLiteral("_Koerper");
         QString bodyMeshWritten = bodyMesh;
         if (fault == Mod2Suffix)
             bodyMeshWritten += QStringLiteral(".mod2");
@@ -384,7 +385,8 @@ private:
         // Most signals have a display name; other models every second one.
         if (isSignal ? index % 5 == 3 : index % 2 == 1)
             return;
-        const QString german = QStringLiteral("%1 Nr. %2").arg(QString::fromUtf8(folder.german)).arg(index + 1);
+        const QString german =
+            QStringLiteral("%1 Nr. %2").arg(QString::fromUtf8(folder.german)).arg(index + 1);
         QStringList lines = {QStringLiteral("; Beschreibung für Trassomat"), QStringLiteral("[FileInfo]")};
         if (index % 3 == 0)
             lines.append(QStringLiteral("Name_GER = \"%1\"").arg(german));
@@ -418,7 +420,9 @@ private:
                 ++m_summary.trackStylesWithoutTexture;
             else
                 lines.append(QStringLiteral("TexturID=%1").arg(m_texturePool[i % m_texturePool.size()]));
-            write(QStringLiteral("\\Gleisstile\\%1\\Stil_%2.def").arg(folder).arg(i + 1, 3, 10, QLatin1Char('0')),
+            write(QStringLiteral("\\Gleisstile\\%1\\Stil_%2.def")
+                      .arg(folder)
+                      .arg(i + 1, 3, 10, QLatin1Char('0')),
                   iniFile(lines));
             ++m_summary.trackStyles;
         }
@@ -440,7 +444,8 @@ private:
             for (int f = 0; f < kFolderCount; ++f) {
                 if (QLatin1String(kModelFolders[f].category) != category)
                     continue;
-                const QString filter = QStringLiteral("Filter_%1").arg(QLatin1String(kModelFolders[f].prefix));
+                const QString filter =
+                    QStringLiteral("Filter_%1").arg(QLatin1String(kModelFolders[f].prefix));
                 nodeLines << QString() << QStringLiteral("[Blatt%1]").arg(++leafNumber)
                           << QStringLiteral("Name_GER=%1").arg(QString::fromUtf8(kModelFolders[f].german))
                           << QStringLiteral("FilterSection=%1").arg(filter);
@@ -452,8 +457,10 @@ private:
                 all += models;
             }
             const QString allFilter = QStringLiteral("Alle_%1").arg(category);
-            const QStringList moreLines = {QStringLiteral("[Knoten]"), QStringLiteral("Name_GER=Weitere Modelle"),
-                                           QString(), QStringLiteral("[Blatt1]"),
+            const QStringList moreLines = {QStringLiteral("[Knoten]"),
+                                           QStringLiteral("Name_GER=Weitere Modelle"),
+                                           QString(),
+                                           QStringLiteral("[Blatt1]"),
                                            QStringLiteral("Name_GER=Alle"),
                                            QStringLiteral("FilterSection=%1").arg(allFilter)};
             modelsIni << QStringLiteral("[%1]").arg(allFilter);
@@ -470,9 +477,9 @@ private:
                                                                          : QStringLiteral("index.ini");
             write(base + indexName,
                   iniFile({QStringLiteral("[TreeOrder]"), QStringLiteral("Item0=%1.ini").arg(category),
-                           QStringLiteral("Item1=%1").arg(category == QLatin1String("signals")
-                                                              ? QStringLiteral("CDIN")
-                                                              : QStringLiteral("cdin")),
+                           QStringLiteral("Item1=%1")
+                               .arg(category == QLatin1String("signals") ? QStringLiteral("CDIN")
+                                                                         : QStringLiteral("cdin")),
                            QStringLiteral("Item2=weitere.ini"), QStringLiteral("Item3=cdout")}));
             ++m_summary.categoryFolders;
         }
@@ -499,17 +506,18 @@ private:
         for (int k = 0; k < count; ++k) {
             const QString base = QStringLiteral("\\Anlagen\\Anlage_%1").arg(k + 1);
             QStringList lines = {QStringLiteral("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>"),
-                                 QStringLiteral("<sutrackp>"), QStringLiteral("  <Version EEP=\"6\" Plugin=\"0\"/>"),
+                                 QStringLiteral("<sutrackp>"),
+                                 QStringLiteral("  <Version EEP=\"6\" Plugin=\"0\"/>"),
                                  QStringLiteral("  <Gleissystem GleissystemID=\"1\">"),
                                  QStringLiteral("    <Gleis GleisID=\"1\" Laenge=\"100\"></Gleis>"),
                                  QStringLiteral("  </Gleissystem>")};
             const int signalCount = 3 + m_rng.below(4);
             for (int s = 1; s <= signalCount; ++s) {
                 const int keyId = s == signalCount ? 17 : s;
-                lines.append(
-                    QStringLiteral("  <Meldung Typ=\"Signal\" name=\"Ausfahrsignal Nr. %1\" Key_Id=\"%2\" Stellung=\"1\">")
-                        .arg(s * 9)
-                        .arg(keyId));
+                lines.append(QStringLiteral("  <Meldung Typ=\"Signal\" name=\"Ausfahrsignal Nr. %1\" "
+                                            "Key_Id=\"%2\" Stellung=\"1\">")
+                                 .arg(s * 9)
+                                 .arg(keyId));
                 lines.append(QStringLiteral("  </Meldung>"));
             }
             lines.append(QStringLiteral("</sutrackp>"));

@@ -18,28 +18,28 @@ struct Options {
 
 // What was written, so that readers and scans can be checked against it.
 struct Summary {
-    int models = 0;               // ".gsb" files in the model category folders
-    int signalModels = 0;         // of these, below "Signale\Signale"
-    int readableModels = 0;       // those ReadGSB reads
-    int truncatedModels = 0;      // end inside a record
-    int wrongTagModels = 0;       // begin with "basis"
+    int models = 0;           // ".gsb" files in the model category folders
+    int signalModels = 0;     // of these, below "Signale\Signale"
+    int readableModels = 0;   // those ReadGSB reads
+    int truncatedModels = 0;  // end inside a record
+    int wrongTagModels = 0;   // begin with "basis"
     int modelsWithMissingMesh = 0;
     int modelsWithMod2Suffix = 0;  // a mesh name that ends in ".mod2"
     int modelsWithUnreadableMesh = 0;
-    int ignoredModels = 0;        // ".gsb" files outside the category folders
-    int axes = 0;                 // stored axes of the readable models
-    int meshNamesListed = 0;      // GetMod2Names entries of the readable models
-    int meshes = 0;               // ".mod2" files below "Modelle"
+    int ignoredModels = 0;    // ".gsb" files outside the category folders
+    int axes = 0;             // stored axes of the readable models
+    int meshNamesListed = 0;  // GetMod2Names entries of the readable models
+    int meshes = 0;           // ".mod2" files below "Modelle"
     int readableMeshes = 0;
-    int trackStyles = 0;          // ".def" files below "Gleisstile"
+    int trackStyles = 0;  // ".def" files below "Gleisstile"
     int trackStylesWithoutTexture = 0;
-    int modelInis = 0;            // INI files beside models (signals included)
-    int categoryFolders = 0;      // folders below "Categories" with an index.ini
-    int categoryLeaves = 0;       // leaf sections of the category files
-    int textureLines = 0;         // "id(" lines of Texturen.txt
+    int modelInis = 0;        // INI files beside models (signals included)
+    int categoryFolders = 0;  // folders below "Categories" with an index.ini
+    int categoryLeaves = 0;   // leaf sections of the category files
+    int textureLines = 0;     // "id(" lines of Texturen.txt
     int layouts = 0;
-    QStringList layoutFiles;      // EEP-relative, e.g. "\Anlagen\Anlage_1.anl3"
-    int folders = 0;              // folders a category scan of the root enters
+    QStringList layoutFiles;  // EEP-relative, e.g. "\Anlagen\Anlage_1.anl3"
+    int folders = 0;          // folders a category scan of the root enters
 
     // "key: value" lines, as the command-line tool prints them.
     QString text() const;
