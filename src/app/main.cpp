@@ -80,6 +80,11 @@ int main(int argc, char* argv[])
     window.restoreSettings();
 
     QObject::connect(&instance, &SingleInstanceGui::activationRequested, &window, &Form1::bringToFront);
-    QObject::connect(&window, &Form1::quitRequested, &app, &QApplication::quit);
+    QObject::connect(&window, &Form1::quitRequested, &app, [&state] {
+        // A running job sits in a nested event loop: it stops after its current
+        // unit, and the program ends once it has returned.
+        state.cancelRequested = true;
+        QApplication::quit();
+    });
     return app.exec();
 }
