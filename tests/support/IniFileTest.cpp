@@ -222,3 +222,17 @@ TEST(IniFile, AutoSaveWritesOnDestructionOnlyWhenChanged)
     EXPECT_EQ(readAll(path), QByteArray("[A]\r\nk=Gr\xF6\xDF"
                                         "e\r\n"));
 }
+
+TEST(IniFile, SectionNamesFollowTheSectionsCountProperty)
+{
+    clsIniFile ini;
+    ini.IniFileParse(iniFile({"[A]", "[B]", "[C]"}));
+    ini.setSectionsCount(2);
+    EXPECT_EQ(ini.GetSectionsNames(), QStringList({"A", "B"}));
+    ini.setSectionsCount(5);
+    EXPECT_EQ(ini.GetSectionsNames(), QStringList({"A", "B", "C", "", ""}));
+    ini.setSectionsCount(-1);
+    EXPECT_EQ(ini.GetSectionsNames(), QStringList({"A"}));
+    // Lookups are not limited by it.
+    EXPECT_TRUE(ini.ExistSection("C"));
+}
