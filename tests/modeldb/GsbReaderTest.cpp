@@ -12,22 +12,22 @@ namespace {
 GsbElementSpec element(const QByteArray& name, const QByteArray& mesh = {},
                        QList<GsbElementSpec> children = {})
 {
-    GsbElementSpec spec;
-    spec.name = name;
-    spec.meshName = mesh;
-    spec.children = std::move(children);
-    return spec;
+    GsbElementSpec shape;
+    shape.name = name;
+    shape.meshName = mesh;
+    shape.children = std::move(children);
+    return shape;
 }
 
 // A top element A with children B (which has a child C) and D.
 GsbSpec treeSpec()
 {
-    GsbSpec spec;
-    spec.baseMeshName = "Basis\\Rumpf";
-    spec.elements = {element(
+    GsbSpec shape;
+    shape.baseMeshName = "Basis\\Rumpf";
+    shape.elements = {element(
         "A", "Teile\\A", {element("B", "Teile\\B", {element("C", "Teile\\C")}), element("D", "Teile\\D")})};
-    spec.trailer = QByteArray("\x01\x02\x03", 3);
-    return spec;
+    shape.trailer = QByteArray("\x01\x02\x03", 3);
+    return shape;
 }
 
 struct Read {
@@ -75,9 +75,9 @@ TEST(GsbReader, ReadsATreeInPreOrderWithPositionsFromOne)
 
 TEST(GsbReader, SeveralTopLevelElementsFollowEachOther)
 {
-    GsbSpec spec;
-    spec.elements = {element("Eins", {}, {element("Kind")}), element("Zwei", "Netz")};
-    const Read r = read(buildGsb(spec));
+    GsbSpec shape;
+    shape.elements = {element("Eins", {}, {element("Kind")}), element("Zwei", "Netz")};
+    const Read r = read(buildGsb(shape));
     ASSERT_TRUE(r.ok) << r.error.toStdString();
     EXPECT_EQ(names(r.elements), QStringList({"Eins", "Kind", "Zwei"}));
     EXPECT_EQ(r.file.elements, QList<qint32>({1, 3}));
@@ -87,9 +87,9 @@ TEST(GsbReader, SeveralTopLevelElementsFollowEachOther)
 
 TEST(GsbReader, NoElementsAndABaseMeshGiveExactlyThatMesh)
 {
-    GsbSpec spec;
-    spec.baseMeshName = "Gebaeude\\Bahnhof";
-    const Read r = read(buildGsb(spec));
+    GsbSpec shape;
+    shape.baseMeshName = "Gebaeude\\Bahnhof";
+    const Read r = read(buildGsb(shape));
     ASSERT_TRUE(r.ok);
     EXPECT_TRUE(r.elements.isEmpty());
     EXPECT_EQ(GetMod2Names(r.file, r.elements), QStringList({"Gebaeude\\Bahnhof"}));
@@ -97,7 +97,7 @@ TEST(GsbReader, NoElementsAndABaseMeshGiveExactlyThatMesh)
 
 TEST(GsbReader, SubRecordsFollowOnlyForFlagOne)
 {
-    GsbSpec spec;
+    GsbSpec shape;
     GsbElementSpec countOnly = element("OhneFlag", "Netz1");
     countOnly.subRecordCount = 3;
     countOnly.subRecordFlag = 0;
@@ -107,8 +107,8 @@ TEST(GsbReader, SubRecordsFollowOnlyForFlagOne)
     GsbElementSpec otherFlag = element("FlagZwei", "Netz3");
     otherFlag.subRecordCount = 5;
     otherFlag.subRecordFlag = 2;
-    spec.elements = {countOnly, flagged, otherFlag};
-    const Read r = read(buildGsb(spec));
+    shape.elements = {countOnly, flagged, otherFlag};
+    const Read r = read(buildGsb(shape));
     ASSERT_TRUE(r.ok) << r.error.toStdString();
     EXPECT_EQ(names(r.elements), QStringList({"OhneFlag", "MitFlag", "FlagZwei"}));
     EXPECT_EQ(r.elements[0].subRecordCount, 3);
@@ -121,15 +121,15 @@ TEST(GsbReader, SubRecordsFollowOnlyForFlagOne)
 
 TEST(GsbReader, TextsAreTrimmedExceptNamedValuesAndDecodedAsWindows1252)
 {
-    GsbSpec spec;
+    GsbSpec shape;
     GsbElementSpec e = element("\t Fl\xFCgel \r\n", "  Signale\\Mast\n");
     e.secondText = "  zweiter Text ";
     e.namedValues = {{"  Wert ", 7}};
-    spec.elements = {e};
-    spec.baseMeshName =
+    shape.elements = {e};
+    shape.baseMeshName =
         "\x01"
         "Basis ";
-    const Read r = read(buildGsb(spec));
+    const Read r = read(buildGsb(shape));
     ASSERT_TRUE(r.ok);
     EXPECT_EQ(r.elements[0].name, QStringLiteral("Flügel"));
     EXPECT_EQ(r.elements[0].meshName, QStringLiteral("Signale\\Mast"));
@@ -142,13 +142,13 @@ TEST(GsbReader, TextsAreTrimmedExceptNamedValuesAndDecodedAsWindows1252)
 
 TEST(GsbReader, EmptyOrBlankMeshNames)
 {
-    GsbSpec spec;
+    GsbSpec shape;
     GsbElementSpec none = element("Ohne");
     GsbElementSpec blank = element("Leer", "  ");
     GsbElementSpec negative = element("Negativ");
     negative.meshNameLength = -4;  // "0 or less": the element is complete
-    spec.elements = {none, blank, negative, element("Danach", "Netz")};
-    const Read r = read(buildGsb(spec));
+    shape.elements = {none, blank, negative, element("Danach", "Netz")};
+    const Read r = read(buildGsb(shape));
     ASSERT_TRUE(r.ok) << r.error.toStdString();
     EXPECT_EQ(names(r.elements), QStringList({"Ohne", "Leer", "Negativ", "Danach"}));
     // A stored length above 0 whose text is all blanks gives an empty entry.
@@ -161,8 +161,8 @@ TEST(GsbReader, RejectsAWrongTag)
     lower.tag = "basis";
     GsbSpec wrongLength = treeSpec();
     wrongLength.tagLength = 4;
-    for (const GsbSpec& spec : {lower, wrongLength}) {
-        const Read r = read(buildGsb(spec));
+    for (const GsbSpec& shape : {lower, wrongLength}) {
+        const Read r = read(buildGsb(shape));
         EXPECT_FALSE(r.ok);
         EXPECT_TRUE(r.elements.isEmpty());
         EXPECT_TRUE(r.error.contains("Basis")) << r.error.toStdString();
@@ -171,9 +171,9 @@ TEST(GsbReader, RejectsAWrongTag)
 
 TEST(GsbReader, RejectsEveryFileThatEndsInsideARecord)
 {
-    const GsbSpec spec = treeSpec();
-    const QByteArray whole = buildGsb(spec);
-    const qsizetype structureEnd = whole.size() - spec.trailer.size();
+    const GsbSpec shape = treeSpec();
+    const QByteArray whole = buildGsb(shape);
+    const qsizetype structureEnd = whole.size() - shape.trailer.size();
     for (qsizetype length = 0; length < structureEnd; ++length) {
         const Read r = read(whole.left(length));
         ASSERT_FALSE(r.ok) << "length " << length;
@@ -284,11 +284,11 @@ TEST(GsbReader, TrimControlCharsRemovesCodesUpTo32AtBothEnds)
 
 TEST(ModelAxes, ElementNamesBeginningWithUnderscoreAreNoAxes)
 {
-    GsbSpec spec;
-    spec.elements = {
+    GsbSpec shape;
+    shape.elements = {
         element("Rahmen", {}, {element("_Licht"), element("Achse1", {}, {element("_x_"), element("Rad")})}),
         element("Achse1")};
-    const Read r = read(buildGsb(spec));
+    const Read r = read(buildGsb(shape));
     ASSERT_TRUE(r.ok);
     EXPECT_EQ(ModelAxes::storedAxes(r.elements), QStringList({"Rahmen", "Achse1", "Rad", "Achse1"}));
     EXPECT_FALSE(ModelAxes::isStoredAxis("_Licht"));

@@ -11,12 +11,12 @@ namespace {
 
 Mod2ItemSpec item(qint32 kind, qint32 texture = 0, QList<std::array<quint8, 4>> lights = {})
 {
-    Mod2ItemSpec spec;
-    spec.kind = kind;
-    spec.vertex = {1.5f, -2.0f, 3.25f};
-    spec.textureId = texture;
-    spec.lights = std::move(lights);
-    return spec;
+    Mod2ItemSpec shape;
+    shape.kind = kind;
+    shape.vertex = {1.5f, -2.0f, 3.25f};
+    shape.textureId = texture;
+    shape.lights = std::move(lights);
+    return shape;
 }
 
 Mod2Spec meshWith(QList<Mod2ItemSpec> items)
@@ -27,12 +27,12 @@ Mod2Spec meshWith(QList<Mod2ItemSpec> items)
     group.list3 = {9};
     group.lists = {{1, 2}, {}, {3}};
     group.blocks = 2;
-    Mod2Spec spec;
-    spec.groups = {group};
-    spec.blocks = 1;
-    spec.texts = {"eins", "", "drei", "vier"};
-    spec.trailer = "TR";
-    return spec;
+    Mod2Spec shape;
+    shape.groups = {group};
+    shape.blocks = 1;
+    shape.texts = {"eins", "", "drei", "vier"};
+    shape.trailer = "TR";
+    return shape;
 }
 
 struct Read {
@@ -80,9 +80,9 @@ TEST(Mod2Reader, AFileWithoutTrailerGetsTheDefaultTrailer)
 
 TEST(Mod2Reader, ItemKindsCarryTheirTextureAndLightIds)
 {
-    const Mod2Spec spec = meshWith({item(0), item(2, 517), item(3, 0, {{32, 1, 2, 3}, {44, 0, 0, 0}}),
+    const Mod2Spec shape = meshWith({item(0), item(2, 517), item(3, 0, {{32, 1, 2, 3}, {44, 0, 0, 0}}),
                                     item(4, 88, {{7, 9, 9, 9}}), item(1), item(0)});
-    const Read r = read(buildMod2(spec));
+    const Read r = read(buildMod2(shape));
     ASSERT_TRUE(r.ok) << r.error.toStdString();
     ASSERT_EQ(r.file.groups.size(), 1);
     const QList<Mod2Item>& items = r.file.groups[0].items;
@@ -150,9 +150,9 @@ TEST(Mod2Reader, CountsOfZeroOrLessMeanNoValues)
 
 TEST(Mod2Reader, RejectsEveryFileThatEndsInsideARecord)
 {
-    Mod2Spec spec = meshWith({item(2, 5), item(3, 0, {{1, 0, 0, 0}}), item(4, 6, {{2, 0, 0, 0}})});
-    spec.trailer.clear();
-    const QByteArray whole = buildMod2(spec);
+    Mod2Spec shape = meshWith({item(2, 5), item(3, 0, {{1, 0, 0, 0}}), item(4, 6, {{2, 0, 0, 0}})});
+    shape.trailer.clear();
+    const QByteArray whole = buildMod2(shape);
     for (qsizetype length = 0; length < whole.size(); ++length) {
         const Read r = read(whole.left(length));
         ASSERT_FALSE(r.ok) << "length " << length;

@@ -20,8 +20,8 @@ TestEnvironment::ProcessResult cli(const QStringList& arguments)
 TEST(ReaderCommands, GsbListsMeshesThenStoredAxesInUtf8)
 {
     QTemporaryDir dir;
-    GsbSpec spec;
-    spec.baseMeshName = "Signale\\Basis";
+    GsbSpec shape;
+    shape.baseMeshName = "Signale\\Basis";
     GsbElementSpec mast;
     mast.name = "Mast";
     mast.meshName = "Signale\\Mast";
@@ -32,8 +32,8 @@ TEST(ReaderCommands, GsbListsMeshesThenStoredAxesInUtf8)
     light.name = "_Licht";
     light.meshName = "Signale\\Schirm";
     mast.children = {wing, light};
-    spec.elements = {mast};
-    ASSERT_TRUE(writeFile(dir.filePath("Signal.gsb"), buildGsb(spec)));
+    shape.elements = {mast};
+    ASSERT_TRUE(writeFile(dir.filePath("Signal.gsb"), buildGsb(shape)));
 
     const auto r = cli({"gsb", dir.filePath("Signal.gsb")});
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
@@ -44,7 +44,7 @@ TEST(ReaderCommands, GsbListsMeshesThenStoredAxesInUtf8)
 TEST(ReaderCommands, Mod2ListsDistinctTexturesAboveZeroAndAllLightsAscending)
 {
     QTemporaryDir dir;
-    Mod2Spec spec;
+    Mod2Spec shape;
     Mod2GroupSpec group;
     Mod2ItemSpec a;
     a.kind = 2;
@@ -61,8 +61,8 @@ TEST(ReaderCommands, Mod2ListsDistinctTexturesAboveZeroAndAllLightsAscending)
     Mod2ItemSpec e = a;
     e.textureId = 3;
     group.items = {a, b, c, d, e};
-    spec.groups = {group};
-    ASSERT_TRUE(writeFile(dir.filePath("Netz.mod2"), buildMod2(spec)));
+    shape.groups = {group};
+    ASSERT_TRUE(writeFile(dir.filePath("Netz.mod2"), buildMod2(shape)));
 
     const auto r = cli({"mod2", dir.filePath("Netz.mod2")});
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
@@ -104,9 +104,9 @@ TEST(ReaderCommands, Md5OfFilesAndTexts)
 TEST(ReaderCommands, DamagedOrMissingFilesFailWithAPreciseMessage)
 {
     QTemporaryDir dir;
-    GsbSpec spec;
-    spec.elements = {GsbElementSpec{}};
-    const QByteArray model = buildGsb(spec);
+    GsbSpec shape;
+    shape.elements = {GsbElementSpec{}};
+    const QByteArray model = buildGsb(shape);
     ASSERT_TRUE(writeFile(dir.filePath("kurz.gsb"), model.left(100)));
     QByteArray wrongTag = model;
     wrongTag.replace(4, 5, "basis");

@@ -137,25 +137,25 @@ void writeItem(ByteWriter& out, const Mod2ItemSpec& item)
 
 }  // namespace
 
-QByteArray buildGsb(const GsbSpec& spec)
+QByteArray buildGsb(const GsbSpec& shape)
 {
     ByteWriter out;
-    out.long32(spec.tagLength).raw(spec.tag);
-    out.long32(qint32(spec.elements.size()));
-    for (const GsbElementSpec& element : spec.elements)
+    out.long32(shape.tagLength).raw(shape.tag);
+    out.long32(qint32(shape.elements.size()));
+    for (const GsbElementSpec& element : shape.elements)
         writeElement(out, element);
-    out.value(spec.value1).value(spec.value2);
-    out.text(spec.baseMeshName);
-    out.raw(spec.trailer);
+    out.value(shape.value1).value(shape.value2);
+    out.text(shape.baseMeshName);
+    out.raw(shape.trailer);
     return out.bytes();
 }
 
-QByteArray buildMod2(const Mod2Spec& spec)
+QByteArray buildMod2(const Mod2Spec& shape)
 {
     ByteWriter out;
-    out.byte(spec.format);
-    out.long32(qint32(spec.groups.size()));
-    for (const Mod2GroupSpec& group : spec.groups) {
+    out.byte(shape.format);
+    out.long32(qint32(shape.groups.size()));
+    for (const Mod2GroupSpec& group : shape.groups) {
         out.long32(qint32(group.items.size()));
         for (const Mod2ItemSpec& item : group.items)
             writeItem(out, item);
@@ -168,10 +168,10 @@ QByteArray buildMod2(const Mod2Spec& spec)
             writeLongList(out, list);
         out.long32(group.blocks).zeros(qsizetype(group.blocks) * 72);
     }
-    out.long32(spec.blocks).zeros(qsizetype(spec.blocks) * 52);
-    for (const QByteArray& text : spec.texts)
+    out.long32(shape.blocks).zeros(qsizetype(shape.blocks) * 52);
+    for (const QByteArray& text : shape.texts)
         out.text(text);
-    out.raw(spec.trailer);
+    out.raw(shape.trailer);
     return out.bytes();
 }
 

@@ -51,7 +51,7 @@ struct GsbSpec {
     QByteArray trailer;
 };
 
-QByteArray buildGsb(const GsbSpec& spec);
+QByteArray buildGsb(const GsbSpec& shape);
 
 struct Mod2ItemSpec {
     qint32 kind = 0;
@@ -78,7 +78,7 @@ struct Mod2Spec {
     QByteArray trailer;  // may be empty: the file then ends after the texts
 };
 
-QByteArray buildMod2(const Mod2Spec& spec);
+QByteArray buildMod2(const Mod2Spec& shape);
 
 // Lines joined with CR LF (and one at the end), in Windows-1252.
 QByteArray iniFile(const QStringList& lines);

@@ -159,12 +159,12 @@ Mod2Spec meshSpec(const MeshGeometry& geometry, const QList<qint32>& textures, c
     group.list2 = {0, 1};
     group.lists = {{1, 2, 3}, {}};
     group.blocks = 1;
-    Mod2Spec spec;
-    spec.groups.append(group);
-    spec.blocks = 1;
-    spec.texts = {"Trassomat", "", "synthetisch", ""};
-    spec.trailer = QByteArray("\x00\x00\x80\x3F", 4);
-    return spec;
+    Mod2Spec shape;
+    shape.groups.append(group);
+    shape.blocks = 1;
+    shape.texts = {"Trassomat", "", "synthetisch", ""};
+    shape.trailer = QByteArray("\x00\x00\x80\x3F", 4);
+    return shape;
 }
 
 QByteArray bmp24(int width, int height, const std::function<quint32(int, int)>& value)
@@ -275,16 +275,16 @@ private:
         enum { Truncated, WrongTag, UnreadableMesh, MissingMesh, Mod2Suffix };
 
         const QString meshBase = folderPath + QLatin1Char('\\') + name;
-        GsbSpec spec;
-        spec.value1 = 1;
-        spec.value2 = quint32(index);
-        spec.trailer = QByteArray("\x01\x00\x00\x00\x00\x00\x80\x3F", 8);
+        GsbSpec shape;
+        shape.value1 = 1;
+        shape.value2 = quint32(index);
+        shape.trailer = QByteArray("\x01\x00\x00\x00\x00\x00\x80\x3F", 8);
         QStringList meshes;       // to be written as files
         QStringList listedNames;  // GetMod2Names order
         QStringList axes;
 
         if (m_rng.chance(0.5)) {
-            spec.baseMeshName = ansi(meshBase + QStringLiteral("_Basis"));
+            shape.baseMeshName = ansi(meshBase + QStringLiteral("_Basis"));
             meshes.append(meshBase + QStringLiteral("_Basis"));
             listedNames.append(meshBase + QStringLiteral("_Basis"));
         }
@@ -342,11 +342,11 @@ private:
             listedNames.append(missing);
             body.children.append(extra);
         }
-        spec.elements.append(body);
+        shape.elements.append(body);
 
-        QByteArray bytes = buildGsb(spec);
+        QByteArray bytes = buildGsb(shape);
         if (fault == Truncated) {
-            const int structureEnd = int(bytes.size() - spec.trailer.size());
+            const int structureEnd = int(bytes.size() - shape.trailer.size());
             bytes.truncate(4 + m_rng.below(structureEnd - 4));
             ++m_summary.truncatedModels;
         } else if (fault == WrongTag) {
@@ -403,9 +403,9 @@ private:
 
     void writeIgnoredModel()
     {
-        GsbSpec spec;
-        spec.baseMeshName = "Texturen\\Ignoriert";
-        write(QStringLiteral("\\Texturen\\Ignoriert.gsb"), buildGsb(spec));
+        GsbSpec shape;
+        shape.baseMeshName = "Texturen\\Ignoriert";
+        write(QStringLiteral("\\Texturen\\Ignoriert.gsb"), buildGsb(shape));
         ++m_summary.ignoredModels;
     }
 
