@@ -66,3 +66,28 @@ private:
     QByteArrayView m_data;
     qint64 m_position = 0;
 };
+
+// The common ground of the binary readers: a cursor over the file and the
+// English reason a read failed, for the caller that asked for one.
+class CheckedReader {
+protected:
+    CheckedReader(QByteArrayView data, QString* error) : m_cursor(data), m_error(error) {}
+
+    // `what` names the part of the file that was cut off.
+    bool failShort(const QString& what)
+    {
+        return fail(QStringLiteral("file ends inside %1 (at byte %2)").arg(what).arg(m_cursor.position()));
+    }
+
+    bool fail(const QString& text)
+    {
+        if (m_error)
+            *m_error = text;
+        return false;
+    }
+
+    ByteCursor m_cursor;
+
+private:
+    QString* m_error;
+};

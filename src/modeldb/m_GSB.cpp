@@ -11,9 +11,9 @@ constexpr qint64 kSubRecordSize = kBlockSize + 4 * 4;
 // The fixed head of an element, excluding what its counts add.
 constexpr qint64 kHeadSize = 5 * 4 + kBlockSize + 4 * 4 + 2 * kBlockSize + 4 + 4;
 
-class GsbReader {
+class GsbReader : public CheckedReader {
 public:
-    GsbReader(QByteArrayView data, QString* error) : m_cursor(data), m_error(error) {}
+    GsbReader(QByteArrayView data, QString* error) : CheckedReader(data, error) {}
 
     bool read(GsbFile& file, GsbElementList& elements)
     {
@@ -171,20 +171,6 @@ private:
         return true;
     }
 
-    bool failShort(const QString& what)
-    {
-        return fail(QStringLiteral("file ends inside %1 (at byte %2)").arg(what).arg(m_cursor.position()));
-    }
-
-    bool fail(const QString& text)
-    {
-        if (m_error)
-            *m_error = text;
-        return false;
-    }
-
-    ByteCursor m_cursor;
-    QString* m_error;
 };
 
 }  // namespace

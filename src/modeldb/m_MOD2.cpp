@@ -13,9 +13,9 @@ constexpr qint64 kFileBlockSize = 52;
 // values, the list count and the block count.
 constexpr qint64 kMinimalGroupSize = 4 + 3 * 4 + 2 * 4 + 4 + 4;
 
-class Mod2Reader {
+class Mod2Reader : public CheckedReader {
 public:
-    Mod2Reader(QByteArrayView data, QString* error) : m_cursor(data), m_error(error) {}
+    Mod2Reader(QByteArrayView data, QString* error) : CheckedReader(data, error) {}
 
     bool read(Mod2File& file)
     {
@@ -185,20 +185,6 @@ private:
         return true;
     }
 
-    bool failShort(const QString& what)
-    {
-        return fail(QStringLiteral("file ends inside %1 (at byte %2)").arg(what).arg(m_cursor.position()));
-    }
-
-    bool fail(const QString& text)
-    {
-        if (m_error)
-            *m_error = text;
-        return false;
-    }
-
-    ByteCursor m_cursor;
-    QString* m_error;
 };
 
 }  // namespace
