@@ -1,7 +1,7 @@
 // make-eep-tree OUT --models N [--seed S] [--broken-rate R]: writes a
 // deterministic synthetic EEP resource folder and prints what it wrote.
 
-#include "platform/testsupport/EepTreeGenerator.h"
+#include "EepTreeGenerator.h"
 
 #include <QCoreApplication>
 #include <QTextStream>

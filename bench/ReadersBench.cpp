@@ -6,11 +6,11 @@
 //
 //   ReadersBench
 
-#include "modeldb/ModelAxes.h"
+#include "formats/ModelAxes.h"
 #include "modeldb/clsHash.h"
-#include "modeldb/m_GSB.h"
-#include "modeldb/m_MOD2.h"
-#include "platform/testsupport/EepTreeGenerator.h"
+#include "formats/m_GSB.h"
+#include "formats/m_MOD2.h"
+#include "EepTreeGenerator.h"
 #include "shell/ResourceScan.h"
 #include "support/EepPath.h"
 #include "support/JobContext.h"

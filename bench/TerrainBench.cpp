@@ -12,7 +12,7 @@
 #include "landscape/BmpFile.h"
 #include "landscape/TerrainGenerator.h"
 #include "landscape/TerrainRandom.h"
-#include "landscape/TerrainReference.h"
+#include "TerrainReference.h"
 #include "support/JobContext.h"
 
 #include <benchmark/benchmark.h>

@@ -1,7 +1,7 @@
 // ReadGSB on arbitrary bytes: never a crash, never a read past the buffer,
 // and on success a consistent tree.
 
-#include "modeldb/m_GSB.h"
+#include "formats/m_GSB.h"
 
 #include <cstdlib>
 

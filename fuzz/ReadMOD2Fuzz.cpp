@@ -1,6 +1,6 @@
 // ReadMOD2 on arbitrary bytes: never a crash, never a read past the buffer.
 
-#include "modeldb/m_MOD2.h"
+#include "formats/m_MOD2.h"
 
 #include <cstdlib>
 

@@ -1,7 +1,7 @@
 // The test programs' main: an isolated settings sandbox and a widget
 // application on the offscreen platform, then GoogleTest.
 
-#include "platform/testsupport/TestEnvironment.h"
+#include "TestEnvironment.h"
 
 #include <QApplication>
 #include <QStandardPaths>

@@ -1,15 +1,15 @@
 // The Trassomat window program.
 
-#include "shell/SingleInstanceGui.h"
+#include "app/MainWindow.h"
+#include "app/SingleInstanceGui.h"
+#include "eep/Automation.h"
+#include "platform/SystemEnvironment.h"
 #include "shell/AppState.h"
-#include "shell/MainWindow.h"
-#include "shell/SystemEnvironment.h"
 #include "shell/Uninstall.h"
-#include "shell/UserDialogsGui.h"
+#include "shell/ui/UserDialogsGui.h"
 #include "support/SettingsStore.h"
 
 #include <QApplication>
-#include <QFileInfo>
 #include <QFontDatabase>
 #include <cstdio>
 
@@ -54,17 +54,19 @@ int main(int argc, char* argv[])
     if (!instance.becomePrimary())
         return 0;
 
-    QString registryWarning;
-    std::unique_ptr<RegistryAccess> registry = SystemEnvironment::openRegistry(&registryWarning);
-    if (!registryWarning.isEmpty())
-        std::fprintf(stderr, "Trassomat: %s\n", qPrintable(registryWarning));
+    SystemEnvironment::Options options;
+    options.resbase = resbaseOption(arguments);
+    const SystemEnvironment::Environment environment = SystemEnvironment::resolve(settings, options);
+    for (const QString& warning : environment.warnings)
+        std::fprintf(stderr, "Trassomat: %s\n", qPrintable(warning));
+    const std::unique_ptr<Automation> automation = SystemEnvironment::openAutomation();
 
     UserDialogsGui dialogs;
-    AppState state{settings, dialogs, *registry};
-    state.commonAppData = SystemEnvironment::commonAppData(*registry);
+    AppState state{settings, dialogs, *environment.registry};
+    state.commonAppData = environment.commonAppData;
 
     SteadyClock clock;
-    Form1 window(state, clock);
+    Form1 window(state, clock, automation.get());
     dialogs.setOwner(&window);
 
     if (Uninstall::isUninstallCommand(arguments)) {
@@ -74,9 +76,7 @@ int main(int argc, char* argv[])
 
     window.show();
     state.randomSeed = timeOfDaySeed();
-    const QString resbase = resbaseOption(arguments);
-    state.respfad = resbase.isEmpty() ? SystemEnvironment::resourceFolder(*registry)
-                                      : QFileInfo(resbase).absoluteFilePath();
+    state.respfad = environment.respfad;
     window.restoreSettings();
 
     QObject::connect(&instance, &SingleInstanceGui::activationRequested, &window, &Form1::bringToFront);

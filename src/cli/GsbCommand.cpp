@@ -1,8 +1,8 @@
 // trassomat-cli gsb FILE: the mesh names and the stored axes of a model file.
 
 #include "CliCommand.h"
-#include "modeldb/ModelAxes.h"
-#include "modeldb/m_GSB.h"
+#include "formats/ModelAxes.h"
+#include "formats/m_GSB.h"
 
 #include <QDir>
 

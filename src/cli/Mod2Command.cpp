@@ -1,7 +1,7 @@
 // trassomat-cli mod2 FILE: the texture IDs and light IDs of a mesh file.
 
 #include "CliCommand.h"
-#include "modeldb/m_MOD2.h"
+#include "formats/m_MOD2.h"
 #include "support/clsLliste.h"
 
 #include <QDir>

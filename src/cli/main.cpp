@@ -3,8 +3,8 @@
 #include "CliCommand.h"
 #include "CommonOptions.h"
 #include "Version.h"
+#include "platform/SystemEnvironment.h"
 #include "shell/SettingKeys.h"
-#include "shell/SystemEnvironment.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -62,25 +62,25 @@ int main(int argc, char* argv[])
     }
     CliCommand& command = *found->second;
     if (options.help) {
-        out << "usage: trassomat-cli " << command.name() << " " << command.usage() << "\n"
-            << command.summary() << "\n";
+        out << "usage: trassomat-cli " << command.name() << " " << command.usage() << "\n" << command.summary() << "\n";
         return kExitOk;
     }
 
-    QString registryWarning;
-    CliContext context{SettingsStore(), SystemEnvironment::openRegistry(&registryWarning), {}, {}, {}, {}, out, err};
-    context.commonAppData = SystemEnvironment::commonAppData(*context.registry);
-    context.respfad = options.resbase.isEmpty() ? SystemEnvironment::resourceFolder(*context.registry)
-                                                : QFileInfo(options.resbase).absoluteFilePath();
-    context.databaseFolder = options.databaseFolder.isEmpty()
-                                 ? SettingKeys::databaseFolder(context.settings, context.commonAppData)
-                                 : QFileInfo(options.databaseFolder).absoluteFilePath();
-    if (options.eep) {
-        context.eepVersion = EepVersion{*options.eep, options.plugin.value_or(0)};
-    } else {
-        context.eepVersion = EepInstallation::forChoice(SettingKeys::read(context.settings, SettingKeys::EepVersion),
-                                                        *context.registry);
-    }
+    SettingsStore settings;
+    SystemEnvironment::Options environmentOptions;
+    environmentOptions.resbase = options.resbase;
+    environmentOptions.databaseFolder = options.databaseFolder;
+    if (options.eep)
+        environmentOptions.version = EepVersion{*options.eep, options.plugin.value_or(0)};
+    SystemEnvironment::Environment environment = SystemEnvironment::resolve(settings, environmentOptions);
+    CliContext context{std::move(settings),
+                       std::move(environment.registry),
+                       environment.commonAppData,
+                       environment.respfad,
+                       environment.databaseFolder,
+                       environment.eepVersion,
+                       out,
+                       err};
 
     const int code = command.run(context, options.rest.mid(1));
     out.flush();

@@ -7,8 +7,7 @@
 #include "eep/EepAutomation.h"
 #include "eep/EepMessages.h"
 #include "eep/EepSession.h"
-#include "shell/AppState.h"
-#include "shell/UserDialogs.h"
+#include "support/UserDialogs.h"
 
 namespace Duplication {
 
@@ -26,7 +25,7 @@ void trackProcedure(EepSession& session, Result& result)
 {
     Automation& a = session.automation();
     AutoITCopyPaste table(&a);
-    if (!AddTrackFields(table, session.state().eepVersion)) {
+    if (!AddTrackFields(table, session.version())) {
         session.error(EepInstallation::refusalMessage());
         result.outcome = Outcome::UnsupportedVersion;
         return;
@@ -108,7 +107,7 @@ void contactPointProcedure(EepSession& session, Result& result)
     const QString sourceType = contactPointType(result.sourceTitle);
 
     AutoITCopyPaste table(&a);
-    if (!AddContactPointFields(table, sourceType, session.state().eepVersion)) {
+    if (!AddContactPointFields(table, sourceType, session.version())) {
         session.releaseInput();
         session.error(EepInstallation::refusalMessage());
         result.outcome = Outcome::UnsupportedVersion;
@@ -150,26 +149,26 @@ QString contactPointType(const QString& title)
     return head.contains(structures) ? structures : head;
 }
 
-Result run(AppState& state, Automation* automation, Kind kind)
+Result run(const EepCommandContext& context, Kind kind)
 {
     Result result;
     if (kind == Kind::None) {
         // Nothing to duplicate: the final step alone.
-        if (automation) {
-            automation->WinActivate(AutomationNames::kOwnMainWindow, QString());
-            automation->BlockInput(0);
+        if (context.automation) {
+            context.automation->WinActivate(AutomationNames::kOwnMainWindow, QString());
+            context.automation->BlockInput(0);
         }
-        state.setOnTop(state.onTopChecked());
+        context.topmost.set(context.topmost.checked());
         result.outcome = Outcome::NothingSelected;
         return result;
     }
-    if (!EepAutomation::available(automation, state.dialogs)) {
+    if (!EepAutomation::available(context.automation, context.dialogs)) {
         result.outcome = Outcome::Unavailable;
         return result;
     }
 
     {
-        EepSession session(state, *automation);
+        EepSession session(context);
         session.leaveTopmost();
         if (kind == Kind::Tracks)
             trackProcedure(session, result);

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-struct AppState;
+struct EepCommandContext;
 class Automation;
 
 // "Duplizieren": copies every field of one EEP object's property dialog into
@@ -33,6 +33,6 @@ QString contactPointType(const QString& title);
 
 // The whole command: the chosen procedure, then the final step however it
 // ends (the main window to the front, input released, topmost restored).
-Result run(AppState& state, Automation* automation, Kind kind);
+Result run(const EepCommandContext& context, Kind kind);
 
 }  // namespace Duplication

@@ -1,10 +1,9 @@
 #include "eep/EepSession.h"
 
 #include "eep/Automation.h"
-#include "shell/AppState.h"
-#include "shell/UserDialogs.h"
+#include "support/UserDialogs.h"
 
-EepSession::EepSession(AppState& state, Automation& automation) : m_state(state), m_automation(automation) {}
+EepSession::EepSession(const EepCommandContext& context) : m_context(context), m_automation(*context.automation) {}
 
 EepSession::~EepSession()
 {
@@ -16,13 +15,13 @@ EepSession::~EepSession()
 
 void EepSession::leaveTopmost()
 {
-    m_state.setOnTop(false);
+    m_context.topmost.set(false);
     m_leftTopmost = true;
 }
 
 void EepSession::restoreTopmost()
 {
-    m_state.setOnTop(m_state.onTopChecked());
+    m_context.topmost.set(m_context.topmost.checked());
     m_leftTopmost = false;
 }
 
@@ -47,14 +46,14 @@ void EepSession::prompt(const QString& text)
 {
     if (m_blocked)
         releaseInput();
-    m_state.dialogs.message(text, UserDialogs::Icon::None, UserDialogs::Buttons::Ok);
+    m_context.dialogs.message(text, UserDialogs::Icon::None, UserDialogs::Buttons::Ok);
 }
 
 void EepSession::error(const QString& text)
 {
     if (m_blocked)
         releaseInput();
-    m_state.dialogs.message(text, UserDialogs::Icon::Error, UserDialogs::Buttons::Ok);
+    m_context.dialogs.message(text, UserDialogs::Icon::Error, UserDialogs::Buttons::Ok);
 }
 
 bool EepSession::waitForDialog(const QString& eepTitle, const QString& title, const QString& text, int seconds)

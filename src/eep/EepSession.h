@@ -1,8 +1,9 @@
 #pragma once
 
+#include "eep/EepCommandContext.h"
+
 #include <QString>
 
-struct AppState;
 class Automation;
 
 // What a command that works in EEP's dialogs holds while it runs. The main
@@ -13,13 +14,14 @@ class Automation;
 // the topmost state of "Immer im Vordergrund".
 class EepSession {
 public:
-    EepSession(AppState& state, Automation& automation);
+    // `context.automation` must be set.
+    explicit EepSession(const EepCommandContext& context);
     ~EepSession();
     EepSession(const EepSession&) = delete;
     EepSession& operator=(const EepSession&) = delete;
 
     Automation& automation() { return m_automation; }
-    AppState& state() { return m_state; }
+    const EepVersion& version() const { return m_context.version; }
 
     void leaveTopmost();
     void restoreTopmost();
@@ -39,7 +41,7 @@ public:
     bool waitForDialog(const QString& eepTitle, const QString& title, const QString& text, int seconds);
 
 private:
-    AppState& m_state;
+    const EepCommandContext& m_context;
     Automation& m_automation;
     bool m_blocked = false;
     bool m_leftTopmost = false;

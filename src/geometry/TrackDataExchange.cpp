@@ -5,8 +5,7 @@
 #include "eep/EepAutomation.h"
 #include "eep/EepMessages.h"
 #include "eep/EepSession.h"
-#include "shell/AppState.h"
-#include "shell/UserDialogs.h"
+#include "support/UserDialogs.h"
 
 namespace TrackDataExchange {
 
@@ -104,28 +103,29 @@ bool addWriteFields(AutoITCopyPaste& table, const EepVersion& version)
     return true;
 }
 
-ImportResult importFromEep(AppState& state, Automation* automation,
+ImportResult importFromEep(const EepCommandContext& context,
                            const std::function<void(int track, const TrackTexts&)>& onTrackRead)
 {
     ImportResult result;
-    if (!EepAutomation::available(automation, state.dialogs)) {
+    if (!EepAutomation::available(context.automation, context.dialogs)) {
         result.outcome = Outcome::Unavailable;
         return result;
     }
-    if (!layoutFor(state.eepVersion)) {
-        state.dialogs.message(EepInstallation::refusalMessage(), UserDialogs::Icon::Error);
+    if (!layoutFor(context.version)) {
+        context.dialogs.message(EepInstallation::refusalMessage(), UserDialogs::Icon::Error);
         result.outcome = Outcome::UnsupportedVersion;
         return result;
     }
 
+    Automation* automation = context.automation;
     AutoITCopyPaste mode(automation);
     AutoITCopyPaste data(automation);
     AutoITCopyPaste cancel(automation);
     addModeFields(mode);
-    addReadFields(data, state.eepVersion);
-    addCancelFields(cancel, state.eepVersion);
+    addReadFields(data, context.version);
+    addCancelFields(cancel, context.version);
 
-    EepSession session(state, *automation);
+    EepSession session(context);
     session.leaveTopmost();
 
     const QString prompts[2] = {QStringLiteral("Öffnen Sie bitte das Eigenschaftsfenster des ersten Gleises"),
@@ -171,20 +171,20 @@ ImportResult importFromEep(AppState& state, Automation* automation,
     return result;
 }
 
-SendResult sendToEep(AppState& state, Automation* automation, const SendInput& input)
+SendResult sendToEep(const EepCommandContext& context, const SendInput& input)
 {
     SendResult result;
-    if (!EepAutomation::available(automation, state.dialogs)) {
+    if (!EepAutomation::available(context.automation, context.dialogs)) {
         result.outcome = Outcome::Unavailable;
         return result;
     }
 
-    EepSession session(state, *automation);
+    EepSession session(context);
     session.leaveTopmost();
 
-    AutoITCopyPaste table(automation);
-    if (!addWriteFields(table, state.eepVersion)) {
-        state.dialogs.message(EepInstallation::refusalMessage(), UserDialogs::Icon::None);
+    AutoITCopyPaste table(context.automation);
+    if (!addWriteFields(table, context.version)) {
+        context.dialogs.message(EepInstallation::refusalMessage(), UserDialogs::Icon::None);
         result.outcome = Outcome::UnsupportedVersion;
         return result;
     }
@@ -221,8 +221,8 @@ SendResult sendToEep(AppState& state, Automation* automation, const SendInput& i
         if (input.pieces > 1) {
             session.activateMainWindow();
             session.releaseInput();
-            state.dialogs.message(QStringLiteral("Nach dem Andocken des Gleises duplizieren Sie dieses noch ") +
-                                  QString::number(input.pieces - 1) + QStringLiteral("x geradeaus"));
+            context.dialogs.message(QStringLiteral("Nach dem Andocken des Gleises duplizieren Sie dieses noch ") +
+                                    QString::number(input.pieces - 1) + QStringLiteral("x geradeaus"));
         }
     }
     result.funktionswahl = table.GetData(QStringLiteral("Funktionswahl"));

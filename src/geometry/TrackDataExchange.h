@@ -7,7 +7,7 @@
 #include <functional>
 #include <optional>
 
-struct AppState;
+struct EepCommandContext;
 class Automation;
 class AutoITCopyPaste;
 
@@ -60,7 +60,7 @@ struct ImportResult {
 
 // "Daten aus EEP übernehmen". `onTrackRead` gets each track (0 or 1) the
 // moment it is read, so the inputs show it while the user opens the next.
-ImportResult importFromEep(AppState& state, Automation* automation,
+ImportResult importFromEep(const EepCommandContext& context,
                            const std::function<void(int track, const TrackTexts&)>& onTrackRead = {});
 
 // What "->EEP" sends: the texts of the result boxes as they are shown.
@@ -82,7 +82,7 @@ struct SendResult {
 };
 
 // "->EEP" with `input.index`.
-SendResult sendToEep(AppState& state, Automation* automation, const SendInput& input);
+SendResult sendToEep(const EepCommandContext& context, const SendInput& input);
 
 // What the result boxes show instead of a value.
 inline const QString kNotComputable = QStringLiteral("Berechnung nicht möglich");

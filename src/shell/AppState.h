@@ -1,10 +1,10 @@
 #pragma once
 
 #include "shell/EepInstallation.h"
+#include "shell/Topmost.h"
 
 #include <QString>
 #include <QtGlobal>
-#include <functional>
 
 class SettingsStore;
 class UserDialogs;
@@ -30,11 +30,8 @@ struct AppState {
     // Set by a click on a running command's "Abbrechen", cleared when it ends.
     bool cancelRequested = false;
 
-    // The main window's topmost state, for commands that must let EEP's
-    // dialogs come to the front: `setOnTop` switches it, `onTopChecked` is the
-    // state of the "Immer im Vordergrund" check box to return to.
-    std::function<void(bool on)> setOnTop = [](bool) {};
-    std::function<bool()> onTopChecked = [] { return false; };
+    // The main window's topmost state; the window sets the hooks.
+    Topmost topmost;
 };
 
 // Milliseconds since midnight: the seed the program starts with.

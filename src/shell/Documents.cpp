@@ -1,6 +1,6 @@
 #include "shell/Documents.h"
 
-#include "shell/UserDialogs.h"
+#include "support/UserDialogs.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "shell/Uninstall.h"
 
 #include "shell/EepInstallation.h"
-#include "shell/UserDialogs.h"
+#include "support/UserDialogs.h"
 #include "support/SettingsStore.h"
 
 #include <QDir>

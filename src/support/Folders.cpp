@@ -1,6 +1,6 @@
 #include "support/Folders.h"
 
-#include "shell/UserDialogs.h"
+#include "support/UserDialogs.h"
 #include "support/EepPath.h"
 
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "platform/testsupport/TestEnvironment.h"
+#include "TestEnvironment.h"
 #include "shell/EepInstallation.h"
 #include "support/SettingsStore.h"
 

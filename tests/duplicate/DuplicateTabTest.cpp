@@ -1,8 +1,7 @@
-#include "duplicate/DuplicateTab.h"
-#include "eep/EepAutomation.h"
-#include "platform/testsupport/EepDialogLayouts.h"
-#include "platform/testsupport/EepTestBench.h"
-#include "platform/testsupport/TestEnvironment.h"
+#include "EepDialogLayouts.h"
+#include "EepTestBench.h"
+#include "TestEnvironment.h"
+#include "duplicate/ui/DuplicateTab.h"
 #include "shell/SettingKeys.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +15,7 @@ struct TabFixture : ::testing::Test {
     TabFixture()
     {
         bench.settings.SettingsDeleteAll();
-        tab = std::make_unique<DuplicateTab>(bench.state);
+        tab = std::make_unique<DuplicateTab>(bench.state, &bench.eep);
         tab->show();
     }
 
@@ -29,7 +28,6 @@ struct TabFixture : ::testing::Test {
     }
 
     EepTestBench bench{EepVersion{6, 0}};
-    EepAutomation::ScopedOverride automation{&bench.eep};
     std::unique_ptr<DuplicateTab> tab;
 };
 
@@ -88,7 +86,7 @@ TEST_F(TabFixture, TheOptionChoiceIsStoredAndRestored)
     EXPECT_FALSE(SettingKeys::readBool(bench.settings, SettingKeys::ObjKopieren0));
     EXPECT_TRUE(SettingKeys::readBool(bench.settings, SettingKeys::ObjKopieren1));
 
-    DuplicateTab again(bench.state);
+    DuplicateTab again(bench.state, &bench.eep);
     again.restoreSettings();
     EXPECT_TRUE(again.option(1)->isChecked());
     EXPECT_FALSE(again.option(0)->isChecked());

@@ -1,10 +1,10 @@
+#include "EepDialogLayouts.h"
+#include "EepTestBench.h"
 #include "duplicate/ContactPointFields.h"
 #include "duplicate/Duplication.h"
 #include "duplicate/TrackFields.h"
 #include "eep/AutoITCopyPaste.h"
 #include "eep/EepAutomation.h"
-#include "platform/testsupport/EepDialogLayouts.h"
-#include "platform/testsupport/EepTestBench.h"
 
 #include <gtest/gtest.h>
 
@@ -74,7 +74,7 @@ TEST_P(TrackDuplication, TheSourceTracksValuesArriveInTheTargetDialog)
     bench.eep.whenPrompted(kSourceTrackPrompt, &source);
     bench.eep.whenPrompted(kTargetTrackPrompt, &target);
 
-    const Duplication::Result result = Duplication::run(bench.state, &bench.eep, Kind::Tracks);
+    const Duplication::Result result = Duplication::run(bench.command(), Kind::Tracks);
 
     EXPECT_EQ(result.outcome, Outcome::Completed);
     EXPECT_EQ(result.sourceTitle, source.title);
@@ -137,7 +137,7 @@ TEST(TrackDuplicationFailures, NoSourceDialogInTimeEndsWithTheMessage)
 {
     EepTestBench bench({6, 0});
     bench.eep.whenPrompted(kSourceTrackPrompt, nullptr);
-    const Duplication::Result result = Duplication::run(bench.state, &bench.eep, Kind::Tracks);
+    const Duplication::Result result = Duplication::run(bench.command(), Kind::Tracks);
     EXPECT_EQ(result.outcome, Outcome::TimedOut);
     EXPECT_EQ(messageTexts(bench), (QStringList{kSourceTrackPrompt, kWaitedTooLong}));
     EXPECT_EQ(bench.dialogs.messages[1].icon, UserDialogs::Icon::Error);
@@ -154,7 +154,7 @@ TEST(TrackDuplicationFailures, TheTargetGetsTwentySecondsTheSourceOnlyFifteen)
         EepTestBench bench(version);
         SimWindow& source = EepDialogLayouts::trackDialog(bench.eep, version);
         bench.eep.whenPrompted(kSourceTrackPrompt, &source, 18);
-        EXPECT_EQ(Duplication::run(bench.state, &bench.eep, Kind::Tracks).outcome, Outcome::TimedOut);
+        EXPECT_EQ(Duplication::run(bench.command(), Kind::Tracks).outcome, Outcome::TimedOut);
         expectCleanEnd(bench);
     }
     EepTestBench bench(version);
@@ -163,7 +163,7 @@ TEST(TrackDuplicationFailures, TheTargetGetsTwentySecondsTheSourceOnlyFifteen)
     EepDialogLayouts::fill(source, 1);
     bench.eep.whenPrompted(kSourceTrackPrompt, &source, 14);
     bench.eep.whenPrompted(kTargetTrackPrompt, &target, 18);
-    EXPECT_EQ(Duplication::run(bench.state, &bench.eep, Kind::Tracks).outcome, Outcome::Completed);
+    EXPECT_EQ(Duplication::run(bench.command(), Kind::Tracks).outcome, Outcome::Completed);
     EXPECT_EQ(target.confirmedValues()[QStringLiteral("Edit7")], source.values()[QStringLiteral("Edit7")]);
     expectCleanEnd(bench);
 }
@@ -177,7 +177,7 @@ TEST(TrackDuplicationFailures, ATargetTooLateFindsTheSourceCancelledAndNothingWr
     EepDialogLayouts::fill(source, 1);
     bench.eep.whenPrompted(kSourceTrackPrompt, &source);
     bench.eep.whenPrompted(kTargetTrackPrompt, &target, 21);
-    EXPECT_EQ(Duplication::run(bench.state, &bench.eep, Kind::Tracks).outcome, Outcome::TimedOut);
+    EXPECT_EQ(Duplication::run(bench.command(), Kind::Tracks).outcome, Outcome::TimedOut);
     EXPECT_EQ(source.state(), SimWindow::State::Cancelled);
     EXPECT_EQ(target.timesConfirmed(), 0);
     EXPECT_EQ(messageTexts(bench).last(), kWaitedTooLong);
@@ -196,7 +196,7 @@ TEST(TrackDuplicationFailures, TrackObjectsAreRefusedAndTheirDialogStaysOpen)
         EepDialogLayouts::fill(object, 3);
         const QMap<QString, QString> before = object.values();
         bench.eep.whenPrompted(kSourceTrackPrompt, &object);
-        EXPECT_EQ(Duplication::run(bench.state, &bench.eep, Kind::Tracks).outcome, Outcome::NotATrack);
+        EXPECT_EQ(Duplication::run(bench.command(), Kind::Tracks).outcome, Outcome::NotATrack);
         EXPECT_EQ(messageTexts(bench), (QStringList{kSourceTrackPrompt, kNotATrack}));
         EXPECT_EQ(bench.dialogs.messages[1].icon, UserDialogs::Icon::Error);
         EXPECT_EQ(bench.dialogs.activeAtMessage[1], SimulatedEep::ownMainTitle());
@@ -213,7 +213,7 @@ TEST(TrackDuplicationFailures, TrackObjectsAreRefusedAndTheirDialogStaysOpen)
     const QMap<QString, QString> before = object.values();
     bench.eep.whenPrompted(kSourceTrackPrompt, &source);
     bench.eep.whenPrompted(kTargetTrackPrompt, &object);
-    EXPECT_EQ(Duplication::run(bench.state, &bench.eep, Kind::Tracks).outcome, Outcome::NotATrack);
+    EXPECT_EQ(Duplication::run(bench.command(), Kind::Tracks).outcome, Outcome::NotATrack);
     EXPECT_EQ(source.state(), SimWindow::State::Cancelled);
     EXPECT_TRUE(object.isOpen());
     EXPECT_EQ(object.values(), before);
@@ -227,7 +227,7 @@ TEST(TrackDuplicationFailures, AnUnknownVersionIsRefusedBeforeAnyPrompt)
         EepTestBench bench({version, 0});
         SimWindow& source = EepDialogLayouts::trackDialog(bench.eep, {6, 0});
         bench.eep.whenPrompted(kSourceTrackPrompt, &source);
-        EXPECT_EQ(Duplication::run(bench.state, &bench.eep, Kind::Tracks).outcome, Outcome::UnsupportedVersion);
+        EXPECT_EQ(Duplication::run(bench.command(), Kind::Tracks).outcome, Outcome::UnsupportedVersion);
         ASSERT_EQ(bench.dialogs.messages.size(), 1);
         EXPECT_EQ(bench.dialogs.messages[0].text, kRefusal);
         EXPECT_EQ(bench.dialogs.messages[0].icon, UserDialogs::Icon::Error);
@@ -241,7 +241,7 @@ TEST(TrackDuplicationFailures, AnUnknownVersionIsRefusedBeforeAnyPrompt)
 TEST(DuplicationCommand, NeitherOptionRunsOnlyTheFinalStep)
 {
     EepTestBench bench({6, 0});
-    EXPECT_EQ(Duplication::run(bench.state, &bench.eep, Kind::None).outcome, Outcome::NothingSelected);
+    EXPECT_EQ(Duplication::run(bench.command(), Kind::None).outcome, Outcome::NothingSelected);
     EXPECT_EQ(bench.eep.calls(),
               (QStringList{QStringLiteral("WinActivate(Trassomat|)"), QStringLiteral("BlockInput(0)")}));
     EXPECT_TRUE(bench.dialogs.messages.isEmpty());
@@ -251,7 +251,7 @@ TEST(DuplicationCommand, NeitherOptionRunsOnlyTheFinalStep)
 TEST(DuplicationCommand, WithoutAutomationItSaysSoAtOnce)
 {
     EepTestBench bench({6, 0});
-    EXPECT_EQ(Duplication::run(bench.state, nullptr, Kind::Tracks).outcome, Outcome::Unavailable);
+    EXPECT_EQ(Duplication::run(bench.command(nullptr), Kind::Tracks).outcome, Outcome::Unavailable);
     ASSERT_EQ(bench.dialogs.messages.size(), 1);
     EXPECT_EQ(bench.dialogs.messages[0].text, EepAutomation::unavailableMessage());
     EXPECT_TRUE(bench.eep.calls().isEmpty());
@@ -317,7 +317,7 @@ TEST_P(ContactPointDuplication, TheSourceValuesArriveInTheTargetDialog)
     bench.eep.whenPrompted(kSourceContactPrompt, &source);
     bench.eep.whenPrompted(kTargetContactPrompt, &target);
 
-    const Duplication::Result result = Duplication::run(bench.state, &bench.eep, Kind::ContactPoints);
+    const Duplication::Result result = Duplication::run(bench.command(), Kind::ContactPoints);
 
     EXPECT_EQ(result.outcome, Outcome::Completed);
     EXPECT_EQ(messageTexts(bench), (QStringList{kSourceContactPrompt, kTargetContactPrompt}));
@@ -434,7 +434,7 @@ TEST(ContactPointDuplicationFailures, ContactsOfDifferentTypesAreRefusedAndTheTa
     bench.eep.whenPrompted(kSourceContactPrompt, &source);
     bench.eep.whenPrompted(kTargetContactPrompt, &target);
 
-    EXPECT_EQ(Duplication::run(bench.state, &bench.eep, Kind::ContactPoints).outcome, Outcome::DifferentTypes);
+    EXPECT_EQ(Duplication::run(bench.command(), Kind::ContactPoints).outcome, Outcome::DifferentTypes);
     EXPECT_EQ(messageTexts(bench).last(), kDifferentTypes);
     EXPECT_EQ(bench.dialogs.messages.last().icon, UserDialogs::Icon::Error);
     EXPECT_EQ(bench.dialogs.activeAtMessage.last(), SimulatedEep::ownMainTitle());
@@ -450,7 +450,7 @@ TEST(ContactPointDuplicationFailures, AnUnknownVersionIsRefusedOnceTheSourceIsFo
     SimWindow& source = EepDialogLayouts::build(bench.eep, QStringLiteral("Kontaktpunkt für Signal: 1"),
                                                 contactShape(5, 4, 7, 6, 7, {4}));
     bench.eep.whenPrompted(kSourceContactPrompt, &source);
-    EXPECT_EQ(Duplication::run(bench.state, &bench.eep, Kind::ContactPoints).outcome, Outcome::UnsupportedVersion);
+    EXPECT_EQ(Duplication::run(bench.command(), Kind::ContactPoints).outcome, Outcome::UnsupportedVersion);
     EXPECT_EQ(messageTexts(bench), (QStringList{kSourceContactPrompt, kRefusal}));
     EXPECT_EQ(bench.eep.waits().size(), 1);
     // Blocked for reading, released before the message.
@@ -464,7 +464,7 @@ TEST(ContactPointDuplicationFailures, WaitingTooLongForEitherDialogEndsTheComman
 {
     {
         EepTestBench bench({6, 0});
-        EXPECT_EQ(Duplication::run(bench.state, &bench.eep, Kind::ContactPoints).outcome, Outcome::TimedOut);
+        EXPECT_EQ(Duplication::run(bench.command(), Kind::ContactPoints).outcome, Outcome::TimedOut);
         EXPECT_EQ(messageTexts(bench), (QStringList{kSourceContactPrompt, kWaitedTooLong}));
         expectCleanEnd(bench);
     }
@@ -475,7 +475,7 @@ TEST(ContactPointDuplicationFailures, WaitingTooLongForEitherDialogEndsTheComman
                                                 contactShape(5, 4, 7, 6, 7, {4}));
     bench.eep.whenPrompted(kSourceContactPrompt, &source);
     bench.eep.whenPrompted(kTargetContactPrompt, &target, 16);
-    EXPECT_EQ(Duplication::run(bench.state, &bench.eep, Kind::ContactPoints).outcome, Outcome::TimedOut);
+    EXPECT_EQ(Duplication::run(bench.command(), Kind::ContactPoints).outcome, Outcome::TimedOut);
     EXPECT_EQ(source.state(), SimWindow::State::Cancelled);
     EXPECT_EQ(target.timesConfirmed(), 0);
     EXPECT_EQ(messageTexts(bench).last(), kWaitedTooLong);
@@ -486,14 +486,14 @@ TEST(DuplicationCommand, TracksAreStillFoundAfterAContactPointRunChangedTheMatch
 {
     const EepVersion version{6, 0};
     EepTestBench bench(version);
-    Duplication::run(bench.state, &bench.eep, Kind::ContactPoints);
+    Duplication::run(bench.command(), Kind::ContactPoints);
     ASSERT_EQ(bench.eep.matchMode(), 2);
     SimWindow& source = EepDialogLayouts::trackDialog(bench.eep, version, QStringLiteral("Quelle"));
     SimWindow& target = EepDialogLayouts::trackDialog(bench.eep, version, QStringLiteral("Ziel"));
     EepDialogLayouts::fill(source, 1);
     bench.eep.whenPrompted(kSourceTrackPrompt, &source);
     bench.eep.whenPrompted(kTargetTrackPrompt, &target);
-    EXPECT_EQ(Duplication::run(bench.state, &bench.eep, Kind::Tracks).outcome, Outcome::Completed);
+    EXPECT_EQ(Duplication::run(bench.command(), Kind::Tracks).outcome, Outcome::Completed);
     EXPECT_EQ(target.confirmedValues()[QStringLiteral("Edit1")], source.values()[QStringLiteral("Edit1")]);
     expectCleanEnd(bench);
 }

@@ -1,6 +1,6 @@
 // trassomat-cli fields, run as a process.
 
-#include "platform/testsupport/TestEnvironment.h"
+#include "TestEnvironment.h"
 
 #include <gtest/gtest.h>
 

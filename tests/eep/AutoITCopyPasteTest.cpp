@@ -1,5 +1,5 @@
 #include "eep/AutoITCopyPaste.h"
-#include "platform/testsupport/SimulatedEep.h"
+#include "SimulatedEep.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // EEP command test, so its window matching and controls are held to the
 // library's rules here.
 
-#include "platform/testsupport/EepUserDialogs.h"
-#include "platform/testsupport/SimulatedEep.h"
+#include "EepUserDialogs.h"
+#include "SimulatedEep.h"
 
 #include <gtest/gtest.h>
 

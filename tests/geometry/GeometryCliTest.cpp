@@ -1,4 +1,4 @@
-#include "platform/testsupport/TestEnvironment.h"
+#include "TestEnvironment.h"
 
 #include <gtest/gtest.h>
 #include <QJsonDocument>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/testsupport/RecordingDialogs.h"
+#include "RecordingDialogs.h"
 #include "shell/AppState.h"
 #include "support/MemoryRegistry.h"
 #include "support/SettingsStore.h"
@@ -12,6 +12,7 @@
 #include <QLocale>
 #include <QTest>
 #include <memory>
+#include <type_traits>
 
 // A calculator tab shown on its own in an active window, with a chosen
 // locale as the user's locale.
@@ -23,7 +24,11 @@ protected:
         settings.SettingsDeleteAll();
         m_localeBefore = QLocale();
         useLocale(QLocale(QLocale::German, QLocale::Germany));
-        tab = std::make_unique<Tab>(state);
+        // A tab with EEP commands gets no automation: these tests never reach EEP.
+        if constexpr (std::is_constructible_v<Tab, AppState&>)
+            tab = std::make_unique<Tab>(state);
+        else
+            tab = std::make_unique<Tab>(state, nullptr);
         tab->show();
         tab->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(tab.get()));

@@ -1,7 +1,7 @@
 #include "GeometryTabFixture.h"
-#include "geometry/OverlandTab.h"
-#include "platform/testsupport/ManualClock.h"
-#include "shell/MainWindow.h"
+#include "ManualClock.h"
+#include "app/MainWindow.h"
+#include "geometry/ui/OverlandTab.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -121,7 +121,7 @@ TEST_F(OverlandTabTest, FocusSelectsInputsAndCopiesResults)
 TEST_F(OverlandTabTest, TheMainWindowComputesWhenItShowsTheTab)
 {
     ManualClock clock;
-    Form1 window(state, clock);
+    Form1 window(state, clock, nullptr);
     window.show();
     window.restoreSettings();
     auto* left = window.findChild<QLineEdit*>(kLeft);

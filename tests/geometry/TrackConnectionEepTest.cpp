@@ -1,11 +1,11 @@
+#include "EepDialogLayouts.h"
+#include "EepTestBench.h"
 #include "eep/EepAutomation.h"
-#include "geometry/TrackConnectionTab.h"
-#include "platform/testsupport/EepDialogLayouts.h"
-#include "platform/testsupport/EepTestBench.h"
+#include "geometry/ui/TrackConnectionTab.h"
 
+#include <gtest/gtest.h>
 #include <QLineEdit>
 #include <QPushButton>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -28,8 +28,7 @@ protected:
     QString box(const char* name) { return tab.textBox(QString::fromLatin1(name))->text(); }
 
     EepTestBench bench{EepVersion{6, 0}};
-    EepAutomation::ScopedOverride simulated{&bench.eep};
-    TrackConnectionTab tab{bench.state};
+    TrackConnectionTab tab{bench.state, &bench.eep};
 };
 
 }  // namespace
@@ -81,8 +80,7 @@ TEST_F(TrackConnectionEep, ArrowButtonsSendTheShownResultsIntoTheNewTrack)
 TEST(TrackConnectionWithoutEep, TheButtonsSayThatEepCannotBeReached)
 {
     EepTestBench bench{EepVersion{6, 0}};
-    EepAutomation::ScopedOverride none{nullptr};
-    TrackConnectionTab tab{bench.state};
+    TrackConnectionTab tab{bench.state, nullptr};
     tab.takeOverButton()->click();
     tab.toEepButton(2)->click();
     EXPECT_EQ(bench.dialogs.texts(),

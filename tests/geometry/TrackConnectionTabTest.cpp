@@ -1,5 +1,5 @@
 #include "GeometryTabFixture.h"
-#include "geometry/TrackConnectionTab.h"
+#include "geometry/ui/TrackConnectionTab.h"
 
 #include <QGroupBox>
 #include <QLabel>

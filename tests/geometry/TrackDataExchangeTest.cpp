@@ -1,7 +1,7 @@
+#include "EepDialogLayouts.h"
+#include "EepTestBench.h"
 #include "eep/EepAutomation.h"
 #include "geometry/TrackDataExchange.h"
-#include "platform/testsupport/EepDialogLayouts.h"
-#include "platform/testsupport/EepTestBench.h"
 
 #include <gtest/gtest.h>
 
@@ -69,12 +69,11 @@ TEST_P(ReadingTracks, BothTracksValuesComeOutOfTheirDialogs)
 
     QList<int> reported;
     QList<qsizetype> messagesWhenReported;
-    const auto result =
-        TrackDataExchange::importFromEep(bench.state, &bench.eep, [&](int track, const TrackTexts& texts) {
-            reported.append(track);
-            messagesWhenReported.append(bench.dialogs.messages.size());
-            expectSame(texts, expected[track]);
-        });
+    const auto result = TrackDataExchange::importFromEep(bench.command(), [&](int track, const TrackTexts& texts) {
+        reported.append(track);
+        messagesWhenReported.append(bench.dialogs.messages.size());
+        expectSame(texts, expected[track]);
+    });
 
     EXPECT_EQ(result.outcome, Outcome::Completed);
     ASSERT_EQ(result.tracks.size(), 2);
@@ -126,8 +125,7 @@ TEST(ReadingTracksFailures, WaitingTooLongForTheSecondKeepsTheFirst)
     bench.eep.whenPrompted(kFirstPrompt, &first);
     bench.eep.whenPrompted(kSecondPrompt, nullptr);
     int reports = 0;
-    const auto result =
-        TrackDataExchange::importFromEep(bench.state, &bench.eep, [&](int, const TrackTexts&) { ++reports; });
+    const auto result = TrackDataExchange::importFromEep(bench.command(), [&](int, const TrackTexts&) { ++reports; });
     EXPECT_EQ(result.outcome, Outcome::TimedOut);
     ASSERT_EQ(result.tracks.size(), 1);
     EXPECT_EQ(result.tracks[0].x, firstX);
@@ -143,7 +141,7 @@ TEST(ReadingTracksFailures, WaitingTooLongForTheSecondKeepsTheFirst)
 TEST(ReadingTracksFailures, WaitingTooLongForTheFirstReadsNothing)
 {
     EepTestBench bench({5, 8}, false);
-    const auto result = TrackDataExchange::importFromEep(bench.state, &bench.eep);
+    const auto result = TrackDataExchange::importFromEep(bench.command());
     EXPECT_EQ(result.outcome, Outcome::TimedOut);
     EXPECT_TRUE(result.tracks.isEmpty());
     EXPECT_EQ(bench.dialogs.texts(), (QStringList{kFirstPrompt, kWaitedTooLong}));
@@ -159,7 +157,7 @@ TEST(ReadingTracksFailures, ATrackObjectsDialogIsCancelledWithTheCancelTable)
         SimWindow& second = EepDialogLayouts::trackDialog(bench.eep, version);
         bench.eep.whenPrompted(kFirstPrompt, &object);
         bench.eep.whenPrompted(kSecondPrompt, &second);
-        const auto result = TrackDataExchange::importFromEep(bench.state, &bench.eep);
+        const auto result = TrackDataExchange::importFromEep(bench.command());
         EXPECT_EQ(result.outcome, Outcome::NotATrack);
         EXPECT_TRUE(result.tracks.isEmpty());
         EXPECT_EQ(bench.dialogs.texts(),
@@ -176,7 +174,7 @@ TEST(ReadingTracksFailures, OnlyEep5AndEep6AreSupported)
 {
     for (qint32 version : {0, 4, 7}) {
         EepTestBench bench({version, 0});
-        const auto result = TrackDataExchange::importFromEep(bench.state, &bench.eep);
+        const auto result = TrackDataExchange::importFromEep(bench.command());
         EXPECT_EQ(result.outcome, Outcome::UnsupportedVersion);
         ASSERT_EQ(bench.dialogs.messages.size(), 1);
         EXPECT_EQ(bench.dialogs.messages[0].text, kRefusal);
@@ -185,7 +183,7 @@ TEST(ReadingTracksFailures, OnlyEep5AndEep6AreSupported)
         expectCleanEnd(bench);
     }
     EepTestBench bench({6, 0});
-    EXPECT_EQ(TrackDataExchange::importFromEep(bench.state, nullptr).outcome, Outcome::Unavailable);
+    EXPECT_EQ(TrackDataExchange::importFromEep(bench.command(nullptr)).outcome, Outcome::Unavailable);
     EXPECT_EQ(bench.dialogs.texts(), QStringList{EepAutomation::unavailableMessage()});
 }
 
@@ -220,7 +218,7 @@ TEST_P(SendingToEep, AStraightPieceArrivesAsLengthWithRadiusZero)
     const QMap<QString, QString> before = track.values();
     bench.eep.whenPrompted(kLayPrompt, &track);
 
-    const auto result = TrackDataExchange::sendToEep(bench.state, &bench.eep, results(1));
+    const auto result = TrackDataExchange::sendToEep(bench.command(), results(1));
 
     EXPECT_EQ(result.outcome, Outcome::Completed);
     EXPECT_EQ(result.feld1, QStringLiteral("20,5"));
@@ -252,7 +250,7 @@ TEST(SendingToEepCurve, TheCurveArrivesAsAngleAndRadius)
     EepTestBench bench({6, 0});
     SimWindow& track = EepDialogLayouts::trackDialog(bench.eep, {6, 0});
     bench.eep.whenPrompted(kLayPrompt, &track);
-    const auto result = TrackDataExchange::sendToEep(bench.state, &bench.eep, results(2));
+    const auto result = TrackDataExchange::sendToEep(bench.command(), results(2));
     EXPECT_EQ(result.outcome, Outcome::Completed);
     EXPECT_EQ(track.confirmedValues()[QStringLiteral("ComboBox1")], QStringLiteral("Winkel + Kurvenradius"));
     EXPECT_EQ(track.confirmedValues()[QStringLiteral("Edit6")], QStringLiteral("-30"));
@@ -269,7 +267,7 @@ TEST(SendingToEepCurve, SeveralPiecesAskForTheRestToBeDuplicated)
     SendInput input = results(2);
     input.pieces = 3;
     input.winkel = QStringLiteral("-30");
-    const auto result = TrackDataExchange::sendToEep(bench.state, &bench.eep, input);
+    const auto result = TrackDataExchange::sendToEep(bench.command(), input);
     EXPECT_EQ(result.outcome, Outcome::Completed);
     EXPECT_EQ(bench.dialogs.texts(),
               (QStringList{kLayPrompt, QStringLiteral("Nach dem Andocken des Gleises duplizieren Sie dieses noch 2x "
@@ -299,7 +297,7 @@ TEST(SendingToEepFailures, NothingToSendIsRefused)
         input.winkel = QString::fromUtf8(c.winkel);
         SimWindow& track = EepDialogLayouts::trackDialog(bench.eep, {6, 0});
         bench.eep.whenPrompted(kLayPrompt, &track);
-        const auto result = TrackDataExchange::sendToEep(bench.state, &bench.eep, input);
+        const auto result = TrackDataExchange::sendToEep(bench.command(), input);
         EXPECT_EQ(result.outcome, Outcome::NoValue) << c.index << " " << c.piece;
         ASSERT_EQ(bench.dialogs.messages.size(), 1);
         EXPECT_EQ(bench.dialogs.messages[0].text, kNoValue);
@@ -314,7 +312,7 @@ TEST(SendingToEepFailures, AnUnsupportedVersionIsRefusedWithoutIcon)
 {
     for (qint32 version : {0, 4}) {
         EepTestBench bench({version, 0});
-        const auto result = TrackDataExchange::sendToEep(bench.state, &bench.eep, results(1));
+        const auto result = TrackDataExchange::sendToEep(bench.command(), results(1));
         EXPECT_EQ(result.outcome, Outcome::UnsupportedVersion);
         ASSERT_EQ(bench.dialogs.messages.size(), 1);
         EXPECT_EQ(bench.dialogs.messages[0].text, kRefusal);
@@ -332,7 +330,7 @@ TEST(SendingToEepFailures, NoNewTrackDialogInTimeWritesNothing)
     SimWindow& object = EepDialogLayouts::trackObjectDialog(bench.eep, {6, 0});
     // A dialog without "Startposition" does not count.
     bench.eep.whenPrompted(kLayPrompt, &object);
-    const auto result = TrackDataExchange::sendToEep(bench.state, &bench.eep, results(1));
+    const auto result = TrackDataExchange::sendToEep(bench.command(), results(1));
     EXPECT_EQ(result.outcome, Outcome::TimedOut);
     EXPECT_EQ(bench.dialogs.texts(), (QStringList{kLayPrompt, kWaitedTooLong}));
     EXPECT_EQ(bench.dialogs.messages[1].icon, UserDialogs::Icon::Error);

@@ -1,6 +1,6 @@
 #include "landscape/BmpFile.h"
 #include "landscape/TerrainGenerator.h"
-#include "platform/testsupport/TestEnvironment.h"
+#include "TestEnvironment.h"
 
 #include "LandscapeFixtures.h"
 

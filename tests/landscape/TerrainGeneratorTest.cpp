@@ -1,6 +1,6 @@
 #include "landscape/BmpFile.h"
 #include "landscape/TerrainGenerator.h"
-#include "landscape/TerrainReference.h"
+#include "TerrainReference.h"
 
 #include "LandscapeFixtures.h"
 

@@ -1,5 +1,5 @@
 #include "modeldb/clsHash.h"
-#include "platform/testsupport/EepFileBuilders.h"
+#include "EepFileBuilders.h"
 
 #include <gtest/gtest.h>
 #include <QTemporaryDir>

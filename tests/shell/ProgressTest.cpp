@@ -1,10 +1,10 @@
 #include "shell/AppState.h"
-#include "shell/JobContextGui.h"
-#include "shell/PercentProgressWidget.h"
+#include "shell/ui/JobContextGui.h"
+#include "shell/ui/PercentProgressWidget.h"
 #include "support/JobContext.h"
 #include "support/MemoryRegistry.h"
 #include "support/SettingsStore.h"
-#include "platform/testsupport/RecordingDialogs.h"
+#include "RecordingDialogs.h"
 
 #include <QLabel>
 #include <gtest/gtest.h>

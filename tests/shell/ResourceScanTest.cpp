@@ -1,4 +1,4 @@
-#include "platform/testsupport/EepFileBuilders.h"
+#include "EepFileBuilders.h"
 #include "shell/ResourceScan.h"
 #include "support/JobContext.h"
 

@@ -1,4 +1,4 @@
-#include "platform/testsupport/RecordingDialogs.h"
+#include "RecordingDialogs.h"
 #include "shell/EepInstallation.h"
 #include "shell/Uninstall.h"
 #include "support/SettingsStore.h"

@@ -1,4 +1,4 @@
-#include "platform/testsupport/RecordingDialogs.h"
+#include "RecordingDialogs.h"
 #include "support/Cp1252.h"
 #include "support/Folders.h"
 

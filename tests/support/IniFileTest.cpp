@@ -1,4 +1,4 @@
-#include "platform/testsupport/EepFileBuilders.h"
+#include "EepFileBuilders.h"
 #include "support/clsIniFile.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "platform/testsupport/EepFileBuilders.h"
+#include "EepFileBuilders.h"
 #include "support/INI_Dateien.h"
 
 #include <gtest/gtest.h>

@@ -1,0 +1,279 @@
+#include "app/MainWindow.h"
+
+#include "Version.h"
+#include "catalogue/ui/CatalogueTab.h"
+#include "duplicate/ui/DuplicateTab.h"
+#include "geometry/ui/OverlandTab.h"
+#include "geometry/ui/TrackConnectionTab.h"
+#include "landscape/ui/LandscapeTab.h"
+#include "modeldb/ui/DatabaseTab.h"
+#include "shell/AppState.h"
+#include "shell/Documents.h"
+#include "shell/EepInstallation.h"
+#include "shell/SettingKeys.h"
+#include "shell/Twips.h"
+#include "shell/ui/OnTopGui.h"
+#include "support/SettingValue.h"
+#include "support/SettingsStore.h"
+#include "support/UserDialogs.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QLabel>
+#include <QPainter>
+#include <QProxyStyle>
+#include <QPushButton>
+#include <QTabBar>
+#include <QUrl>
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+const char* const kTabCaptions[] = {"Überlandleitung",       "Gleisverbindung", "Objekte Duplizieren",
+                                    "Landschaft generieren", "Signaltauscher",  "Modellkatalog",
+                                    "Datenbankabfrage"};
+
+// The maker's logo: a short piece of track under the maker's name.
+QPixmap drawLogo(const QSize& size)
+{
+    QPixmap logo(size);
+    logo.fill(QColor(0x1f, 0x4d, 0x2b));
+    QPainter painter(&logo);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0x8a, 0x5a, 0x2b));
+    for (int x = 3; x < size.width(); x += 7)
+        painter.drawRect(x, size.height() - 7, 3, 6);
+    painter.setBrush(QColor(0xc8, 0xc8, 0xc8));
+    painter.drawRect(0, size.height() - 6, size.width(), 1);
+    painter.drawRect(0, size.height() - 3, size.width(), 1);
+    QFont font = painter.font();
+    font.setPixelSize(size.height() - 8);
+    font.setBold(true);
+    painter.setFont(font);
+    painter.setPen(Qt::white);
+    painter.drawText(QRect(0, 0, size.width(), size.height() - 7), Qt::AlignCenter, QStringLiteral("Tannwald"));
+    return logo;
+}
+
+// Tabs as narrow as their captions allow, so that all seven fit the strip's
+// width as they do with Windows' dialog font.
+class CompactTabStyle : public QProxyStyle {
+public:
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override
+    {
+        if (metric == PM_TabBarTabHSpace)
+            return 8;
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+};
+
+}  // namespace
+
+Form1::Form1(AppState& state, const Clock& clock, Automation* automation, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+      m_state(state),
+      m_guard(clock)
+{
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(caption());
+    auto* panel = new QFrame(this);
+    panel->setObjectName(QStringLiteral("TabStrip1_panel"));
+    panel->setFrameShape(QFrame::StyledPanel);
+
+    m_tabStrip = new QTabBar(this);
+    m_tabStrip->setObjectName(QStringLiteral("TabStrip1"));
+    m_tabStrip->setDrawBase(false);
+    m_tabStrip->setExpanding(false);
+    m_tabStrip->setFocusPolicy(Qt::StrongFocus);
+    auto* tabStyle = new CompactTabStyle;
+    tabStyle->setParent(m_tabStrip);
+    m_tabStrip->setStyle(tabStyle);
+    for (const char* tab : kTabCaptions)
+        m_tabStrip->addTab(QString::fromUtf8(tab));
+    // The strip keeps its designed width unless the captions need more in this
+    // system's font; then all seven tabs stay visible rather than scrolling.
+    const int stripWidth = std::max(twips(8175), m_tabStrip->sizeHint().width() + twips(120));
+    m_tabStrip->setGeometry(twips(120), twips(120), stripWidth, m_tabStrip->sizeHint().height());
+    panel->setGeometry(twips(120), twips(120), stripWidth, twips(5175));
+    // The window is as wide as the tab strip plus its margins and as high as
+    // the tab strip plus the row of controls below it.
+    setFixedSize(stripWidth + twips(345), twips(5175 + 900));
+    m_tabStrip->installEventFilter(this);
+
+    buildFrames(automation);
+    buildFixedRow();
+
+    connect(m_tabStrip, &QTabBar::currentChanged, this, [this](int) { tabSwitch(); });
+
+    m_state.topmost.set = [this](bool on) { SetOnTop(this, on); };
+    m_state.topmost.checked = [this] { return m_onTop->isChecked(); };
+}
+
+Form1::~Form1()
+{
+    // The state outlives the window; its hooks must not reach a destroyed one.
+    m_state.topmost = Topmost{};
+}
+
+QString Form1::caption()
+{
+    return QStringLiteral("Trassomat ") + QString::fromLatin1(trassomat::kVersionText);
+}
+
+QString Form1::homePage(const AppState& state)
+{
+    return SettingKeys::read(state.settings, SettingKeys::HomePage);
+}
+
+void Form1::buildFrames(Automation* automation)
+{
+    auto* overland = new OverlandTab(m_state, this);
+    m_trackConnection = new TrackConnectionTab(m_state, automation, this);
+    m_duplicate = new DuplicateTab(m_state, automation, this);
+    auto* landscape = new LandscapeTab(m_state, this);
+    auto* signalSwapper = new ToolFrameWidget(QStringLiteral("Frame_Signal"), this);
+    m_catalogue = new CatalogueTab(m_state, this);
+    m_database = new DatabaseTab(m_state, this);
+    m_frames = {overland, m_trackConnection, m_duplicate, landscape, signalSwapper, m_catalogue, m_database};
+    for (ToolFrameWidget* frame : m_frames)
+        frame->hide();
+}
+
+void Form1::buildFixedRow()
+{
+    m_end = new QPushButton(QStringLiteral("Beenden"), this);
+    m_end->setObjectName(QStringLiteral("Command_End"));
+    m_end->setGeometry(twipRect(120, 5400, 855, 375));
+    connect(m_end, &QPushButton::clicked, this, [this] {
+        m_quitting = true;
+        emit quitRequested();
+    });
+
+    m_help = new QPushButton(QStringLiteral("Hilfe"), this);
+    m_help->setObjectName(QStringLiteral("Command_Help"));
+    m_help->setGeometry(twipRect(1080, 5400, 615, 375));
+    connect(m_help, &QPushButton::clicked, this, [this] { OpenDocument(m_state.dialogs, helpDocumentPath()); });
+
+    auto* versionLabel = new QLabel(QStringLiteral("EEP-Version:"), this);
+    versionLabel->setObjectName(QStringLiteral("Label_EEPversion"));
+    versionLabel->setGeometry(twipRect(1800, 5520, 975, 255));
+    versionLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+
+    m_version = new QComboBox(this);
+    m_version->setObjectName(QStringLiteral("Combo_EEPversion"));
+    m_version->setGeometry(twipRect(2880, 5470, 1455, 315));
+    for (const EepVersionEntry& entry : EepInstallation::versionEntries())
+        m_version->addItem(entry.text);
+    // No entry until start-up restores the stored choice, which therefore
+    // always runs the version determination.
+    m_version->setCurrentIndex(-1);
+    connect(m_version, &QComboBox::activated, this, &Form1::versionChosen);
+
+    m_onTop = new QCheckBox(QStringLiteral("Immer im Vordergrund"), this);
+    m_onTop->setObjectName(QStringLiteral("Check_OnTop"));
+    m_onTop->setGeometry(twipRect(4680, 5520, 1935, 195));
+    connect(m_onTop, &QCheckBox::toggled, this, &Form1::onTopClicked);
+
+    m_logo = new QLabel(this);
+    m_logo->setObjectName(QStringLiteral("picIcon"));
+    const QRect logoRect = twipRect(6720, 5400, 1560, 300);
+    m_logo->setGeometry(logoRect);
+    m_logo->setPixmap(drawLogo(logoRect.size()));
+    m_logo->setCursor(Qt::UpArrowCursor);
+    m_logo->installEventFilter(this);
+
+    m_homePage = new QLabel(QUrl(homePage(m_state)).host(), this);
+    m_homePage->setObjectName(QStringLiteral("Label_tannwald"));
+    QRect homePageRect = twipRect(6720, 5760, 1575, 255);
+    homePageRect.setWidth(std::max(homePageRect.width(), m_homePage->sizeHint().width()));
+    m_homePage->setGeometry(homePageRect);
+}
+
+void Form1::restoreSettings()
+{
+    SettingsStore& settings = m_state.settings;
+    m_tabStrip->setCurrentIndex(SettingKeys::readInt(settings, SettingKeys::Tab, 1, 7) - 1);
+    m_onTop->setChecked(SettingKeys::readInt(settings, SettingKeys::OnTop, 0, 1) == 1);
+
+    const EepVersionEntry* entry = EepInstallation::findEntry(SettingKeys::read(settings, SettingKeys::EepVersion));
+    const int versionIndex = entry ? m_version->findText(entry->text) : 0;
+    m_version->setCurrentIndex(versionIndex);
+    versionChosen(versionIndex);
+
+    m_trackConnection->restoreSettings();
+    m_catalogue->restoreSettings();
+    m_database->restoreSettings();
+    m_duplicate->restoreSettings();
+
+    // The tab strip gets the focus when the window first shows; with the first
+    // tab stored, no tab change has shown a frame yet.
+    if (m_guard.maySwitch())
+        tabSwitch();
+}
+
+void Form1::tabSwitch()
+{
+    if (!m_guard.maySwitch())
+        return;
+    for (ToolFrameWidget* frame : m_frames)
+        frame->hide();
+    const int index = m_tabStrip->currentIndex();
+    if (index < 0 || index >= m_frames.size())
+        return;
+    ToolFrameWidget* frame = m_frames[index];
+    frame->move(twips(240), twips(480));
+    frame->show();
+    frame->raise();
+    frame->tabShown();
+    SettingKeys::write(m_state.settings, SettingKeys::Tab, SettingValue::fromInt(index + 1));
+    m_guard.switched();
+}
+
+void Form1::versionChosen(int index)
+{
+    const QList<EepVersionEntry>& entries = EepInstallation::versionEntries();
+    if (index < 0 || index >= entries.size())
+        return;
+    SettingKeys::write(m_state.settings, SettingKeys::EepVersion, entries[index].text);
+    m_state.eepVersion = EepInstallation::forChoice(entries[index].text, m_state.registry);
+}
+
+void Form1::onTopClicked(bool on)
+{
+    SetOnTop(this, on);
+    SettingKeys::write(m_state.settings, SettingKeys::OnTop, SettingValue::fromInt(on ? 1 : 0));
+}
+
+void Form1::bringToFront()
+{
+    if (isMinimized())
+        showNormal();
+    show();
+    raise();
+    activateWindow();
+    std::fprintf(stderr, "Trassomat: a second start brought this window to the front\n");
+}
+
+void Form1::closeEvent(QCloseEvent* event)
+{
+    // Only "Beenden" ends the program; the close box and Alt+F4 do nothing.
+    if (m_quitting)
+        event->accept();
+    else
+        event->ignore();
+}
+
+bool Form1::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_tabStrip && (event->type() == QEvent::FocusIn || event->type() == QEvent::MouseButtonRelease)) {
+        tabSwitch();
+    } else if (watched == m_logo && event->type() == QEvent::MouseButtonRelease) {
+        OpenDocument(m_state.dialogs, homePage(m_state));
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QList>
+#include <QWidget>
+
+#include "shell/TabSwitchGuard.h"
+
+struct AppState;
+class Automation;
+class CatalogueTab;
+class DatabaseTab;
+class DuplicateTab;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QTabBar;
+class ToolFrameWidget;
+class TrackConnectionTab;
+
+// The main window: the tab strip with the seven tools and the fixed row of
+// controls below it. Only "Beenden" closes it.
+class Form1 : public QWidget {
+    Q_OBJECT
+public:
+    // `automation` reaches EEP's windows for the EEP commands of the tabs;
+    // nullptr where they cannot be reached.
+    Form1(AppState& state, const Clock& clock, Automation* automation, QWidget* parent = nullptr);
+    ~Form1() override;
+
+    // Start-up after the window is shown: restores every setting into its
+    // control in the fixed order, which selects the last tab and determines
+    // the EEP version.
+    void restoreSettings();
+
+    // Runs when a tab is clicked, the tab strip gains the focus, or the
+    // database folder changed.
+    void tabSwitch();
+
+    // A second start of the program asked for this window.
+    void bringToFront();
+
+    static QString caption();
+    static QString homePage(const AppState& state);
+
+    QList<ToolFrameWidget*> frames() const { return m_frames; }
+
+signals:
+    void quitRequested();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildFixedRow();
+    void buildFrames(Automation* automation);
+    void versionChosen(int index);
+    void onTopClicked(bool on);
+
+    AppState& m_state;
+    TabSwitchGuard m_guard;
+    bool m_quitting = false;
+
+    QTabBar* m_tabStrip = nullptr;
+    QPushButton* m_end = nullptr;
+    QPushButton* m_help = nullptr;
+    QComboBox* m_version = nullptr;
+    QCheckBox* m_onTop = nullptr;
+    QLabel* m_logo = nullptr;
+    QLabel* m_homePage = nullptr;
+
+    QList<ToolFrameWidget*> m_frames;
+    TrackConnectionTab* m_trackConnection = nullptr;
+    DuplicateTab* m_duplicate = nullptr;
+    CatalogueTab* m_catalogue = nullptr;
+    DatabaseTab* m_database = nullptr;
+};

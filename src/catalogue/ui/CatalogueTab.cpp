@@ -1,0 +1,108 @@
+#include "catalogue/ui/CatalogueTab.h"
+
+#include "shell/AppState.h"
+#include "shell/ui/DatabaseCheckGui.h"
+#include "shell/ui/PercentProgressWidget.h"
+#include "shell/SettingKeys.h"
+#include "shell/Twips.h"
+#include "support/SettingValue.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QSlider>
+
+namespace {
+
+QString qualityText(int value)
+{
+    return QStringLiteral("Bildqualität: ") + QString::number(value);
+}
+
+}  // namespace
+
+CatalogueTab::CatalogueTab(AppState& state, QWidget* parent)
+    : ToolFrameWidget(QStringLiteral("Frame_Modellkatalog"), parent), m_state(state)
+{
+    m_axes = addCheck(QStringLiteral("Check_Modellkatalog_Achsen"), QStringLiteral("Achsen auflisten"), 240, 1575,
+                      SettingKeys::Achsen);
+    m_update = addCheck(QStringLiteral("Check_Modellkatalog_Update"), QStringLiteral("Update"), 440, 855,
+                        SettingKeys::KatalogUpdate);
+    m_lights = addCheck(QStringLiteral("Check_Modellkatalog_Licht_IDs"), QStringLiteral("Licht/Texturen auflisten"),
+                        640, 2055, SettingKeys::Licht);
+    m_pictures = addCheck(QStringLiteral("Check_Modellkatalog_Bilder"), QStringLiteral("Bilder"), 840, 2055,
+                          SettingKeys::Bilder);
+    m_byFolder = addCheck(QStringLiteral("Check_Modellkatalog_Katalog1"),
+                          QStringLiteral("Katalog nach Verzeichnissen"), 1040, 2415, SettingKeys::Katalog1);
+    m_byCategory = addCheck(QStringLiteral("Check_Modellkatalog_Katalog2"),
+                            QStringLiteral("Katalog nach EEP-Kategorien"), 1240, 2655, SettingKeys::Katalog2);
+
+    m_qualityLabel = new QLabel(qualityText(0), this);
+    m_qualityLabel->setObjectName(QStringLiteral("Label_Modellkatalog_Qualitaet"));
+    m_qualityLabel->setGeometry(twipRect(600, 1800, 2415, 255));
+    m_qualityLabel->setAlignment(Qt::AlignCenter);
+
+    m_quality = new QSlider(Qt::Horizontal, this);
+    m_quality->setObjectName(QStringLiteral("Slider_Modellkatalog_Qualitaet"));
+    m_quality->setGeometry(twipRect(480, 2160, 2775, 495));
+    m_quality->setRange(0, 255);
+    m_quality->setSingleStep(1);
+    m_quality->setPageStep(5);
+    m_quality->setTickInterval(10);
+    m_quality->setTickPosition(QSlider::TicksBelow);
+    connect(m_quality, &QSlider::valueChanged, this, [this](int value) {
+        m_qualityLabel->setText(qualityText(value));
+        SettingKeys::write(m_state.settings, SettingKeys::Qualitaet, SettingValue::fromInt(value));
+    });
+
+    auto* low = new QLabel(QStringLiteral("0/schlechte Qualität, kleine Datei"), this);
+    low->setObjectName(QStringLiteral("Label_Modellkatalog_0"));
+    low->setGeometry(twipRect(120, 2640, 1575, 375));
+    low->setWordWrap(true);
+    auto* high = new QLabel(QStringLiteral("255/gute Qualität, große Datei"), this);
+    high->setObjectName(QStringLiteral("Label_Modellkatalog_255"));
+    high->setGeometry(twipRect(2520, 2640, 1335, 495));
+    high->setWordWrap(true);
+
+    m_command = new QPushButton(QStringLiteral("Katalog erstellen"), this);
+    m_command->setObjectName(QStringLiteral("Command_Modellkatalog"));
+    m_command->setGeometry(twipRect(4560, 360, 1335, 495));
+    m_command->setEnabled(false);
+
+    m_info = new QLabel(this);
+    m_info->setObjectName(QStringLiteral("Label_Modellkatalog_Info"));
+    m_info->setGeometry(twipRect(240, 3360, 7455, 255));
+    m_info->setAlignment(Qt::AlignCenter);
+
+    m_progress = new PercentProgressWidget(QStringLiteral("ProgBar_Modellkatalog"), this);
+    m_progress->setGeometry(twipRect(120, 3720, 7695, 615));
+}
+
+QCheckBox* CatalogueTab::addCheck(const QString& name, const QString& caption, int top, int width,
+                                  const SettingKey& key)
+{
+    auto* box = new QCheckBox(caption, this);
+    box->setObjectName(name);
+    box->setGeometry(twipRect(240, top, width, 195));
+    connect(box, &QCheckBox::toggled, this, [this, &key](bool checked) {
+        SettingKeys::write(m_state.settings, key, SettingValue::fromInt(checked ? 1 : 0));
+    });
+    return box;
+}
+
+void CatalogueTab::tabShown()
+{
+    runDatabaseCheck(m_command, m_info, SettingKeys::databaseFolder(m_state.settings, m_state.commonAppData));
+}
+
+void CatalogueTab::restoreSettings()
+{
+    m_quality->setValue(SettingKeys::readInt(m_state.settings, SettingKeys::Qualitaet, 0, 255));
+    m_qualityLabel->setText(qualityText(m_quality->value()));
+    const std::pair<QCheckBox*, const SettingKey*> checks[] = {
+        {m_axes, &SettingKeys::Achsen},   {m_update, &SettingKeys::KatalogUpdate}, {m_lights, &SettingKeys::Licht},
+        {m_pictures, &SettingKeys::Bilder}, {m_byFolder, &SettingKeys::Katalog1}, {m_byCategory, &SettingKeys::Katalog2},
+    };
+    for (const auto& [box, key] : checks)
+        box->setChecked(SettingKeys::readInt(m_state.settings, *key, 0, 1) == 1);
+}

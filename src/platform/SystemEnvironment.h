@@ -1,0 +1,58 @@
+#pragma once
+
+#include "shell/EepInstallation.h"
+#include "support/RegistryAccess.h"
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <optional>
+
+class Automation;
+class SettingsStore;
+
+// Where this operating system keeps what Windows keeps in its registry and
+// folders: the Win32 registry on Windows, a Wine prefix elsewhere. Both
+// programs start from here.
+namespace SystemEnvironment {
+
+// What the user chose on the command line; empty fields take the system's.
+struct Options {
+    QString resbase;         // "--resbase DIR": a copied EEP resource folder
+    QString databaseFolder;  // "--db-folder DIR"
+    std::optional<EepVersion> version;
+};
+
+// The environment a run starts with.
+struct Environment {
+    std::unique_ptr<RegistryAccess> registry;
+    QString commonAppData;
+    QString respfad;
+    QString databaseFolder;
+    // The version chosen in the stored version list (or on the command line).
+    EepVersion eepVersion;
+    // Why something could not be read, in English, for standard error.
+    QStringList warnings;
+};
+
+// Opens the registry and resolves the folders and the EEP version.
+Environment resolve(const SettingsStore& settings, const Options& options);
+
+// The system registry. On Linux, the registry of the Wine prefix, or an empty
+// one when there is no prefix; `warning` then tells why nothing could be read.
+std::unique_ptr<RegistryAccess> openRegistry(QString* warning = nullptr);
+
+// The common application-data folder: the registry's "Common AppData" on
+// Windows, the generic data location of the user elsewhere.
+QString commonAppData(RegistryAccess& registry);
+
+// EEP's resource folder as a path this program can open: EEP's "ResBase",
+// mapped from the Wine prefix's drive letters on Linux.
+QString resourceFolder(RegistryAccess& registry);
+
+// The window automation that reaches EEP's dialogs, one for the whole run (the
+// title match mode a command sets stays in force, as it does in the library);
+// nullptr where EEP's windows cannot be reached.
+std::unique_ptr<Automation> openAutomation();
+
+}  // namespace SystemEnvironment

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "support/UserDialogs.h"
+
+class QWidget;
+
+// The real dialogs: Qt message boxes, file and folder dialogs, and the
+// desktop's handler for documents and web addresses.
+class UserDialogsGui : public UserDialogs {
+public:
+    explicit UserDialogsGui(QWidget* owner = nullptr) : m_owner(owner) {}
+    void setOwner(QWidget* owner) { m_owner = owner; }
+
+    Answer message(const QString& text, Icon icon, Buttons buttons) override;
+    QString openFile(const QString& title, const QString& folder, const QString& filter) override;
+    QString browseForFolder(const QString& title) override;
+    void openDocument(const QString& target) override;
+
+private:
+    QWidget* m_owner;
+};

@@ -1,0 +1,363 @@
+#include "ManualClock.h"
+#include "RecordingDialogs.h"
+#include "Version.h"
+#include "app/MainWindow.h"
+#include "shell/AppState.h"
+#include "shell/Documents.h"
+#include "shell/EepInstallation.h"
+#include "shell/ui/ToolFrameWidget.h"
+#include "support/MemoryRegistry.h"
+#include "support/SettingsStore.h"
+
+#include <gtest/gtest.h>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QSlider>
+#include <QTabBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+namespace {
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        settings.SettingsDeleteAll();
+        state.commonAppData = commonAppData.path();
+    }
+
+    void store(const QString& section, const QString& key, const QString& value)
+    {
+        settings.SettingWrite(section, key, value);
+    }
+    QString stored(const QString& section, const QString& key)
+    {
+        return settings.SettingRead(section, key, QStringLiteral("<none>"));
+    }
+
+    Form1& start()
+    {
+        window = std::make_unique<Form1>(state, clock, nullptr);
+        window->show();
+        window->restoreSettings();
+        return *window;
+    }
+
+    template <typename T>
+    T* find(const QString& name)
+    {
+        T* widget = window->findChild<T*>(name);
+        EXPECT_NE(widget, nullptr) << qPrintable(name);
+        return widget;
+    }
+
+    QString visibleFrame()
+    {
+        QString shown;
+        for (ToolFrameWidget* frame : window->frames()) {
+            if (frame->isVisible())
+                shown += (shown.isEmpty() ? QString() : QStringLiteral(",")) + frame->objectName();
+        }
+        return shown;
+    }
+
+    QTabBar* tabStrip() { return find<QTabBar>(QStringLiteral("TabStrip1")); }
+
+    // A later click on the tab strip, the way the user makes it.
+    void clickTab(int index)
+    {
+        QTabBar* strip = tabStrip();
+        const QPoint centre = strip->tabRect(index).center();
+        QTest::mousePress(strip, Qt::LeftButton, {}, centre);
+        QTest::mouseRelease(strip, Qt::LeftButton, {}, centre);
+    }
+
+    SettingsStore settings;
+    RecordingDialogs dialogs;
+    MemoryRegistry registry;
+    AppState state{settings, dialogs, registry};
+    ManualClock clock;
+    QTemporaryDir commonAppData;
+    std::unique_ptr<Form1> window;
+};
+
+}  // namespace
+
+TEST_F(MainWindowTest, StartsWithTheDefaultsWhenNothingIsStored)
+{
+    start();
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Trassomat ") + QString::fromLatin1(trassomat::kVersionText));
+    // As wide as the tab strip (8175 twips, or what its captions need) plus 345 twips.
+    EXPECT_EQ(window->height(), 405);
+    EXPECT_EQ(window->width(), tabStrip()->width() + 23);
+    EXPECT_GE(tabStrip()->width(), 545);
+    EXPECT_GE(tabStrip()->width(), tabStrip()->sizeHint().width());
+    EXPECT_EQ(visibleFrame(), QStringLiteral("Frame_Ueberlandl"));
+    EXPECT_EQ(tabStrip()->tabText(0), QStringLiteral("Überlandleitung"));
+    EXPECT_EQ(tabStrip()->count(), 7);
+    EXPECT_FALSE(window->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_FALSE(find<QCheckBox>(QStringLiteral("Check_OnTop"))->isChecked());
+    EXPECT_EQ(find<QComboBox>(QStringLiteral("Combo_EEPversion"))->currentText(), QStringLiteral("Auto"));
+    EXPECT_EQ(find<QScrollBar>(QStringLiteral("VScroll_Gleisverb_Radius_winkel"))->value(), 1);
+    EXPECT_EQ(find<QLabel>(QStringLiteral("Label_Gleisverb_Radius_winkel"))->text(),
+              QStringLiteral("Kurvenwinkel 1x(°):"));
+    EXPECT_EQ(find<QSlider>(QStringLiteral("Slider_Modellkatalog_Qualitaet"))->value(), 100);
+    EXPECT_EQ(find<QLabel>(QStringLiteral("Label_Modellkatalog_Qualitaet"))->text(),
+              QStringLiteral("Bildqualität: 100"));
+    for (const char* name :
+         {"Check_Modellkatalog_Bilder", "Check_Modellkatalog_Katalog1", "Check_Modellkatalog_Katalog2"})
+        EXPECT_TRUE(find<QCheckBox>(QString::fromLatin1(name))->isChecked()) << name;
+    for (const char* name : {"Check_Modellkatalog_Achsen", "Check_Modellkatalog_Update",
+                             "Check_Modellkatalog_Licht_IDs", "Check_DB_Update"})
+        EXPECT_FALSE(find<QCheckBox>(QString::fromLatin1(name))->isChecked()) << name;
+    EXPECT_TRUE(find<QRadioButton>(QStringLiteral("Option_DB(1)"))->isChecked());
+    EXPECT_TRUE(find<QRadioButton>(QStringLiteral("Option_Obj_kopieren(0)"))->isChecked());
+    EXPECT_EQ(state.eepVersion, (EepVersion{0, 0}));
+
+    // Restoring ran each control's own handling, which stored the values again.
+    EXPECT_EQ(stored("Settings", "Tab"), QStringLiteral("1"));
+    EXPECT_EQ(stored("Settings", "EEPversion"), QStringLiteral("Auto"));
+    EXPECT_EQ(stored("Kopieren", "Obj_Kopieren0"), QStringLiteral("True"));
+    EXPECT_EQ(stored("Kopieren", "Obj_Kopieren1"), QStringLiteral("False"));
+    EXPECT_EQ(stored("Modellkatalog", "Qualität"), QStringLiteral("100"));
+}
+
+TEST_F(MainWindowTest, EveryControlOfTheFixedRowIsThere)
+{
+    start();
+    EXPECT_EQ(find<QPushButton>(QStringLiteral("Command_End"))->text(), QStringLiteral("Beenden"));
+    EXPECT_EQ(find<QPushButton>(QStringLiteral("Command_Help"))->text(), QStringLiteral("Hilfe"));
+    EXPECT_EQ(find<QLabel>(QStringLiteral("Label_EEPversion"))->text(), QStringLiteral("EEP-Version:"));
+    EXPECT_EQ(find<QCheckBox>(QStringLiteral("Check_OnTop"))->text(), QStringLiteral("Immer im Vordergrund"));
+    EXPECT_FALSE(find<QLabel>(QStringLiteral("picIcon"))->pixmap().isNull());
+    EXPECT_EQ(find<QLabel>(QStringLiteral("Label_tannwald"))->text(), QStringLiteral("trassomat.example.org"));
+    QStringList entries;
+    auto* combo = find<QComboBox>(QStringLiteral("Combo_EEPversion"));
+    for (int i = 0; i < combo->count(); ++i)
+        entries << combo->itemText(i);
+    EXPECT_EQ(entries, (QStringList{"Auto", "EEP4", "EEP5", "EEP5 Plugin3", "EEP5 Plugin4", "EEP5 Plugin5", "EEP6"}));
+    EXPECT_FALSE(combo->isEditable());
+    for (const char* frame : {"Frame_Ueberlandl", "Frame_Gleisverbindung_Radius", "Frame_Gleis_dup", "Frame_Landschaft",
+                              "Frame_Signal", "Frame_Modellkatalog", "Frame_DB"}) {
+        auto* widget = find<ToolFrameWidget>(QString::fromLatin1(frame));
+        ASSERT_NE(widget, nullptr);
+        EXPECT_EQ(widget->size(), QSize(529, 313)) << frame;
+    }
+}
+
+TEST_F(MainWindowTest, KontaktpunkteStoredAsLastChoiceStaysSelected)
+{
+    store("Kopieren", "Obj_Kopieren0", "False");
+    store("Kopieren", "Obj_Kopieren1", "True");
+    start();
+    EXPECT_TRUE(find<QRadioButton>(QStringLiteral("Option_Obj_kopieren(1)"))->isChecked());
+    EXPECT_FALSE(find<QRadioButton>(QStringLiteral("Option_Obj_kopieren(0)"))->isChecked());
+    EXPECT_EQ(stored("Kopieren", "Obj_Kopieren0"), QStringLiteral("False"));
+    EXPECT_EQ(stored("Kopieren", "Obj_Kopieren1"), QStringLiteral("True"));
+
+    // A click on the other option writes both keys at once.
+    find<QRadioButton>(QStringLiteral("Option_Obj_kopieren(0)"))->click();
+    EXPECT_EQ(stored("Kopieren", "Obj_Kopieren0"), QStringLiteral("True"));
+    EXPECT_EQ(stored("Kopieren", "Obj_Kopieren1"), QStringLiteral("False"));
+}
+
+TEST_F(MainWindowTest, StoredSettingsAreRestoredIntoTheirControls)
+{
+    store("Settings", "Tab", "4");
+    store("Settings", "OnTop", "1");
+    store("Settings", "EEPversion", "EEP5 Plugin4");
+    store("Gleisverb", "Anzahl_Winkel", "3");
+    store("Modellkatalog", "Qualität", "37");
+    store("Modellkatalog", "Achsen", "1");
+    store("Modellkatalog", "Bilder", "0");
+    store("DB", "Abfrage", "false");
+    store("DB", "Update", "1");
+    start();
+    EXPECT_EQ(visibleFrame(), QStringLiteral("Frame_Landschaft"));
+    EXPECT_EQ(tabStrip()->currentIndex(), 3);
+    EXPECT_TRUE(window->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_EQ(state.eepVersion, (EepVersion{5, 8}));
+    EXPECT_EQ(find<QLabel>(QStringLiteral("Label_Gleisverb_Radius_winkel"))->text(),
+              QStringLiteral("Kurvenwinkel 3x:"));
+    EXPECT_EQ(find<QLabel>(QStringLiteral("Label_Modellkatalog_Qualitaet"))->text(),
+              QStringLiteral("Bildqualität: 37"));
+    EXPECT_TRUE(find<QCheckBox>(QStringLiteral("Check_Modellkatalog_Achsen"))->isChecked());
+    EXPECT_FALSE(find<QCheckBox>(QStringLiteral("Check_Modellkatalog_Bilder"))->isChecked());
+    EXPECT_TRUE(find<QRadioButton>(QStringLiteral("Option_DB(0)"))->isChecked());
+    EXPECT_TRUE(find<QCheckBox>(QStringLiteral("Check_DB_Update"))->isChecked());
+}
+
+TEST_F(MainWindowTest, UnusableStoredValuesFallBackToTheirDefaults)
+{
+    store("Settings", "Tab", "9");
+    store("Settings", "EEPversion", "EEP9");
+    store("Gleisverb", "Anzahl_Winkel", "11");
+    store("Modellkatalog", "Qualität", "viel");
+    store("Modellkatalog", "Katalog1", "2");
+    store("DB", "Abfrage", "vielleicht");
+    registry.putValue(Reg::HKEY_CLASSES_ROOT, EepInstallation::kEepKey, QStringLiteral("Version"),
+                      RegData::dword(0x00060000));
+    start();
+    EXPECT_EQ(visibleFrame(), QStringLiteral("Frame_Ueberlandl"));
+    EXPECT_EQ(find<QComboBox>(QStringLiteral("Combo_EEPversion"))->currentText(), QStringLiteral("Auto"));
+    EXPECT_EQ(stored("Settings", "EEPversion"), QStringLiteral("Auto"));
+    EXPECT_EQ(state.eepVersion, (EepVersion{6, 0}));
+    EXPECT_EQ(find<QScrollBar>(QStringLiteral("VScroll_Gleisverb_Radius_winkel"))->value(), 1);
+    EXPECT_EQ(find<QSlider>(QStringLiteral("Slider_Modellkatalog_Qualitaet"))->value(), 100);
+    EXPECT_TRUE(find<QCheckBox>(QStringLiteral("Check_Modellkatalog_Katalog1"))->isChecked());
+    EXPECT_TRUE(find<QRadioButton>(QStringLiteral("Option_DB(1)"))->isChecked());
+}
+
+TEST_F(MainWindowTest, ASecondSwitchWithinOneSecondIsDropped)
+{
+    start();
+    clock.advance(2.0);
+    clickTab(2);
+    EXPECT_EQ(visibleFrame(), QStringLiteral("Frame_Gleis_dup"));
+    EXPECT_EQ(stored("Settings", "Tab"), QStringLiteral("3"));
+
+    clock.advance(0.4);
+    clickTab(4);
+    EXPECT_EQ(tabStrip()->currentIndex(), 4);                      // the strip shows the new tab ...
+    EXPECT_EQ(visibleFrame(), QStringLiteral("Frame_Gleis_dup"));  // ... the old frame stays
+    EXPECT_EQ(stored("Settings", "Tab"), QStringLiteral("3"));
+
+    clock.advance(1.0);
+    QFocusEvent focus(QEvent::FocusIn, Qt::TabFocusReason);
+    QCoreApplication::sendEvent(tabStrip(), &focus);
+    EXPECT_EQ(visibleFrame(), QStringLiteral("Frame_Signal"));
+    EXPECT_EQ(stored("Settings", "Tab"), QStringLiteral("5"));
+}
+
+TEST_F(MainWindowTest, DatabaseTabsReportAMissingDatabaseAndStayLocked)
+{
+    store("DB", "path", commonAppData.path());
+    start();
+    clock.advance(2.0);
+    clickTab(6);
+    EXPECT_EQ(visibleFrame(), QStringLiteral("Frame_DB"));
+    EXPECT_EQ(find<QLabel>(QStringLiteral("Label_DB_Info"))->text(), QStringLiteral("Datenbank existiert nicht"));
+    EXPECT_FALSE(find<QPushButton>(QStringLiteral("Command_DB_Abfrage"))->isEnabled());
+
+    clock.advance(2.0);
+    clickTab(5);
+    EXPECT_EQ(find<QLabel>(QStringLiteral("Label_Modellkatalog_Info"))->text(),
+              QStringLiteral("Datenbank existiert nicht"));
+    EXPECT_FALSE(find<QPushButton>(QStringLiteral("Command_Modellkatalog"))->isEnabled());
+
+    // A file the program cannot verify does not unlock the query either.
+    QFile file(QDir(commonAppData.path()).filePath(QStringLiteral("Trassomat.mdb")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("not a database");
+    file.close();
+    clock.advance(2.0);
+    clickTab(6);
+    EXPECT_EQ(find<QLabel>(QStringLiteral("Label_DB_Info"))->text(),
+              QStringLiteral("Datenbank lässt sich nicht öffnen"));
+    EXPECT_FALSE(find<QPushButton>(QStringLiteral("Command_DB_Abfrage"))->isEnabled());
+}
+
+TEST_F(MainWindowTest, DefaultDatabaseFolderIsTheProgramsDataFolder)
+{
+    const QString folder = commonAppData.path() + QStringLiteral("/Tannwald/Trassomat");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QFile file(folder + QStringLiteral("/Trassomat.mdb"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    store("Settings", "Tab", "7");
+    start();
+    EXPECT_EQ(find<QLabel>(QStringLiteral("Label_DB_Info"))->text(),
+              QStringLiteral("Datenbank lässt sich nicht öffnen"));  // found the file, unlike a missing one
+}
+
+TEST_F(MainWindowTest, OnlyBeendenEndsTheProgram)
+{
+    start();
+    QSignalSpy quit(window.get(), &Form1::quitRequested);
+    EXPECT_FALSE(window->close());
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(quit.count(), 0);
+    find<QPushButton>(QStringLiteral("Command_End"))->click();
+    EXPECT_EQ(quit.count(), 1);
+    EXPECT_TRUE(window->close());
+}
+
+TEST_F(MainWindowTest, HelpAndLogoOpenTheirDocuments)
+{
+    store("Settings", "Homepage", "https://example.net/eep/");
+    start();
+    find<QPushButton>(QStringLiteral("Command_Help"))->click();
+    QTest::mouseClick(find<QLabel>(QStringLiteral("picIcon")), Qt::LeftButton);
+    EXPECT_EQ(dialogs.documents,
+              (QStringList{AppFolder() + QStringLiteral("trassomat.pdf"), QStringLiteral("https://example.net/eep/")}));
+    EXPECT_TRUE(AppFolder().endsWith(QDir::separator()));
+    EXPECT_EQ(find<QLabel>(QStringLiteral("picIcon"))->cursor().shape(), Qt::UpArrowCursor);
+}
+
+TEST_F(MainWindowTest, ControlsStoreTheirSettingsWhenChanged)
+{
+    start();
+    auto* onTop = find<QCheckBox>(QStringLiteral("Check_OnTop"));
+    onTop->click();
+    EXPECT_TRUE(window->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_EQ(stored("Settings", "OnTop"), QStringLiteral("1"));
+    onTop->click();
+    EXPECT_FALSE(window->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_EQ(stored("Settings", "OnTop"), QStringLiteral("0"));
+
+    auto* combo = find<QComboBox>(QStringLiteral("Combo_EEPversion"));
+    combo->setCurrentIndex(4);
+    emit combo->activated(4);
+    EXPECT_EQ(state.eepVersion, (EepVersion{5, 8}));
+    EXPECT_EQ(stored("Settings", "EEPversion"), QStringLiteral("EEP5 Plugin4"));
+    settings.SettingDelete(QStringLiteral("Settings"), QStringLiteral("EEPversion"));
+    state.eepVersion = {};
+    emit combo->activated(4);  // the same entry again sets and stores it again
+    EXPECT_EQ(state.eepVersion, (EepVersion{5, 8}));
+    EXPECT_EQ(stored("Settings", "EEPversion"), QStringLiteral("EEP5 Plugin4"));
+
+    find<QScrollBar>(QStringLiteral("VScroll_Gleisverb_Radius_winkel"))->setValue(10);
+    EXPECT_EQ(stored("Gleisverb", "Anzahl_Winkel"), QStringLiteral("10"));
+    EXPECT_EQ(find<QLabel>(QStringLiteral("Label_Gleisverb_Radius_winkel"))->text(),
+              QStringLiteral("Kurvenwinkel 10x:"));
+
+    find<QSlider>(QStringLiteral("Slider_Modellkatalog_Qualitaet"))->setValue(255);
+    EXPECT_EQ(stored("Modellkatalog", "Qualität"), QStringLiteral("255"));
+    EXPECT_EQ(find<QLabel>(QStringLiteral("Label_Modellkatalog_Qualitaet"))->text(),
+              QStringLiteral("Bildqualität: 255"));
+
+    const struct {
+        const char* control;
+        const char* section;
+        const char* key;
+    } checks[] = {
+        {"Check_Modellkatalog_Achsen", "Modellkatalog", "Achsen"},
+        {"Check_Modellkatalog_Update", "Modellkatalog", "Update"},
+        {"Check_Modellkatalog_Licht_IDs", "Modellkatalog", "Licht"},
+        {"Check_Modellkatalog_Bilder", "Modellkatalog", "Bilder"},
+        {"Check_Modellkatalog_Katalog1", "Modellkatalog", "Katalog1"},
+        {"Check_Modellkatalog_Katalog2", "Modellkatalog", "Katalog2"},
+        {"Check_DB_Update", "DB", "Update"},
+    };
+    for (const auto& c : checks) {
+        auto* box = find<QCheckBox>(QString::fromLatin1(c.control));
+        box->click();
+        EXPECT_EQ(stored(c.section, c.key), box->isChecked() ? QStringLiteral("1") : QStringLiteral("0")) << c.control;
+        box->click();
+        EXPECT_EQ(stored(c.section, c.key), box->isChecked() ? QStringLiteral("1") : QStringLiteral("0")) << c.control;
+    }
+
+    find<QRadioButton>(QStringLiteral("Option_DB(0)"))->click();
+    EXPECT_EQ(stored("DB", "Abfrage"), QStringLiteral("False"));
+    find<QRadioButton>(QStringLiteral("Option_DB(1)"))->click();
+    EXPECT_EQ(stored("DB", "Abfrage"), QStringLiteral("True"));
+}
