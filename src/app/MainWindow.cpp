@@ -24,6 +24,7 @@
 #include <QPainter>
 #include <QProxyStyle>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTabBar>
 #include <QUrl>
 #include <algorithm>
@@ -108,6 +109,16 @@ Form1::Form1(AppState& state, const Clock& clock, Automation* automation, QWidge
     buildFixedRow();
 
     connect(m_tabStrip, &QTabBar::currentChanged, this, [this](int) { tabSwitch(); });
+    // Ctrl+Tab and Ctrl+Shift+Tab select the next and the previous tab, wherever
+    // the focus is; the switch then runs as for a click.
+    auto* nextTab = new QShortcut(QKeySequence::NextChild, this);
+    connect(nextTab, &QShortcut::activated, this, [this] { stepTab(1); });
+    auto* previousTab = new QShortcut(QKeySequence::PreviousChild, this);
+    connect(previousTab, &QShortcut::activated, this, [this] { stepTab(-1); });
+    // Qt's binding of "previous" is Ctrl+Shift+Backtab; X11 delivers
+    // Ctrl+Shift+Tab as that key or as Tab with Shift.
+    auto* previousTabShift = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), this);
+    connect(previousTabShift, &QShortcut::activated, this, [this] { stepTab(-1); });
 
     m_state.topmost.set = [this](bool on) { SetOnTop(this, on); };
     m_state.topmost.checked = [this] { return m_onTop->isChecked(); };
@@ -121,7 +132,17 @@ Form1::~Form1()
 
 QString Form1::caption()
 {
-    return QStringLiteral("Trassomat ") + QString::fromLatin1(trassomat::kVersionText);
+    return QStringLiteral("Trassomat ") + captionVersion(QString::fromLatin1(trassomat::kVersionFull));
+}
+
+QString Form1::captionVersion(const QString& version)
+{
+    // Major, minor and the fourth number, which counts the builds; a version
+    // of three numbers is shown as it is.
+    const QStringList numbers = version.split(QLatin1Char('.'));
+    if (numbers.size() == 4)
+        return QStringList{numbers[0], numbers[1], numbers[3]}.join(QLatin1Char('.'));
+    return version;
 }
 
 QString Form1::homePage(const AppState& state)
@@ -183,8 +204,10 @@ void Form1::buildFixedRow()
     const QRect logoRect = twipRect(6720, 5400, 1560, 300);
     m_logo->setGeometry(logoRect);
     m_logo->setPixmap(drawLogo(logoRect.size()));
-    m_logo->setCursor(Qt::UpArrowCursor);
     m_logo->installEventFilter(this);
+    // Without a home page the logo is only a picture.
+    if (!homePage(m_state).isEmpty())
+        m_logo->setCursor(Qt::UpArrowCursor);
 
     m_homePage = new QLabel(QUrl(homePage(m_state)).host(), this);
     m_homePage->setObjectName(QStringLiteral("Label_tannwald"));
@@ -233,6 +256,12 @@ void Form1::tabSwitch()
     m_guard.switched();
 }
 
+void Form1::stepTab(int step)
+{
+    const int count = m_tabStrip->count();
+    m_tabStrip->setCurrentIndex((m_tabStrip->currentIndex() + step + count) % count);
+}
+
 void Form1::versionChosen(int index)
 {
     const QList<EepVersionEntry>& entries = EepInstallation::versionEntries();
@@ -269,10 +298,25 @@ void Form1::closeEvent(QCloseEvent* event)
 
 bool Form1::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_tabStrip && (event->type() == QEvent::FocusIn || event->type() == QEvent::MouseButtonRelease)) {
+    if (watched == m_tabStrip && event->type() == QEvent::MouseButtonRelease) {
+        // A click on the tab already shown runs its start-up work again; a
+        // click on another tab has switched on the press.
         tabSwitch();
+    } else if (watched == m_tabStrip && event->type() == QEvent::FocusIn) {
+        // Only the keyboard bringing the focus to the strip asks for a switch.
+        // A click gives the strip the focus before the press selects the new
+        // tab, and the window coming back or a message box closing must not
+        // repeat the tab's start-up work.
+        switch (static_cast<QFocusEvent*>(event)->reason()) {
+        case Qt::TabFocusReason:
+        case Qt::BacktabFocusReason:
+        case Qt::ShortcutFocusReason: tabSwitch(); break;
+        default: break;
+        }
     } else if (watched == m_logo && event->type() == QEvent::MouseButtonRelease) {
-        OpenDocument(m_state.dialogs, homePage(m_state));
+        const QString address = homePage(m_state);
+        if (!address.isEmpty())
+            OpenDocument(m_state.dialogs, address);
         return true;
     }
     return QWidget::eventFilter(watched, event);

@@ -41,6 +41,8 @@ public:
     void bringToFront();
 
     static QString caption();
+    // The version as the caption shows it: "0.3.0.8" gives "0.3.8".
+    static QString captionVersion(const QString& version);
     static QString homePage(const AppState& state);
 
     QList<ToolFrameWidget*> frames() const { return m_frames; }
@@ -55,6 +57,7 @@ protected:
 private:
     void buildFixedRow();
     void buildFrames(Automation* automation);
+    void stepTab(int step);
     void versionChosen(int index);
     void onTopClicked(bool on);
 

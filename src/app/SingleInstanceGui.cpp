@@ -1,15 +1,33 @@
 #include "app/SingleInstanceGui.h"
 
 #include <QCryptographicHash>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QLockFile>
+#include <QStandardPaths>
+#include <QThread>
 
 namespace {
 constexpr int kTimeoutMs = 2000;
+// How long a later start waits for the first one to listen: the first holds
+// the lock from the moment it starts, and listens a moment later.
+constexpr int kWaitForPrimaryMs = 15000;
 const QByteArray kActivate = "activate\n";
+
+QString lockFolder()
+{
+    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    return runtime.isEmpty() ? QDir::tempPath() : runtime;
+}
 }  // namespace
 
-SingleInstanceGui::SingleInstanceGui(const QString& key, QObject* parent) : QObject(parent), m_name(serverNameFor(key)) {}
+SingleInstanceGui::SingleInstanceGui(const QString& key, QObject* parent) : QObject(parent), m_name(serverNameFor(key))
+{
+}
+
+SingleInstanceGui::~SingleInstanceGui() = default;
 
 QString SingleInstanceGui::serverNameFor(const QString& key)
 {
@@ -19,16 +37,35 @@ QString SingleInstanceGui::serverNameFor(const QString& key)
 
 bool SingleInstanceGui::becomePrimary()
 {
-    if (activatePrimary())
-        return false;
+    // The lock decides which of two near-simultaneous starts runs: a socket
+    // alone cannot, since a start that finds no listener yet would remove the
+    // socket of one that is about to listen. A lock left by a crashed instance
+    // is taken over (QLockFile checks whether its process still lives).
+    m_lock = std::make_unique<QLockFile>(QDir(lockFolder()).filePath(m_name + QStringLiteral(".lock")));
+    m_lock->setStaleLockTime(0);
+    if (!m_lock->tryLock(0)) {
+        if (m_lock->error() == QLockFile::LockFailedError) {
+            QElapsedTimer waited;
+            waited.start();
+            do {
+                if (activatePrimary())
+                    return false;
+                QThread::msleep(100);
+            } while (waited.elapsed() < kWaitForPrimaryMs);
+            // The running instance holds the lock but does not answer: a second
+            // window would only compete with it for the same settings.
+            return false;
+        }
+        // No lock can be made here (a read-only folder): run without the guard
+        // rather than not at all.
+        m_lock.reset();
+    }
+    // Holding the lock, any socket of that name was left by a crashed instance.
+    QLocalServer::removeServer(m_name);
     m_server = new QLocalServer(this);
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    if (!m_server->listen(m_name)) {
-        // A socket left behind by a crashed instance: nobody answered above.
-        QLocalServer::removeServer(m_name);
-        if (!m_server->listen(m_name))
-            return true;  // run without the guard rather than not at all
-    }
+    if (!m_server->listen(m_name))
+        return true;  // run without answering later starts rather than not at all
     connect(m_server, &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket* socket = m_server->nextPendingConnection()) {
             connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);

@@ -2,6 +2,7 @@
 
 #include "app/MainWindow.h"
 #include "app/SingleInstanceGui.h"
+#include "app/Translations.h"
 #include "eep/Automation.h"
 #include "platform/SystemEnvironment.h"
 #include "shell/AppState.h"
@@ -46,6 +47,8 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(SettingsStore::applicationName());
     QApplication::setQuitOnLastWindowClosed(false);
     useDialogFont();
+    if (!installGermanTranslations(app))
+        std::fprintf(stderr, "Trassomat: Qt's German translations are not installed; standard dialogs speak English\n");
 
     const QStringList arguments = app.arguments().mid(1);
     SettingsStore settings;
@@ -69,6 +72,18 @@ int main(int argc, char* argv[])
     Form1 window(state, clock, automation.get());
     dialogs.setOwner(&window);
 
+    // From here on a later start is answered: during the "uninstall" question
+    // by bringing the question to the front, then by bringing the window.
+    QObject::connect(&instance, &SingleInstanceGui::activationRequested, &window, [&window] {
+        if (window.isVisible()) {
+            window.bringToFront();
+        } else if (QWidget* question = QApplication::activeModalWidget()) {
+            question->raise();
+            question->activateWindow();
+            std::fprintf(stderr, "Trassomat: a second start brought the open question to the front\n");
+        }
+    });
+
     if (Uninstall::isUninstallCommand(arguments)) {
         Uninstall::run(dialogs, settings, state.commonAppData);
         return 0;
@@ -79,7 +94,6 @@ int main(int argc, char* argv[])
     state.respfad = environment.respfad;
     window.restoreSettings();
 
-    QObject::connect(&instance, &SingleInstanceGui::activationRequested, &window, &Form1::bringToFront);
     QObject::connect(&window, &Form1::quitRequested, &app, [&state] {
         // A running job sits in a nested event loop: it stops after its current
         // unit, and the program ends once it has returned.

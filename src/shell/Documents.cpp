@@ -19,9 +19,21 @@ QString AppFolder()
     return AppFolderOf(QCoreApplication::applicationFilePath());
 }
 
-void OpenDocument(UserDialogs& dialogs, const QString& target)
+bool OpenDocument(UserDialogs& dialogs, const QString& target)
 {
-    dialogs.openDocument(target);
+    const bool isAddress = target.contains(QLatin1String("://"));
+    const QString shown = isAddress ? target : QDir::toNativeSeparators(target);
+    if (!isAddress && !QFileInfo(target).isFile()) {
+        dialogs.message(QStringLiteral("Die Datei „%1“ wurde nicht gefunden.").arg(shown), UserDialogs::Icon::Error);
+        return false;
+    }
+    if (!dialogs.openDocument(target)) {
+        dialogs.message(
+            QStringLiteral("„%1“ lässt sich nicht öffnen: Es ist kein Programm dafür eingerichtet.").arg(shown),
+            UserDialogs::Icon::Error);
+        return false;
+    }
+    return true;
 }
 
 QString helpDocumentPath()

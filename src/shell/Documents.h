@@ -9,9 +9,10 @@ QString AppFolder();
 // Same rule for a given program path (the folder of `executablePath`).
 QString AppFolderOf(const QString& executablePath);
 
-// Opens a file or web address with its associated program; no message when
-// that fails.
-void OpenDocument(UserDialogs& dialogs, const QString& target);
+// Opens a file or web address with its associated program. A file that is
+// not there, or that no program takes, is explained in a message: a click
+// that does nothing visible would leave the user guessing.
+bool OpenDocument(UserDialogs& dialogs, const QString& target);
 
 // The manual beside the program.
 QString helpDocumentPath();

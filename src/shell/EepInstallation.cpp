@@ -1,8 +1,10 @@
 #include "shell/EepInstallation.h"
 
+#include "support/EepPath.h"
 #include "support/clsRegistry.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 namespace EepInstallation {
 
@@ -94,6 +96,14 @@ QString readCommonAppData(RegistryAccess& registry)
 QString programDataFolder(const QString& commonAppData)
 {
     return QDir::toNativeSeparators(QDir::cleanPath(commonAppData + QStringLiteral("/Tannwald/Trassomat")));
+}
+
+QString layoutFolder(const QString& respfad)
+{
+    if (respfad.isEmpty() || !QFileInfo(respfad).isDir())
+        return QString();
+    const QString layouts = EepPath::toNative(respfad, QStringLiteral("\\Anlagen"));
+    return QFileInfo(layouts).isDir() ? layouts : respfad;
 }
 
 QString refusalMessage()

@@ -54,6 +54,11 @@ QString readCommonAppData(RegistryAccess& registry);
 // The program's own data folder below the common application-data folder.
 QString programDataFolder(const QString& commonAppData);
 
+// Where a layout file dialog starts when it has nothing better: the resource
+// folder's "Anlagen" (found without regard to case), else the resource folder
+// itself; empty when neither exists.
+QString layoutFolder(const QString& respfad);
+
 // What every EEP-dependent command says when the version does not fit.
 QString refusalMessage();
 

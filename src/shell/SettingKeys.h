@@ -27,9 +27,9 @@ inline const SettingKey Katalog1{QStringLiteral("Modellkatalog"), QStringLiteral
 inline const SettingKey Katalog2{QStringLiteral("Modellkatalog"), QStringLiteral("Katalog2"), QStringLiteral("1")};
 inline const SettingKey Abfrage{QStringLiteral("DB"), QStringLiteral("Abfrage"), QStringLiteral("True")};
 inline const SettingKey DbUpdate{QStringLiteral("DB"), QStringLiteral("Update"), QStringLiteral("0")};
-// The maker's home page that the logo opens.
-inline const SettingKey HomePage{QStringLiteral("Settings"), QStringLiteral("Homepage"),
-                                 QStringLiteral("https://trassomat.example.org/")};
+// The maker's home page that the logo opens and the label below it names.
+// There is no public one yet: empty, the logo is only a picture.
+inline const SettingKey HomePage{QStringLiteral("Settings"), QStringLiteral("Homepage"), QString()};
 inline const SettingKey DbPath{QStringLiteral("DB"), QStringLiteral("path"), QString()};
 inline const SettingKey ObjKopieren0{QStringLiteral("Kopieren"), QStringLiteral("Obj_Kopieren0"), QStringLiteral("1")};
 inline const SettingKey ObjKopieren1{QStringLiteral("Kopieren"), QStringLiteral("Obj_Kopieren1"), QStringLiteral("1")};

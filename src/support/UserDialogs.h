@@ -20,6 +20,7 @@ public:
     virtual QString openFile(const QString& title, const QString& folder, const QString& filter) = 0;
     // A folder; "" when cancelled.
     virtual QString browseForFolder(const QString& title) = 0;
-    // Opens a file or web address with its associated program; the outcome is ignored.
-    virtual void openDocument(const QString& target) = 0;
+    // Opens a file or web address with its associated program; false when
+    // the desktop could not hand it to one.
+    virtual bool openDocument(const QString& target) = 0;
 };

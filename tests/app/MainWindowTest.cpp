@@ -10,10 +10,12 @@
 #include "support/SettingsStore.h"
 
 #include <gtest/gtest.h>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -23,9 +25,25 @@
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWindow>
 #include <memory>
 
 namespace {
+
+// A manual beside the program for as long as the test needs one.
+struct ScopedManual {
+    ScopedManual()
+    {
+        QFile file(helpDocumentPath());
+        created = !file.exists() && file.open(QIODevice::WriteOnly);
+    }
+    ~ScopedManual()
+    {
+        if (created)
+            QFile::remove(helpDocumentPath());
+    }
+    bool created = false;
+};
 
 class MainWindowTest : public ::testing::Test {
 protected:
@@ -71,6 +89,23 @@ protected:
     }
 
     QTabBar* tabStrip() { return find<QTabBar>(QStringLiteral("TabStrip1")); }
+
+    // Started, shown and active, as the user meets it.
+    void startActive()
+    {
+        start();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    }
+
+    // A click through the window, which moves the keyboard focus as the
+    // system does: the strip gets the focus before the press arrives.
+    void clickTabAsUser(int index)
+    {
+        QTabBar* strip = tabStrip();
+        QTest::mouseClick(strip->window()->windowHandle(), Qt::LeftButton, {},
+                          strip->mapTo(strip->window(), strip->tabRect(index).center()));
+    }
 
     // A later click on the tab strip, the way the user makes it.
     void clickTab(int index)
@@ -139,7 +174,8 @@ TEST_F(MainWindowTest, EveryControlOfTheFixedRowIsThere)
     EXPECT_EQ(find<QLabel>(QStringLiteral("Label_EEPversion"))->text(), QStringLiteral("EEP-Version:"));
     EXPECT_EQ(find<QCheckBox>(QStringLiteral("Check_OnTop"))->text(), QStringLiteral("Immer im Vordergrund"));
     EXPECT_FALSE(find<QLabel>(QStringLiteral("picIcon"))->pixmap().isNull());
-    EXPECT_EQ(find<QLabel>(QStringLiteral("Label_tannwald"))->text(), QStringLiteral("trassomat.example.org"));
+    // No public home page yet: no address is shown that leads nowhere.
+    EXPECT_EQ(find<QLabel>(QStringLiteral("Label_tannwald"))->text(), QString());
     QStringList entries;
     auto* combo = find<QComboBox>(QStringLiteral("Combo_EEPversion"));
     for (int i = 0; i < combo->count(); ++i)
@@ -294,13 +330,139 @@ TEST_F(MainWindowTest, OnlyBeendenEndsTheProgram)
 TEST_F(MainWindowTest, HelpAndLogoOpenTheirDocuments)
 {
     store("Settings", "Homepage", "https://example.net/eep/");
+    const ScopedManual manual;
     start();
+    EXPECT_EQ(find<QLabel>(QStringLiteral("Label_tannwald"))->text(), QStringLiteral("example.net"));
     find<QPushButton>(QStringLiteral("Command_Help"))->click();
     QTest::mouseClick(find<QLabel>(QStringLiteral("picIcon")), Qt::LeftButton);
     EXPECT_EQ(dialogs.documents,
               (QStringList{AppFolder() + QStringLiteral("trassomat.pdf"), QStringLiteral("https://example.net/eep/")}));
     EXPECT_TRUE(AppFolder().endsWith(QDir::separator()));
     EXPECT_EQ(find<QLabel>(QStringLiteral("picIcon"))->cursor().shape(), Qt::UpArrowCursor);
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+}
+
+TEST_F(MainWindowTest, HelpSaysWhyWhenTheManualDoesNotOpen)
+{
+    start();
+    // No manual beside the program.
+    ASSERT_FALSE(QFileInfo::exists(helpDocumentPath()));
+    find<QPushButton>(QStringLiteral("Command_Help"))->click();
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_EQ(dialogs.messages[0].text,
+              QStringLiteral("Die Datei „%1“ wurde nicht gefunden.").arg(QDir::toNativeSeparators(helpDocumentPath())));
+    EXPECT_EQ(dialogs.messages[0].icon, UserDialogs::Icon::Error);
+    EXPECT_TRUE(dialogs.documents.isEmpty());
+
+    // A manual that no program on the desktop takes.
+    const ScopedManual manual;
+    dialogs.documentsOpen = false;
+    find<QPushButton>(QStringLiteral("Command_Help"))->click();
+    ASSERT_EQ(dialogs.messages.size(), 2);
+    EXPECT_TRUE(dialogs.messages[1].text.contains(QStringLiteral("lässt sich nicht öffnen")));
+
+    // Without a home page the logo is only a picture.
+    QTest::mouseClick(find<QLabel>(QStringLiteral("picIcon")), Qt::LeftButton);
+    EXPECT_EQ(dialogs.messages.size(), 2);
+    EXPECT_EQ(dialogs.documents, QStringList{helpDocumentPath()});
+    EXPECT_NE(find<QLabel>(QStringLiteral("picIcon"))->cursor().shape(), Qt::UpArrowCursor);
+}
+
+TEST(MainWindowCaption, ShowsMajorMinorAndTheBuildNumber)
+{
+    EXPECT_EQ(Form1::captionVersion(QStringLiteral("0.3.0.8")), QStringLiteral("0.3.8"));
+    EXPECT_EQ(Form1::captionVersion(QStringLiteral("1.2.3")), QStringLiteral("1.2.3"));
+    EXPECT_TRUE(Form1::caption().startsWith(QStringLiteral("Trassomat ")));
+}
+
+// The user's way to another tool: the focus sits in a control of the tool
+// shown, the window is active, and the user clicks a tab.
+TEST_F(MainWindowTest, ClickingATabWhileAControlHasTheFocusSwitches)
+{
+    startActive();
+    for (const char* control : {"Text_Abstand_Ueberlandl", "Command_Help", "Combo_EEPversion"}) {
+        clock.advance(2.0);
+        clickTab(0);
+        clock.advance(2.0);
+        auto* widget = find<QWidget>(QString::fromLatin1(control));
+        widget->setFocus(Qt::MouseFocusReason);
+        ASSERT_TRUE(widget->hasFocus()) << control;
+        clickTabAsUser(3);
+        EXPECT_EQ(visibleFrame(), QStringLiteral("Frame_Landschaft")) << control;
+        EXPECT_EQ(stored("Settings", "Tab"), QStringLiteral("4")) << control;
+    }
+}
+
+TEST_F(MainWindowTest, ComingBackToTheWindowDoesNotRepeatTheTabsStartUpWork)
+{
+    store("DB", "path", commonAppData.path());
+    startActive();
+    clock.advance(2.0);
+    clickTabAsUser(6);
+    ASSERT_EQ(visibleFrame(), QStringLiteral("Frame_DB"));
+    ASSERT_TRUE(tabStrip()->hasFocus());
+    auto* info = find<QLabel>(QStringLiteral("Label_DB_Info"));
+    info->setText(QStringLiteral("unverändert"));
+
+    clock.advance(2.0);
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    EXPECT_TRUE(tabStrip()->hasFocus());
+    EXPECT_EQ(info->text(), QStringLiteral("unverändert"));
+
+    // The keyboard bringing the focus to the strip still runs it.
+    find<QWidget>(QStringLiteral("Check_DB_Update"))->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    for (int i = 0; i < 30 && !tabStrip()->hasFocus(); ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_TRUE(tabStrip()->hasFocus());
+    EXPECT_EQ(info->text(), QStringLiteral("Datenbank existiert nicht"));
+}
+
+TEST_F(MainWindowTest, CtrlTabSwitchesToTheNextAndCtrlShiftTabToThePreviousTab)
+{
+    startActive();
+    clock.advance(2.0);
+    find<QWidget>(QStringLiteral("Text_Abstand_Ueberlandl"))->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(visibleFrame(), QStringLiteral("Frame_Gleisverbindung_Radius"));
+    EXPECT_EQ(stored("Settings", "Tab"), QStringLiteral("2"));
+
+    clock.advance(2.0);
+    QTest::keyClick(window.get(), Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(visibleFrame(), QStringLiteral("Frame_Ueberlandl"));
+    clock.advance(2.0);
+    QTest::keyClick(window.get(), Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(visibleFrame(), QStringLiteral("Frame_DB"));  // from the first tab round to the last
+    EXPECT_EQ(stored("Settings", "Tab"), QStringLiteral("7"));
+}
+
+TEST_F(MainWindowTest, AlwaysOnTopAtStartUpLeavesTheWindowWhereItIs)
+{
+    store("Settings", "OnTop", "1");
+    window = std::make_unique<Form1>(state, clock, nullptr);
+    window->show();
+    QWindow* handle = window->windowHandle();
+    const QPoint before = window->pos();
+    window->restoreSettings();
+    EXPECT_TRUE(window->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_TRUE(handle->flags() & Qt::WindowStaysOnTopHint);
+    // The same native window, still shown where it was, and no position forced
+    // on it: the window manager, not yet done placing it, keeps its frame on
+    // the screen (a forced 0,0 would put the title bar above the screen).
+    EXPECT_EQ(window->windowHandle(), handle);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->pos(), before);
+    EXPECT_FALSE(window->testAttribute(Qt::WA_Moved));
+
+    find<QCheckBox>(QStringLiteral("Check_OnTop"))->click();
+    EXPECT_FALSE(handle->flags() & Qt::WindowStaysOnTopHint);
+    EXPECT_EQ(window->pos(), before);
 }
 
 TEST_F(MainWindowTest, ControlsStoreTheirSettingsWhenChanged)

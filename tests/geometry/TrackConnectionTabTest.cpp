@@ -268,3 +268,68 @@ TEST_F(TrackConnectionTabTest, CaptionsAreNotCutOff)
 }
 
 }  // namespace
+
+// A text the program writes shows from its first character, however the user
+// left the cursor in the box.
+TEST_F(TrackConnectionTabTest, LongResultsShowFromTheirStart)
+{
+    typeRightAngleTrack2();
+    const QString radius1 = QStringLiteral("Text_Gleisverb_Radius_radius1");
+    clickInto(radius1);
+    QTest::keyClick(find(radius1), Qt::Key_End);
+    type(QStringLiteral("Text_Gleisverb_Radius_winkel1"), QStringLiteral("15"));
+    ASSERT_EQ(text(radius1), QStringLiteral("229,18311805233"));
+    EXPECT_EQ(find(radius1)->cursorPosition(), 0);
+
+    type(QStringLiteral("Text_Gleisverb_Radius_winkel1"), QString());
+    expectFailureDisplay();
+    for (const QString& name : {kErg1, kErg2, kRadius})
+        EXPECT_EQ(find(name)->cursorPosition(), 0) << qPrintable(name);
+}
+
+// Returning to the window from another program, the clipboard holds what that
+// program put there, and an input box keeps the cursor where the user left it.
+TEST_F(TrackConnectionTabTest, ComingBackToTheWindowKeepsTheClipboardAndTheCursor)
+{
+    typeRightAngleTrack2();
+    clickInto(kErg2);
+    ASSERT_EQ(clipboardText(), QStringLiteral("20"));
+    QApplication::clipboard()->setText(QStringLiteral("OTHER"));
+    const auto leaveAndReturn = [this] {
+        QWidget other;
+        other.show();
+        other.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+        tab->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(tab.get()));
+        QCoreApplication::processEvents();
+    };
+    leaveAndReturn();
+    EXPECT_TRUE(find(kErg2)->hasFocus());
+    EXPECT_EQ(clipboardText(), QStringLiteral("OTHER"));
+
+    const QString length = QStringLiteral("Text_Gleisverb_Radius_l3");
+    clickInto(length);
+    QTest::keyClick(find(length), Qt::Key_Home);
+    QTest::keyClick(find(length), Qt::Key_Right);
+    leaveAndReturn();
+    EXPECT_EQ(find(length)->cursorPosition(), 1);
+    EXPECT_FALSE(find(length)->hasSelectedText());
+    EXPECT_EQ(clipboardText(), QStringLiteral("OTHER"));
+}
+
+TEST_F(TrackConnectionTabTest, TheCurvePieceScrollBarIsReachedWithTabAndWorkedWithTheKeys)
+{
+    auto* pieces = find<QScrollBar>(QStringLiteral("VScroll_Gleisverb_Radius_winkel"));
+    clickInto(QStringLiteral("Text_Gleisverb_Radius_x1"));
+    for (int i = 0; i < 40 && !pieces->hasFocus(); ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_TRUE(pieces->hasFocus());
+    QTest::keyClick(pieces, Qt::Key_Up);
+    QTest::keyClick(pieces, Qt::Key_Up);
+    EXPECT_EQ(pieces->value(), 3);
+    QTest::keyClick(pieces, Qt::Key_Down);
+    EXPECT_EQ(pieces->value(), 2);
+    EXPECT_EQ(settings.SettingRead(QStringLiteral("Gleisverb"), QStringLiteral("Anzahl_Winkel"), QString()),
+              QStringLiteral("2"));
+}

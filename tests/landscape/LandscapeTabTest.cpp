@@ -11,6 +11,7 @@
 #include "LandscapeFixtures.h"
 
 #include <gtest/gtest.h>
+#include <QDir>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -303,4 +304,27 @@ TEST_F(LandscapeTabTest, FailedSaveSaysSoInsteadOfSaved)
     EXPECT_EQ(dialogs.messages[0].icon, UserDialogs::Icon::Error);
     EXPECT_TRUE(dialogs.messages[0].text.startsWith(QStringLiteral("Die Höhenkarte")));
     EXPECT_EQ(readFile(dir.filePath(QStringLiteral("HafenH.bmp"))), before);
+}
+
+// The first file dialog starts in EEP's layout folder; later ones where the
+// last layout was opened.
+TEST_F(LandscapeTabTest, TheFileDialogStartsInTheLayoutFolder)
+{
+    QTemporaryDir resources;
+    ASSERT_TRUE(QDir(resources.path()).mkpath(QStringLiteral("ANLAGEN")));
+    state.respfad = resources.path();
+    click(openButton());
+    ASSERT_EQ(dialogs.fileFolders.size(), 1);
+    EXPECT_EQ(dialogs.fileFolders[0], resources.path() + QStringLiteral("/ANLAGEN"));
+
+    open(layoutWith(fixtures::terrainMap(4, 3)));
+    click(openButton());
+    ASSERT_EQ(dialogs.fileFolders.size(), 3);
+    EXPECT_EQ(QDir(dialogs.fileFolders[2]), QDir(dir.path()));
+
+    // Without a resource folder the dialog decides.
+    LandscapeTab fresh(state);
+    state.respfad.clear();
+    fresh.findChild<QPushButton*>(QStringLiteral("Command_Landschaft_Oeffnen"))->click();
+    EXPECT_EQ(dialogs.fileFolders.last(), QString());
 }

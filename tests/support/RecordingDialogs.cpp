@@ -8,9 +8,10 @@ UserDialogs::Answer RecordingDialogs::message(const QString& text, Icon icon, Bu
     return buttons == Buttons::Ok || buttons == Buttons::OkCancel ? Answer::Ok : Answer::Yes;
 }
 
-QString RecordingDialogs::openFile(const QString& title, const QString&, const QString&)
+QString RecordingDialogs::openFile(const QString& title, const QString& folder, const QString&)
 {
     fileTitles.append(title);
+    fileFolders.append(folder);
     return files.isEmpty() ? QString() : files.dequeue();
 }
 
@@ -20,7 +21,8 @@ QString RecordingDialogs::browseForFolder(const QString& title)
     return folders.isEmpty() ? QString() : folders.dequeue();
 }
 
-void RecordingDialogs::openDocument(const QString& target)
+bool RecordingDialogs::openDocument(const QString& target)
 {
     documents.append(target);
+    return documentsOpen;
 }

@@ -18,14 +18,16 @@ public:
     Answer message(const QString& text, Icon icon, Buttons buttons) override;
     QString openFile(const QString& title, const QString& folder, const QString& filter) override;
     QString browseForFolder(const QString& title) override;
-    void openDocument(const QString& target) override;
+    bool openDocument(const QString& target) override;
 
     QQueue<Answer> answers;
     QQueue<QString> files;    // answers of openFile; "" when empty
     QQueue<QString> folders;  // answers of browseForFolder; "" when empty
+    bool documentsOpen = true;  // the answer of openDocument
 
     QList<Message> messages;
     QStringList fileTitles;
+    QStringList fileFolders;  // the folder each file dialog started in
     QStringList folderTitles;
     QStringList documents;
 };

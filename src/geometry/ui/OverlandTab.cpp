@@ -106,9 +106,9 @@ void OverlandTab::ueberlandl_berechnen()
     input.leftHeight = m_leftHeight->text();
     input.rightHeight = m_rightHeight->text();
     const OverlandResult result = OverlandLine::ueberlandl_berechnen(input, QLocale());
-    m_results[0]->setText(result.leftSlope);
-    m_results[1]->setText(result.rightSlope);
-    m_results[2]->setText(result.middleHeight);
+    setBoxText(m_results[0], result.leftSlope);
+    setBoxText(m_results[1], result.rightSlope);
+    setBoxText(m_results[2], result.middleHeight);
 }
 
 void OverlandTab::paintEvent(QPaintEvent* event)

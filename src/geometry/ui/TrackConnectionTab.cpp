@@ -78,6 +78,8 @@ TrackConnectionTab::TrackConnectionTab(AppState& state, Automation* automation, 
     m_curvePieces->setGeometry(twipRect(240, 3960, 375, 255));
     m_curvePieces->setRange(TrackConnection::kMinPieces, TrackConnection::kMaxPieces);
     m_curvePieces->setValue(1);
+    // Reachable with Tab and worked with the arrow keys like the other controls.
+    m_curvePieces->setFocusPolicy(Qt::StrongFocus);
     // The upper arrow raises the number of pieces: the largest number sits at
     // the top, the keys follow the arrows, and so does the wheel (below).
     m_curvePieces->setInvertedControls(true);
@@ -129,11 +131,11 @@ void TrackConnectionTab::connectEepButtons()
         // written computes the connection again.
         TrackDataExchange::importFromEep(eepCommand(), [this](int track, const TrackDataExchange::TrackTexts& texts) {
             const TrackControls& boxes = track == 0 ? m_gleis1 : m_gleis2;
-            boxes.x->setText(texts.x);
-            boxes.y->setText(texts.y);
-            boxes.direction->setText(texts.winkel);
-            boxes.length->setText(texts.laenge);
-            boxes.curveAngle->setText(texts.winkelA);
+            setBoxText(boxes.x, texts.x);
+            setBoxText(boxes.y, texts.y);
+            setBoxText(boxes.direction, texts.winkel);
+            setBoxText(boxes.length, texts.laenge);
+            setBoxText(boxes.curveAngle, texts.winkelA);
         });
     });
     for (int index = 0; index < 3; ++index) {
@@ -356,11 +358,11 @@ void TrackConnectionTab::gleisverb_berechnen()
 
     const ConnectionResult result = TrackConnection::gleisverb_berechnen(input, QLocale());
     if (result.radius1)
-        m_gleis1.radius->setText(*result.radius1);
+        setBoxText(m_gleis1.radius, *result.radius1);
     if (result.radius2)
-        m_gleis2.radius->setText(*result.radius2);
+        setBoxText(m_gleis2.radius, *result.radius2);
     const auto show = [&result](QLineEdit* box, const QString& text) {
-        box->setText(text);
+        setBoxText(box, text);
         QPalette palette = box->palette();
         palette.setColor(QPalette::Text, result.colour);
         box->setPalette(palette);
@@ -368,5 +370,5 @@ void TrackConnectionTab::gleisverb_berechnen()
     show(m_gleis1.result, result.track1);
     show(m_gleis2.result, result.track2);
     show(m_radius, result.radius);
-    m_pieceAngle->setText(result.pieceAngle);
+    setBoxText(m_pieceAngle, result.pieceAngle);
 }

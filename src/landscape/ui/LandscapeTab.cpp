@@ -4,6 +4,7 @@
 #include "landscape/TerrainGenerator.h"
 #include "landscape/ui/TerrainJobGui.h"
 #include "shell/AppState.h"
+#include "shell/EepInstallation.h"
 #include "shell/Twips.h"
 #include "support/UserDialogs.h"
 
@@ -153,7 +154,8 @@ TerrainParameters LandscapeTab::parameters() const
 
 void LandscapeTab::open()
 {
-    const QString folder = m_paths ? QFileInfo(m_paths->layout).absolutePath() : QString();
+    const QString folder =
+        m_paths ? QFileInfo(m_paths->layout).absolutePath() : EepInstallation::layoutFolder(m_state.respfad);
     const QString layout = m_state.dialogs.openFile(QStringLiteral("EEP-Anlage wählen"), folder,
                                                     QStringLiteral("EEP-Anlagen (*.anl3)"));
     if (layout.isEmpty())

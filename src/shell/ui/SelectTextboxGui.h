@@ -8,10 +8,15 @@ class QLineEdit;
 // then holds that text as plain text.
 void Select_Textbox(QLineEdit* box, bool copy);
 
-// Runs Select_Textbox on `box` every time it gets the focus, whether by the
-// keyboard or by a click (the click would otherwise put the cursor where it
-// landed and drop the selection).
+// Runs Select_Textbox on `box` every time the focus moves to it inside the
+// program, whether by the keyboard or by a click (the click would otherwise
+// put the cursor where it landed and drop the selection); not when the window
+// becomes active again or a popup closes.
 void selectTextboxOnFocus(QLineEdit* box, bool copy);
+
+// Sets a text the program computed or read, shown from its first character
+// (a long number or message would otherwise show its end).
+void setBoxText(QLineEdit* box, const QString& text);
 
 // The event filter behind selectTextboxOnFocus; one per box, owned by it.
 class SelectTextboxGui : public QObject {

@@ -57,8 +57,8 @@ QString UserDialogsGui::browseForFolder(const QString& title)
     return QFileDialog::getExistingDirectory(m_owner, title, QString(), QFileDialog::ShowDirsOnly);
 }
 
-void UserDialogsGui::openDocument(const QString& target)
+bool UserDialogsGui::openDocument(const QString& target)
 {
     const bool isAddress = target.contains(QLatin1String("://"));
-    QDesktopServices::openUrl(isAddress ? QUrl(target) : QUrl::fromLocalFile(target));
+    return QDesktopServices::openUrl(isAddress ? QUrl(target) : QUrl::fromLocalFile(target));
 }

@@ -14,7 +14,7 @@ public:
     Answer message(const QString& text, Icon icon, Buttons buttons) override;
     QString openFile(const QString& title, const QString& folder, const QString& filter) override;
     QString browseForFolder(const QString& title) override;
-    void openDocument(const QString& target) override;
+    bool openDocument(const QString& target) override;
 
 private:
     QWidget* m_owner;
