@@ -1,3 +1,4 @@
+#include "EepVersionNames.h"
 #include "ManualClock.h"
 #include "RecordingDialogs.h"
 #include "Version.h"

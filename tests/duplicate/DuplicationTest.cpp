@@ -1,5 +1,6 @@
 #include "EepDialogLayouts.h"
 #include "EepTestBench.h"
+#include "EepVersionNames.h"
 #include "duplicate/ContactPointFields.h"
 #include "duplicate/Duplication.h"
 #include "duplicate/TrackFields.h"
@@ -131,7 +132,8 @@ TEST_P(TrackDuplication, TheSourceTracksValuesArriveInTheTargetDialog)
 INSTANTIATE_TEST_SUITE_P(Versions, TrackDuplication,
                          ::testing::Values(EepVersion{4, 0}, EepVersion{5, 0}, EepVersion{5, 3}, EepVersion{5, 4},
                                            EepVersion{5, 8}, EepVersion{5, 15}, EepVersion{5, 16}, EepVersion{5, 31},
-                                           EepVersion{6, 0}, EepVersion{6, 16}));
+                                           EepVersion{6, 0}, EepVersion{6, 16}),
+                         [](const ::testing::TestParamInfo<EepVersion>& info) { return eepVersionName(info.param); });
 
 TEST(TrackDuplicationFailures, NoSourceDialogInTimeEndsWithTheMessage)
 {
@@ -287,6 +289,11 @@ struct ContactCase {
     Shape shape;
     bool confirmed;  // the type has an "ok" row
 };
+
+void PrintTo(const ContactCase& c, std::ostream* os)
+{
+    *os << c.label;
+}
 
 Shape contactShape(int edits, int combos, int buttons, int ok, int cancel, QList<int> threeStates, int trackBars = 0)
 {

@@ -1,5 +1,6 @@
 #include "EepDialogLayouts.h"
 #include "EepTestBench.h"
+#include "EepVersionNames.h"
 #include "eep/EepAutomation.h"
 #include "geometry/TrackDataExchange.h"
 
@@ -37,6 +38,11 @@ struct ReadCase {
     EepVersion version;
     QStringList controls;
 };
+
+void PrintTo(const ReadCase& c, std::ostream* os)
+{
+    *os << eepVersionName(c.version) << " " << c.controls.join(QLatin1Char(' ')).toStdString();
+}
 
 TrackTexts textsOf(const SimWindow& dialog, const QStringList& controls)
 {
@@ -111,8 +117,7 @@ INSTANTIATE_TEST_SUITE_P(Layouts, ReadingTracks,
                                            ReadCase{{5, 15}, {"Edit1", "Edit2", "Edit5", "Edit7", "Edit6"}},
                                            ReadCase{{5, 16}, {"Edit1", "Edit2", "Edit5", "Edit7", "Edit6"}}),
                          [](const ::testing::TestParamInfo<ReadCase>& info) {
-                             return "Eep" + std::to_string(info.param.version.version) + "Plugin" +
-                                    std::to_string(info.param.version.plugin);
+                             return eepVersionName(info.param.version);
                          });
 
 TEST(ReadingTracksFailures, WaitingTooLongForTheSecondKeepsTheFirst)
@@ -207,6 +212,11 @@ struct SendCase {
     const char* feld2;
 };
 
+void PrintTo(const SendCase& c, std::ostream* os)
+{
+    *os << eepVersionName(c.version) << " " << c.feld1 << " " << c.feld2;
+}
+
 class SendingToEep : public ::testing::TestWithParam<SendCase> {};
 
 TEST_P(SendingToEep, AStraightPieceArrivesAsLengthWithRadiusZero)
@@ -241,8 +251,7 @@ INSTANTIATE_TEST_SUITE_P(Layouts, SendingToEep,
                          ::testing::Values(SendCase{{6, 0}, "Edit6", "Edit7"}, SendCase{{5, 0}, "Edit5", "Edit6"},
                                            SendCase{{5, 8}, "Edit6", "Edit7"}, SendCase{{5, 16}, "Edit6", "Edit7"}),
                          [](const ::testing::TestParamInfo<SendCase>& info) {
-                             return "Eep" + std::to_string(info.param.version.version) + "Plugin" +
-                                    std::to_string(info.param.version.plugin);
+                             return eepVersionName(info.param.version);
                          });
 
 TEST(SendingToEepCurve, TheCurveArrivesAsAngleAndRadius)

@@ -1,3 +1,4 @@
+#include "EepVersionNames.h"
 #include "shell/EepInstallation.h"
 #include "support/MemoryRegistry.h"
 
