@@ -82,7 +82,7 @@ TEST_F(TerrainCommand, UsageErrorsChangeNothing)
         QStringList arguments;
         const char* message;
     } cases[] = {
-        {{}, "no layout file given"},
+        {{}, "missing argument LAYOUT.anl3"},
         {{layout, layout}, "unexpected argument"},
         {{layout, "--hills", "3"}, "unknown option '--hills'"},
         {{layout, "--min"}, "--min needs a value"},
