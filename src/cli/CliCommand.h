@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CliArguments.h"
+#include "CliSyntax.h"
 #include "shell/EepInstallation.h"
 #include "support/RegistryAccess.h"
 #include "support/SettingsStore.h"
@@ -25,22 +27,50 @@ struct CliContext {
     EepVersion eepVersion;
     QTextStream& out;
     QTextStream& err;
+
+    // Writes what is waiting for standard output; false when it could not be
+    // written, so that a command can stop before it changes anything.
+    bool flushOutput();
 };
 
 // One subcommand. Each lives in a file of its own and registers itself with
 // TRASSOMAT_CLI_COMMAND, so a new command touches no other file.
+//
+// A command declares its options and positional arguments in its
+// constructor; the frame reads the line once, with the common options, and
+// answers --help and every malformed line in the same words for all commands.
 class CliCommand {
 public:
     virtual ~CliCommand() = default;
     virtual QString name() const = 0;
+    // One line for the list of commands.
     virtual QString summary() const = 0;
-    // The arguments after the command's name, e.g. "FILE SECTION KEY".
-    virtual QString usage() const = 0;
-    // `arguments` are those after the command's name, the common options removed.
-    virtual int run(CliContext& context, const QStringList& arguments) = 0;
+    // More for --help below the lists (how values are read, what the output holds); may be empty.
+    virtual QString details() const { return QString(); }
+    // A problem of the line that its syntax cannot see (how arguments go
+    // together), reported as a usage error before anything runs; empty when none.
+    virtual QString checkArguments(const CliArguments& /*arguments*/) const { return QString(); }
+    // Whether the command works with the EEP installation found on this
+    // system; the frame then reports what could not be read of it.
+    virtual bool usesEepInstallation(const CliArguments& /*arguments*/) const { return false; }
+    // `arguments` hold the command's options, the common ones and the positional arguments.
+    virtual int run(CliContext& context, const CliArguments& arguments) = 0;
 
-    // Prints "usage: ..." with `problem` to stderr and returns kExitUsage.
-    int usageError(CliContext& context, const QString& problem) const;
+    const CliSyntax& syntax() const { return m_syntax; }
+    // "usage: trassomat-cli NAME ARGUMENTS [--option VALUE]...", wrapped.
+    QString usageLine() const;
+    // The text of "trassomat-cli NAME --help".
+    QString help() const;
+
+    // Prints the problem and the usage line to `err` and returns kExitUsage.
+    int usageError(QTextStream& err, const QString& problem) const;
+    int usageError(CliContext& context, const QString& problem) const { return usageError(context.err, problem); }
+
+protected:
+    CliSyntax& declare() { return m_syntax; }
+
+private:
+    CliSyntax m_syntax;
 };
 
 namespace CliCommands {

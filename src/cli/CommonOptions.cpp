@@ -1,60 +1,84 @@
 #include "CommonOptions.h"
 
+#include <QDir>
+#include <QFileInfo>
+
+namespace CommonOptions {
+
 namespace {
 
-bool takeValue(const QStringList& arguments, qsizetype& i, const QString& option, QString& value, QString& error)
+const QString kResbase = QStringLiteral("--resbase");
+const QString kDatabaseFolder = QStringLiteral("--db-folder");
+const QString kEep = QStringLiteral("--eep");
+const QString kPlugin = QStringLiteral("--plugin");
+
+CliSyntax makeSyntax()
 {
-    const QString& argument = arguments[i];
-    if (argument.startsWith(option + QLatin1Char('='))) {
-        value = argument.mid(option.size() + 1);
-        return true;
-    }
-    if (i + 1 >= arguments.size()) {
-        error = QStringLiteral("%1 needs a value").arg(option);
-        return false;
-    }
-    value = arguments[++i];
-    return true;
+    CliSyntax syntax;
+    syntax.addValue(kResbase, QStringLiteral("DIR"),
+                    QStringLiteral("EEP resource folder to use instead of the registered one"));
+    syntax.addValue(kDatabaseFolder, QStringLiteral("DIR"),
+                    QStringLiteral("folder of the model database instead of the stored setting"));
+    syntax.addNumber(kEep, QStringLiteral("N"), QStringLiteral("EEP main version, as if chosen in the version list"),
+                     std::nullopt);
+    syntax.addNumber(kPlugin, QStringLiteral("N"), QStringLiteral("EEP5 plugin bits (with --eep)"), std::nullopt);
+    syntax.addSwitch(QStringLiteral("--help"), QStringLiteral("this text"), QStringLiteral("-h"));
+    syntax.addSwitch(QStringLiteral("--version"), QStringLiteral("the program's version"));
+    return syntax;
 }
 
-bool isOption(const QString& argument, const QString& option)
+QString checkFolder(const CliArguments& arguments, const QString& option)
 {
-    return argument == option || argument.startsWith(option + QLatin1Char('='));
+    if (!arguments.has(option))
+        return QString();
+    const QString path = arguments.value(option);
+    if (path.isEmpty())
+        return QStringLiteral("%1 needs a value").arg(option);
+    const QFileInfo info(path);
+    if (!info.exists())
+        return QStringLiteral("%1 needs an existing folder, but '%2' does not exist")
+            .arg(option, QDir::toNativeSeparators(path));
+    if (!info.isDir())
+        return QStringLiteral("%1 needs an existing folder, but '%2' is not a folder")
+            .arg(option, QDir::toNativeSeparators(path));
+    return QString();
 }
 
 }  // namespace
 
-QString CommonOptions::parse(const QStringList& arguments, CommonOptions& options)
+const CliSyntax& syntax()
 {
-    QString error;
-    for (qsizetype i = 0; i < arguments.size(); ++i) {
-        const QString& argument = arguments[i];
-        QString value;
-        if (isOption(argument, QStringLiteral("--resbase"))) {
-            if (!takeValue(arguments, i, QStringLiteral("--resbase"), options.resbase, error))
-                return error;
-        } else if (isOption(argument, QStringLiteral("--db-folder"))) {
-            if (!takeValue(arguments, i, QStringLiteral("--db-folder"), options.databaseFolder, error))
-                return error;
-        } else if (isOption(argument, QStringLiteral("--eep")) || isOption(argument, QStringLiteral("--plugin"))) {
-            const QString option = argument.startsWith(QLatin1String("--eep")) ? QStringLiteral("--eep")
-                                                                               : QStringLiteral("--plugin");
-            if (!takeValue(arguments, i, option, value, error))
-                return error;
-            bool ok = false;
-            const qint32 number = value.toInt(&ok);
-            if (!ok)
-                return QStringLiteral("%1 needs an integer, not '%2'").arg(option, value);
-            (option == QLatin1String("--eep") ? options.eep : options.plugin) = number;
-        } else if (argument == QLatin1String("--help") || argument == QLatin1String("-h")) {
-            options.help = true;
-        } else if (argument == QLatin1String("--version")) {
-            options.version = true;
-        } else {
-            options.rest.append(argument);
-        }
-    }
-    if (options.plugin && !options.eep)
+    static const CliSyntax common = makeSyntax();
+    return common;
+}
+
+QString describe()
+{
+    return syntax().describeOptions(
+        {{QStringLiteral("--"),
+          QStringLiteral("ends the options: what follows are arguments, also when they begin with '-'")}});
+}
+
+QString check(const CliArguments& arguments)
+{
+    if (arguments.has(kPlugin) && !arguments.has(kEep))
         return QStringLiteral("--plugin needs --eep");
+    for (const QString& option : {kResbase, kDatabaseFolder}) {
+        const QString problem = checkFolder(arguments, option);
+        if (!problem.isEmpty())
+            return problem;
+    }
     return QString();
 }
+
+SystemEnvironment::Options environmentOptions(const CliArguments& arguments)
+{
+    SystemEnvironment::Options options;
+    options.resbase = arguments.value(kResbase);
+    options.databaseFolder = arguments.value(kDatabaseFolder);
+    if (arguments.has(kEep))
+        options.version = EepVersion{qint32(*arguments.number(kEep)), qint32(arguments.number(kPlugin).value_or(0))};
+    return options;
+}
+
+}  // namespace CommonOptions

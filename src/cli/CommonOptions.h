@@ -1,20 +1,23 @@
 #pragma once
 
-#include <QString>
-#include <QStringList>
-#include <optional>
+#include "CliArguments.h"
+#include "CliSyntax.h"
+#include "platform/SystemEnvironment.h"
 
-// The options every subcommand takes, wherever they stand on the line.
-struct CommonOptions {
-    QString resbase;
-    QString databaseFolder;
-    std::optional<qint32> eep;
-    std::optional<qint32> plugin;
-    bool help = false;
-    bool version = false;
-    // Everything else, in order: the subcommand and its own arguments.
-    QStringList rest;
+// The options every command takes, wherever they stand on the line (before
+// the "--" that ends the options).
+namespace CommonOptions {
 
-    // Returns an error text for a malformed option, else an empty text.
-    static QString parse(const QStringList& arguments, CommonOptions& options);
-};
+const CliSyntax& syntax();
+
+// The common options and the "--" that ends them, for the help texts.
+QString describe();
+
+// What the syntax cannot see: --plugin without --eep, a folder option that
+// names no existing folder. Empty when all is well.
+QString check(const CliArguments& arguments);
+
+// The choices for SystemEnvironment::resolve.
+SystemEnvironment::Options environmentOptions(const CliArguments& arguments);
+
+}  // namespace CommonOptions

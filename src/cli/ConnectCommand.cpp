@@ -11,6 +11,32 @@ namespace {
 
 class ConnectCommand : public CliCommand {
 public:
+    ConnectCommand()
+    {
+        // The defaults are the tab's initial values.
+        const ConnectionInput initial;
+        const TrackInput& track = initial.track1;
+        CliSyntax& syntax = declare();
+        syntax.addSwitch(QStringLiteral("--json"), QStringLiteral("print one JSON object of the shown texts"));
+        syntax.addNumber(QStringLiteral("--pieces"), QStringLiteral("N"), QStringLiteral("number of pieces"),
+                         CliOption::Range{TrackConnection::kMinPieces, TrackConnection::kMaxPieces},
+                         QString::number(initial.pieces));
+        for (const char* number : {"1", "2"}) {
+            const QString n = QString::fromLatin1(number);
+            const auto help = [&n](const char* what) { return QString::fromUtf8(what).arg(n); };
+            syntax.addValue(QStringLiteral("--x") + n, QStringLiteral("X"), help("x of track %1's start point in m"),
+                            track.x);
+            syntax.addValue(QStringLiteral("--y") + n, QStringLiteral("Y"), help("y of track %1's start point in m"),
+                            track.y);
+            syntax.addValue(QStringLiteral("--angle") + n, QStringLiteral("A"),
+                            help("curve angle of track %1 in degrees, 0 for a straight track"), track.curveAngle);
+            syntax.addValue(QStringLiteral("--length") + n, QStringLiteral("L"), help("length of track %1 in m"),
+                            track.length);
+            syntax.addValue(QStringLiteral("--dir") + n, QStringLiteral("D"),
+                            help("direction of track %1 at its start in degrees"), track.direction);
+            syntax.addSwitch(QStringLiteral("--start") + n, help("connect track %1 at \"Anfang\" instead of \"Ende\""));
+        }
+    }
     QString name() const override { return QStringLiteral("connect"); }
     QString summary() const override
     {
@@ -18,23 +44,20 @@ public:
             "straight piece and curve that join two tracks (exit 1 when it reads \"Berechnung nicht "
             "möglich\")");
     }
-    QString usage() const override
+    QString details() const override
     {
         return QStringLiteral(
-            "[--json] [--pieces N] [--x1 X] [--y1 Y] [--angle1 A] [--length1 L] [--dir1 D] [--start1] "
-            "[--x2 X] [--y2 Y] [--angle2 A] [--length2 L] [--dir2 D] [--start2]\n"
-            "  Each track: start point x/y (m), curve angle (degrees, 0 straight), length (m), direction at "
-            "its\n"
-            "  start (degrees); --startN connects at \"Anfang\" instead of \"Ende\". Values are read as "
-            "typed\n"
-            "  in the tab (\"12,5\" works); defaults are the tab's: 0, 0, 0, 60, 0, \"Ende\", --pieces 1 (1 "
-            "to 10).");
+            "Values are read as typed in the tab (\"12,5\" works); defaults are the tab's. The output uses the "
+            "decimal format of LANG/LC_ALL.");
     }
 
-    int run(CliContext& context, const QStringList& arguments) override
+    int run(CliContext& context, const CliArguments& arguments) override
     {
         ConnectionInput input;
-        bool json = false;
+        const bool json = arguments.has(QStringLiteral("--json"));
+        input.track1.atStart = arguments.has(QStringLiteral("--start1"));
+        input.track2.atStart = arguments.has(QStringLiteral("--start2"));
+        input.pieces = int(arguments.number(QStringLiteral("--pieces")).value_or(input.pieces));
         const std::map<QString, QString*> texts{
             {QStringLiteral("--x1"), &input.track1.x},
             {QStringLiteral("--y1"), &input.track1.y},
@@ -47,41 +70,9 @@ public:
             {QStringLiteral("--length2"), &input.track2.length},
             {QStringLiteral("--dir2"), &input.track2.direction},
         };
-        for (qsizetype i = 0; i < arguments.size(); ++i) {
-            const QString& argument = arguments[i];
-            const qsizetype eq = argument.indexOf(QLatin1Char('='));
-            const QString option = eq > 0 ? argument.left(eq) : argument;
-            if (argument == QLatin1String("--json")) {
-                json = true;
-            } else if (argument == QLatin1String("--start1")) {
-                input.track1.atStart = true;
-            } else if (argument == QLatin1String("--start2")) {
-                input.track2.atStart = true;
-            } else if (texts.count(option) || option == QLatin1String("--pieces")) {
-                QString value;
-                if (eq > 0) {
-                    value = argument.mid(eq + 1);
-                } else if (i + 1 < arguments.size()) {
-                    // Taken as it stands, so that negative numbers like "-5" work.
-                    value = arguments[++i];
-                } else {
-                    return usageError(context, QStringLiteral("%1 needs a value").arg(option));
-                }
-                if (option == QLatin1String("--pieces")) {
-                    bool ok = false;
-                    input.pieces = value.toInt(&ok);
-                    if (!ok || input.pieces < TrackConnection::kMinPieces || input.pieces > TrackConnection::kMaxPieces)
-                        return usageError(context,
-                                          QStringLiteral("--pieces needs a whole number from %1 to %2, not '%3'")
-                                              .arg(TrackConnection::kMinPieces)
-                                              .arg(TrackConnection::kMaxPieces)
-                                              .arg(value));
-                } else {
-                    *texts.at(option) = value;
-                }
-            } else {
-                return usageError(context, QStringLiteral("unexpected argument '%1'").arg(argument));
-            }
+        for (const auto& [option, text] : texts) {
+            if (arguments.has(option))
+                *text = arguments.value(option);
         }
 
         const ConnectionResult result = TrackConnection::gleisverb_berechnen(input, QLocale::system());

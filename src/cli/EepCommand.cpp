@@ -13,12 +13,10 @@ public:
     {
         return QStringLiteral("print the EEP version and plugin, respfad, COMMON_APPDATA and the database folder");
     }
-    QString usage() const override { return QString(); }
+    bool usesEepInstallation(const CliArguments&) const override { return true; }
 
-    int run(CliContext& context, const QStringList& arguments) override
+    int run(CliContext& context, const CliArguments&) override
     {
-        if (!arguments.isEmpty())
-            return usageError(context, QStringLiteral("unexpected argument '%1'").arg(arguments.first()));
         context.out << "version: " << context.eepVersion.version << "\n"
                     << "plugin: " << context.eepVersion.plugin << "\n"
                     << "respfad: " << QDir::toNativeSeparators(context.respfad) << "\n"

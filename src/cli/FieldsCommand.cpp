@@ -10,36 +10,52 @@ namespace {
 
 class FieldsCommand : public CliCommand {
 public:
+    FieldsCommand()
+    {
+        declare().addPositional(QStringLiteral("TABLE"), QStringLiteral("track, or contact for a contact point"));
+        declare().addOptionalPositional(
+            QStringLiteral("TYPE"),
+            QStringLiteral("the contact-point type with contact, e.g. \"Kontaktpunkt für Signal\" (quoted)"));
+    }
     QString name() const override { return QStringLiteral("fields"); }
     QString summary() const override
     {
         return QStringLiteral("print the dialog fields a duplication copies: control, kind, name");
     }
-    QString usage() const override { return QStringLiteral("track | contact TYPE  (with --eep N [--plugin N])"); }
-
-    int run(CliContext& context, const QStringList& arguments) override
+    QString details() const override
     {
-        if (arguments.isEmpty())
-            return usageError(context, QStringLiteral("which table: track or contact TYPE"));
+        return QStringLiteral(
+            "The table of the EEP version given with --eep N [--plugin N], else of the version chosen in the "
+            "window.");
+    }
+    QString checkArguments(const CliArguments& arguments) const override
+    {
+        const QStringList& given = arguments.positional();
+        if (given.first() == QLatin1String("track")) {
+            if (given.size() > 1)
+                return QStringLiteral("unexpected argument '%1'").arg(given[1]);
+        } else if (given.first() == QLatin1String("contact")) {
+            if (given.size() < 2)
+                return QStringLiteral("missing argument TYPE");
+        } else {
+            return QStringLiteral("unknown table '%1': track or contact").arg(given.first());
+        }
+        return QString();
+    }
+    // Without --eep the version comes from the installation.
+    bool usesEepInstallation(const CliArguments& arguments) const override
+    {
+        return !arguments.has(QStringLiteral("--eep"));
+    }
+
+    int run(CliContext& context, const CliArguments& given) override
+    {
+        const QStringList& arguments = given.positional();
         const QString& kind = arguments.first();
         AutoITCopyPaste table;
-        bool built = false;
-        if (kind == QLatin1String("track")) {
-            if (arguments.size() != 1)
-                return usageError(context, QStringLiteral("unexpected argument '%1'").arg(arguments[1]));
-            built = AddTrackFields(table, context.eepVersion);
-        } else if (kind == QLatin1String("contact")) {
-            if (arguments.size() < 2)
-                return usageError(context, QStringLiteral("contact needs the contact-point TYPE, e.g. "
-                                                          "\"Kontaktpunkt für Signal\""));
-            if (arguments.size() > 2)
-                return usageError(
-                    context, QStringLiteral("unexpected argument '%1' (quote a TYPE with blanks)").arg(arguments[2]));
-            built = AddContactPointFields(table, arguments[1], context.eepVersion);
-        } else {
-            return usageError(context, QStringLiteral("unknown table '%1': track or contact").arg(kind));
-        }
-
+        const bool built = kind == QLatin1String("track")
+                               ? AddTrackFields(table, context.eepVersion)
+                               : AddContactPointFields(table, arguments[1], context.eepVersion);
         if (!built) {
             context.err << "trassomat-cli fields: no field table for EEP version " << context.eepVersion.version
                         << " (plugin " << context.eepVersion.plugin

@@ -10,18 +10,20 @@ namespace {
 
 class GsbCommand : public CliCommand {
 public:
+    GsbCommand() { declare().addPositional(QStringLiteral("FILE"), QStringLiteral("the model file (.gsb)")); }
     QString name() const override { return QStringLiteral("gsb"); }
     QString summary() const override
     {
         return QStringLiteral("list a model file's mesh names and the axes the database stores");
     }
-    QString usage() const override { return QStringLiteral("FILE"); }
-
-    int run(CliContext& context, const QStringList& arguments) override
+    QString details() const override
     {
-        if (arguments.size() != 1)
-            return usageError(context, arguments.isEmpty() ? QStringLiteral("no file given")
-                                                           : QStringLiteral("too many arguments"));
+        return QStringLiteral("Prints mesh<TAB>NAME per mesh, then axis<TAB>NAME per axis, in UTF-8.");
+    }
+
+    int run(CliContext& context, const CliArguments& given) override
+    {
+        const QStringList& arguments = given.positional();
         GsbFile file;
         InitGsbFile(file);
         GsbElementList elements;

@@ -11,17 +11,21 @@ namespace {
 
 class IniCommand : public CliCommand {
 public:
+    IniCommand()
+    {
+        declare().addPositional(QStringLiteral("FILE"), QStringLiteral("the INI file"));
+        declare().addPositional(QStringLiteral("SECTION"), QStringLiteral("the section, in any case"));
+        declare().addPositional(QStringLiteral("KEY"), QStringLiteral("the key, in any case"));
+    }
     QString name() const override { return QStringLiteral("ini"); }
     QString summary() const override
     {
         return QStringLiteral("print one value of an INI file (empty when the section or key is missing)");
     }
-    QString usage() const override { return QStringLiteral("FILE SECTION KEY"); }
 
-    int run(CliContext& context, const QStringList& arguments) override
+    int run(CliContext& context, const CliArguments& given) override
     {
-        if (arguments.size() != 3)
-            return usageError(context, QStringLiteral("expected FILE, SECTION and KEY"));
+        const QStringList& arguments = given.positional();
         // A missing section or key reads as "", but a file we cannot read is
         // an error of its own on the command line.
         QByteArray bytes;

@@ -11,25 +11,37 @@ constexpr qint32 kMd5 = 3;
 
 class Md5Command : public CliCommand {
 public:
+    Md5Command()
+    {
+        declare().addOptionalPositional(QStringLiteral("FILE"), QStringLiteral("the file (not with --text)"));
+        declare().addValue(QStringLiteral("--text"), QStringLiteral("TEXT"),
+                           QStringLiteral("the digest of TEXT in Windows-1252 instead of a file's"));
+    }
     QString name() const override { return QStringLiteral("md5"); }
     QString summary() const override
     {
         return QStringLiteral("print the MD5 digest of a file, or of a text in Windows-1252");
     }
-    QString usage() const override { return QStringLiteral("FILE | --text TEXT"); }
 
-    int run(CliContext& context, const QStringList& arguments) override
+    // Either a file or --text.
+    QString checkArguments(const CliArguments& arguments) const override
+    {
+        const bool text = arguments.has(QStringLiteral("--text"));
+        if (text && !arguments.positional().isEmpty())
+            return QStringLiteral("unexpected argument '%1'").arg(arguments.positional().first());
+        if (!text && arguments.positional().isEmpty())
+            return QStringLiteral("missing argument FILE");
+        return QString();
+    }
+
+    int run(CliContext& context, const CliArguments& given) override
     {
         clsHash hash;
-        if (!arguments.isEmpty() && arguments.first() == QLatin1String("--text")) {
-            if (arguments.size() != 2)
-                return usageError(context, QStringLiteral("--text needs exactly one TEXT"));
-            context.out << hash.StringHash(arguments[1], kMd5, QString()) << "\n";
+        const QStringList& arguments = given.positional();
+        if (given.has(QStringLiteral("--text"))) {
+            context.out << hash.StringHash(given.value(QStringLiteral("--text")), kMd5, QString()) << "\n";
             return kExitOk;
         }
-        if (arguments.size() != 1)
-            return usageError(context, arguments.isEmpty() ? QStringLiteral("no file given")
-                                                           : QStringLiteral("too many arguments"));
         const QString digest = hash.DigestFileToHexStr(arguments.first(), kMd5, QString());
         if (digest.isEmpty()) {
             const QString reason =

@@ -10,18 +10,20 @@ namespace {
 
 class Mod2Command : public CliCommand {
 public:
+    Mod2Command() { declare().addPositional(QStringLiteral("FILE"), QStringLiteral("the mesh file (.mod2)")); }
     QString name() const override { return QStringLiteral("mod2"); }
     QString summary() const override
     {
         return QStringLiteral("list a mesh file's texture IDs and light IDs as the database stores them");
     }
-    QString usage() const override { return QStringLiteral("FILE"); }
-
-    int run(CliContext& context, const QStringList& arguments) override
+    QString details() const override
     {
-        if (arguments.size() != 1)
-            return usageError(context, arguments.isEmpty() ? QStringLiteral("no file given")
-                                                           : QStringLiteral("too many arguments"));
+        return QStringLiteral("Prints texture<TAB>ID and light<TAB>ID, each distinct and ascending.");
+    }
+
+    int run(CliContext& context, const CliArguments& given) override
+    {
+        const QStringList& arguments = given.positional();
         Mod2File file;
         QString error;
         if (!ReadMOD2(arguments.first(), file, &error)) {

@@ -11,6 +11,13 @@ namespace {
 
 class OverlandCommand : public CliCommand {
 public:
+    OverlandCommand()
+    {
+        declare().addPositional(QStringLiteral("DISTANCE"), QStringLiteral("length of the line in m"));
+        declare().addPositional(QStringLiteral("LEFT"), QStringLiteral("height of the left end in m"));
+        declare().addPositional(QStringLiteral("RIGHT"), QStringLiteral("height of the right end in m"));
+        declare().addSwitch(QStringLiteral("--json"), QStringLiteral("print one JSON object of the three texts"));
+    }
     QString name() const override { return QStringLiteral("overland"); }
     QString summary() const override
     {
@@ -18,24 +25,11 @@ public:
             "slope angles of the two halves of an overland line and the height where they meet "
             "(numbers as typed in the tab, e.g. 12,5; output in the decimal format of LANG/LC_ALL)");
     }
-    QString usage() const override { return QStringLiteral("[--json] DISTANCE LEFT RIGHT"); }
 
-    int run(CliContext& context, const QStringList& arguments) override
+    int run(CliContext& context, const CliArguments& arguments) override
     {
-        bool json = false;
-        QStringList values;
-        for (const QString& argument : arguments) {
-            if (argument == QLatin1String("--json"))
-                json = true;
-            else if (argument.startsWith(QLatin1String("--")))
-                return usageError(context, QStringLiteral("unknown option '%1'").arg(argument));
-            else
-                values.append(argument);
-        }
-        if (values.size() != 3)
-            return usageError(
-                context, QStringLiteral("needs the distance and the two heights, got %1 value(s)").arg(values.size()));
-
+        const bool json = arguments.has(QStringLiteral("--json"));
+        const QStringList& values = arguments.positional();
         const OverlandInput input{values[0], values[1], values[2]};
         const OverlandResult result = OverlandLine::ueberlandl_berechnen(input, QLocale::system());
         if (json) {

@@ -1,59 +1,87 @@
 // trassomat-cli: Trassomat's tools without a window.
 
+#include "CliArguments.h"
 #include "CliCommand.h"
 #include "CommonOptions.h"
 #include "Version.h"
 #include "platform/SystemEnvironment.h"
-#include "shell/SettingKeys.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
+#include <QFile>
+#include <cerrno>
 #include <cstdio>
+
+#ifndef Q_OS_WIN
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
-void printHelp(QTextStream& stream)
+const QString kProgramUsage = QStringLiteral("usage: trassomat-cli [common options] COMMAND [arguments]");
+
+// A standard stream the program was started without would be taken over by
+// the next file it opens, and output meant for the terminal would land in
+// that file. /dev/null opened for reading takes its place instead: writing
+// to it fails, as writing to the closed stream would have.
+void guardStandardStreams()
 {
-    stream << "usage: trassomat-cli [common options] COMMAND [arguments]\n\n"
-           << "Commands:\n";
-    for (const auto& [name, command] : CliCommands::all())
-        stream << "  " << name.leftJustified(10) << " " << command->summary() << "\n";
-    stream << "\nCommon options:\n"
-           << "  --resbase DIR    EEP resource folder to use instead of the registered one\n"
-           << "  --db-folder DIR  folder of the model database instead of the stored setting\n"
-           << "  --eep N          EEP main version, as if chosen in the version list\n"
-           << "  --plugin N       EEP5 plugin bits (with --eep)\n"
-           << "  --help           this text\n"
-           << "  --version        the program's version\n\n"
-           << "Exit codes: 0 success, 1 a failed job, 2 a usage error.\n";
+#ifndef Q_OS_WIN
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (fcntl(fd, F_GETFD) != -1 || errno != EBADF)
+            continue;
+        const int null = open("/dev/null", O_RDONLY);
+        if (null >= 0 && null != fd) {
+            dup2(null, fd);
+            close(null);
+        }
+    }
+#endif
 }
 
-}  // namespace
-
-int main(int argc, char* argv[])
+void printHelp(QTextStream& stream)
 {
-    QCoreApplication app(argc, argv);
-    QCoreApplication::setOrganizationName(SettingsStore::organisationName());
-    QCoreApplication::setApplicationName(SettingsStore::applicationName());
+    stream << kProgramUsage << "\n\nCommands:\n";
+    for (const auto& [name, command] : CliCommands::all()) {
+        const QString line = QStringLiteral("  ") + name.leftJustified(10) + QLatin1Char(' ') + command->summary();
+        stream << CliSyntax::wrap(line, 13) << "\n";
+    }
+    stream << "\nCommon options, before or after the command:\n"
+           << CommonOptions::describe() << "\n"
+           << "'trassomat-cli COMMAND --help' describes a command and its options.\n"
+           << "Exit codes: 0 success, 1 a failed job (also when standard output cannot be written), 2 a usage "
+              "error.\n";
+}
 
-    QTextStream out(stdout);
-    QTextStream err(stderr);
+int globalUsageError(QTextStream& err, const QString& problem)
+{
+    err << "trassomat-cli: " << problem << "\n" << kProgramUsage << "\n";
+    return kExitUsage;
+}
 
-    CommonOptions options;
-    const QString error = CommonOptions::parse(app.arguments().mid(1), options);
-    if (!error.isEmpty()) {
-        err << "trassomat-cli: " << error << "\n";
-        return kExitUsage;
+int printVersion(QTextStream& out)
+{
+    out << "trassomat-cli " << trassomat::kVersionText << "\n";
+    return kExitOk;
+}
+
+// Reads the line, finds the command and runs it.
+int runLine(const QStringList& line, QTextStream& out, QTextStream& err)
+{
+    // Up to the command's name only the common options are known.
+    CliArguments arguments;
+    qsizetype position = 0;
+    const QString commonProblem = CommonOptions::syntax().read(line, position, arguments, true);
+    if (!commonProblem.isEmpty())
+        return globalUsageError(err, commonProblem);
+    if (position >= line.size()) {
+        if (arguments.has(QStringLiteral("--version")))
+            return printVersion(out);
+        const bool help = arguments.has(QStringLiteral("--help"));
+        printHelp(help ? out : err);
+        return help ? kExitOk : kExitUsage;
     }
-    if (options.version) {
-        out << "trassomat-cli " << trassomat::kVersionText << "\n";
-        return kExitOk;
-    }
-    if (options.rest.isEmpty()) {
-        printHelp(options.help ? out : err);
-        return options.help ? kExitOk : kExitUsage;
-    }
-    const QString commandName = options.rest.first();
+    const QString commandName = line[position++];
     const auto found = CliCommands::all().find(commandName);
     if (found == CliCommands::all().end()) {
         err << "trassomat-cli: unknown command '" << commandName << "'\n";
@@ -61,18 +89,33 @@ int main(int argc, char* argv[])
         return kExitUsage;
     }
     CliCommand& command = *found->second;
-    if (options.help) {
-        out << "usage: trassomat-cli " << command.name() << " " << command.usage() << "\n" << command.summary() << "\n";
+
+    CliSyntax syntax = command.syntax();
+    syntax.addOptions(CommonOptions::syntax());
+    QString problem = syntax.read(line, position, arguments);
+    if (arguments.has(QStringLiteral("--help"))) {
+        out << command.help();
         return kExitOk;
     }
+    if (arguments.has(QStringLiteral("--version")))
+        return printVersion(out);
+    if (problem.isEmpty())
+        problem = syntax.checkPositionals(arguments);
+    if (problem.isEmpty())
+        problem = CommonOptions::check(arguments);
+    if (problem.isEmpty())
+        problem = command.checkArguments(arguments);
+    if (!problem.isEmpty())
+        return command.usageError(err, problem);
 
     SettingsStore settings;
-    SystemEnvironment::Options environmentOptions;
-    environmentOptions.resbase = options.resbase;
-    environmentOptions.databaseFolder = options.databaseFolder;
-    if (options.eep)
-        environmentOptions.version = EepVersion{*options.eep, options.plugin.value_or(0)};
-    SystemEnvironment::Environment environment = SystemEnvironment::resolve(settings, environmentOptions);
+    SystemEnvironment::Environment environment =
+        SystemEnvironment::resolve(settings, CommonOptions::environmentOptions(arguments));
+    if (command.usesEepInstallation(arguments)) {
+        for (const QString& warning : environment.warnings)
+            err << "trassomat-cli: warning: " << warning << "\n";
+        err.flush();
+    }
     CliContext context{std::move(settings),
                        std::move(environment.registry),
                        environment.commonAppData,
@@ -81,9 +124,31 @@ int main(int argc, char* argv[])
                        environment.eepVersion,
                        out,
                        err};
+    return command.run(context, arguments);
+}
 
-    const int code = command.run(context, options.rest.mid(1));
+}  // namespace
+
+int main(int argc, char* argv[])
+{
+    guardStandardStreams();
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setOrganizationName(SettingsStore::organisationName());
+    QCoreApplication::setApplicationName(SettingsStore::applicationName());
+
+    // Standard output written straight to its descriptor, so that a failed
+    // write is seen with its reason (a full disk, a closed stream).
+    QFile outFile;
+    outFile.open(fileno(stdout), QIODevice::WriteOnly, QFileDevice::DontCloseHandle);
+    QTextStream out(&outFile);
+    QTextStream err(stderr);
+
+    int code = runLine(app.arguments().mid(1), out, err);
     out.flush();
+    if (out.status() != QTextStream::Ok || !outFile.flush()) {
+        err << "trassomat-cli: cannot write to standard output: " << outFile.errorString() << "\n";
+        code = kExitFailed;
+    }
     err.flush();
     return code;
 }

@@ -108,9 +108,33 @@ LargeBuffer<T> allocateLarge(qsizetype count)
     return LargeBuffer<T>(static_cast<T*>(memory));
 }
 
-QString passText(const char* phase, int pass)
+// Every phase text in both languages: the window shows the German one, the
+// command line the English one. A smoothing phase is followed by its pass.
+struct Phase {
+    const char* german;
+    const char* english;
+    bool pass = false;
+};
+constexpr Phase kMountainsPhase{"Erstelle Berge...", "Raising mountains..."};
+constexpr Phase kSmoothMountainsPhase{"Berge Glätten", "Smoothing mountains, pass ", true};
+constexpr Phase kMergePhase{"Zusammenfügen...", "Adding the mountains..."};
+constexpr Phase kUnevennessPhase{"Erstelle Unebenheiten...", "Adding unevenness..."};
+constexpr Phase kLowestPhase{"Suche Min-Wert...", "Finding the lowest height..."};
+constexpr Phase kBorderPhase{"Glätte Rand1...", "Levelling the border..."};
+constexpr Phase kSmoothTerrainPhase{"Landschaft Glätten", "Smoothing the terrain, pass ", true};
+constexpr Phase kDrawPhase{"Zeichnen...", "Drawing..."};
+constexpr Phase kFinishedPhase{"Fertig", "Done"};
+constexpr Phase kPhases[] = {kMountainsPhase, kSmoothMountainsPhase, kMergePhase, kUnevennessPhase, kLowestPhase,
+                             kBorderPhase,    kSmoothTerrainPhase,   kDrawPhase,  kFinishedPhase};
+
+QString phaseText(const Phase& phase)
 {
-    return QString::fromUtf8(phase) + QString::number(pass) + QStringLiteral("...");
+    return QString::fromUtf8(phase.german);
+}
+
+QString passText(const Phase& phase, int pass)
+{
+    return QString::fromUtf8(phase.german) + QString::number(pass) + QStringLiteral("...");
 }
 
 }  // namespace
@@ -142,7 +166,7 @@ public:
 private:
     Outcome finish()
     {
-        m_job.setStatus(QStringLiteral("Fertig"));
+        m_job.setStatus(phaseText(kFinishedPhase));
         return Outcome::Finished;
     }
 
@@ -166,7 +190,7 @@ private:
         std::fill(m_work.get(), m_work.get() + cells, HeightMap::kSeaLevel);
         m_job.setMaximum(100);
         m_job.progress(0);
-        m_job.setStatus(QStringLiteral("Erstelle Berge..."));
+        m_job.setStatus(phaseText(kMountainsPhase));
         const int count = m_parameters.mountains;
         m_job.setMaximum(count);
         for (int e = 1; e <= count; ++e) {
@@ -198,7 +222,7 @@ private:
     }
 
     template <int Band, typename Cell, typename Kernel>
-    bool smoothPasses(Cell* grid, const char* phase, Kernel kernel)
+    bool smoothPasses(Cell* grid, const Phase& phase, Kernel kernel)
     {
         const int passes = m_parameters.smoothing;
         for (int pass = 1; pass <= passes; ++pass) {
@@ -221,7 +245,7 @@ private:
     // The kernels go in as objects, not function pointers, so that they are inlined into the band.
     bool smoothMountains()
     {
-        return smoothPasses<kPixelBand>(m_work.get(), "Berge Glätten",
+        return smoothPasses<kPixelBand>(m_work.get(), kSmoothMountainsPhase,
                                         [](auto... cells) { return TerrainKernel::smoothPixel(cells...); });
     }
 
@@ -275,7 +299,7 @@ private:
 
     bool merge()
     {
-        m_job.setStatus(QStringLiteral("Zusammenfügen..."));
+        m_job.setStatus(phaseText(kMergePhase));
         m_job.setMaximum(m_width);
         const bool done = changeMapColumns(
             1, m_width - 1, 1, m_height - 2, [this](quint32* row, int from, int columns, int y) {
@@ -307,7 +331,7 @@ private:
     template <typename Source>
     bool unevennessWith(Source& random)
     {
-        m_job.setStatus(QStringLiteral("Erstelle Unebenheiten..."));
+        m_job.setStatus(phaseText(kUnevennessPhase));
         m_job.setMaximum(m_height);
         // Every cell is written below; filling the grid first would cost a pass over it.
         m_grid = allocateLarge<double>(qsizetype(m_width) * m_height);
@@ -345,7 +369,7 @@ private:
 
     bool lowestHeight()
     {
-        m_job.setStatus(QStringLiteral("Suche Min-Wert..."));
+        m_job.setStatus(phaseText(kLowestPhase));
         m_job.setMaximum(m_height);
         // Row by row as the rows are counted; the grid is stored by columns,
         // so the minimum of every row is gathered in one sweep and the rows
@@ -369,7 +393,7 @@ private:
 
     bool border()
     {
-        m_job.setStatus(QStringLiteral("Glätte Rand1..."));
+        m_job.setStatus(phaseText(kBorderPhase));
         m_job.setMaximum(m_height);
         for (int j = 0; j < m_height; ++j) {
             gridColumn(0)[j] = m_lowest;
@@ -378,7 +402,7 @@ private:
             if (!unitDone(j))
                 return false;
         }
-        m_job.setStatus(QStringLiteral("Glätte Rand1..."));
+        m_job.setStatus(phaseText(kBorderPhase));
         m_job.setMaximum(m_width);
         for (int g = 0; g < m_width; ++g) {
             gridColumn(g)[0] = m_lowest;
@@ -392,13 +416,13 @@ private:
 
     bool smoothTerrain()
     {
-        return smoothPasses<kGridBand>(m_grid.get(), "Landschaft Glätten",
+        return smoothPasses<kGridBand>(m_grid.get(), kSmoothTerrainPhase,
                                        [](auto... cells) { return TerrainKernel::smooth(cells...); });
     }
 
     bool draw()
     {
-        m_job.setStatus(QStringLiteral("Zeichnen..."));
+        m_job.setStatus(phaseText(kDrawPhase));
         m_job.setMaximum(m_width);
         // Column W lies outside the picture: it counts, but has nothing to draw.
         return changeMapColumns(
@@ -433,4 +457,25 @@ TerrainGenerator::TerrainGenerator(RandomSource& random, const TerrainParameters
 TerrainGenerator::Outcome TerrainGenerator::run(HeightMap& map, JobContext& job)
 {
     return Run(m_random, m_parameters, map, job).run();
+}
+
+QString TerrainGenerator::englishPhase(const QString& phase)
+{
+    const QLatin1String ellipsis("...");
+    for (const Phase& known : kPhases) {
+        const QString german = QString::fromUtf8(known.german);
+        if (!known.pass) {
+            if (phase == german)
+                return QString::fromUtf8(known.english);
+            continue;
+        }
+        if (!phase.startsWith(german) || !phase.endsWith(ellipsis))
+            continue;
+        const QString pass = phase.mid(german.size(), phase.size() - german.size() - ellipsis.size());
+        bool ok = false;
+        pass.toInt(&ok);
+        if (ok)
+            return QString::fromUtf8(known.english) + pass + ellipsis;
+    }
+    return phase;
 }

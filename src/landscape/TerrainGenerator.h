@@ -31,6 +31,11 @@ public:
     // merge the map is unchanged; later it keeps what was done so far.
     Outcome run(HeightMap& map, JobContext& job);
 
+    // The job gets the window's German phase texts; this is the English form
+    // of one of them ("Berge Glätten2..." gives "Smoothing mountains, pass
+    // 2..."), for the command line. Other texts come back as they are.
+    static QString englishPhase(const QString& phase);
+
 private:
     class Run;
 

@@ -59,7 +59,7 @@ TEST_F(Cli, HelpVersionAndUsageErrors)
         {{}, "usage: trassomat-cli"},
         {{"frobnicate"}, "unknown command 'frobnicate'"},
         {{"eep", "--eep"}, "--eep needs a value"},
-        {{"eep", "--eep", "sechs"}, "--eep needs an integer, not 'sechs'"},
+        {{"eep", "--eep", "sechs"}, "--eep needs a number, not 'sechs'"},
         {{"eep", "--plugin", "8"}, "--plugin needs --eep"},
         {{"eep", "extra"}, "unexpected argument 'extra'"},
     };

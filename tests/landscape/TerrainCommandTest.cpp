@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <algorithm>
 
 using fixtures::readFile;
 
@@ -82,7 +83,7 @@ TEST_F(TerrainCommand, UsageErrorsChangeNothing)
         QStringList arguments;
         const char* message;
     } cases[] = {
-        {{}, "no layout file given"},
+        {{}, "missing argument LAYOUT.anl3"},
         {{layout, layout}, "unexpected argument"},
         {{layout, "--hills", "3"}, "unknown option '--hills'"},
         {{layout, "--min"}, "--min needs a value"},
@@ -128,4 +129,28 @@ TEST_F(TerrainCommand, UnreadableInputFailsWithoutWriting)
         EXPECT_FALSE(result.out.contains(QStringLiteral("saved")));
     }
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 5);
+}
+
+TEST_F(TerrainCommand, EveryPhaseTheGeneratorReportsHasAnEnglishForm)
+{
+    HeightMap map = original;
+    SeededRandom random(3);
+    fixtures::RecordingJob job;
+    TerrainGenerator(random, TerrainParameters{-1, 10, 10, 30, 2, 10}).run(map, job);
+    ASSERT_GE(job.phases.size(), 10);
+    QStringList english;
+    for (const QString& phase : job.phases) {
+        const QString text = TerrainGenerator::englishPhase(phase);
+        EXPECT_NE(text, phase);
+        EXPECT_TRUE(std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 128; }))
+            << text.toStdString();
+        english.append(text);
+    }
+    // The window's texts are unchanged; the passes keep their number.
+    EXPECT_TRUE(job.phases.contains(QStringLiteral("Landschaft Glätten2...")));
+    EXPECT_TRUE(english.contains(QStringLiteral("Smoothing the terrain, pass 2...")));
+    EXPECT_TRUE(english.contains(QStringLiteral("Smoothing mountains, pass 1...")));
+    EXPECT_EQ(english.last(), QStringLiteral("Done"));
+    for (const char* other : {"Landschaft Glätten...", "Berge Glättenx...", "Irgendwas"})
+        EXPECT_EQ(TerrainGenerator::englishPhase(QString::fromUtf8(other)), QString::fromUtf8(other));
 }

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "support/JobContext.h"
+
+#include <QString>
+#include <QTextStream>
+#include <functional>
+
+// The progress of a long job on the command line (terrain, and the scans,
+// database, catalogue and signal commands to come): on a terminal, one line
+// on standard error with the status text and a bar, redrawn when either
+// changes. When standard error is not a terminal it draws nothing, so that
+// logs and pipes stay clean.
+class TerminalProgress : public JobContext {
+public:
+    // The text shown for a status the job sets. The jobs report the window's
+    // German texts; a command passes their English form here.
+    using StatusText = std::function<QString(const QString&)>;
+
+    // `stream` writes to standard error.
+    explicit TerminalProgress(QTextStream& stream, StatusText statusText = {});
+    ~TerminalProgress() override;
+
+    // Whether standard error is a terminal, so the bar is drawn.
+    bool drawing() const { return m_enabled; }
+    // Ends the bar's line, so that what follows starts on a line of its own.
+    void finishLine();
+
+protected:
+    void showProgress(int percent) override;
+    void showStatus(const QString& text) override;
+
+private:
+    void draw();
+
+    QTextStream& m_stream;
+    StatusText m_statusText;
+    bool m_enabled;
+    bool m_drawn = false;
+    int m_percent = -1;
+};

@@ -1,0 +1,468 @@
+// The command-line frame, run as processes: every registered command answers
+// --help, malformed lines, "--", the common options and an unwritable
+// standard output in the same way.
+
+#include "EepFileBuilders.h"
+#include "TestEnvironment.h"
+#include "landscape/BmpFile.h"
+#include "support/SettingsStore.h"
+
+#include <gtest/gtest.h>
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <functional>
+
+#ifndef Q_OS_WIN
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+#endif
+
+using namespace EepFileBuilders;
+using TestEnvironment::ProcessResult;
+
+namespace {
+
+ProcessResult cli(const QStringList& arguments, const QStringList& environment = {})
+{
+    return TestEnvironment::run(QStringLiteral("TRASSOMAT_CLI"), arguments, 60000, environment);
+}
+
+// Runs trassomat-cli with a process prepared by `prepare` (its output
+// channels, working folder); `whileRunning` is called every few
+// milliseconds until it ends.
+ProcessResult runPrepared(const QStringList& arguments, const std::function<void(QProcess&)>& prepare,
+                          const std::function<void()>& whileRunning = {})
+{
+    ProcessResult result;
+    QProcess process;
+    prepare(process);
+    process.start(qEnvironmentVariable("TRASSOMAT_CLI"), arguments);
+    if (!process.waitForStarted(30000)) {
+        result.err = process.errorString();
+        return result;
+    }
+    for (int waited = 0; !process.waitForFinished(20); waited += 20) {
+        if (whileRunning)
+            whileRunning();
+        if (waited > 120000) {
+            process.kill();
+            process.waitForFinished();
+            result.err = QStringLiteral("timed out");
+            return result;
+        }
+    }
+    if (whileRunning)
+        whileRunning();
+    result.out = QString::fromUtf8(process.readAllStandardOutput());
+    result.err = QString::fromUtf8(process.readAllStandardError());
+    result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    return result;
+}
+
+ProcessResult cliWithOutputTo(const QString& file, const QStringList& arguments)
+{
+    return runPrepared(arguments, [&file](QProcess& process) { process.setStandardOutputFile(file); });
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The lines of "trassomat-cli --help" under "Commands:" name the registered commands.
+QStringList registeredCommands()
+{
+    const ProcessResult help = cli({QStringLiteral("--help")});
+    QStringList names;
+    bool inList = false;
+    for (const QString& line : help.out.split(QLatin1Char('\n'))) {
+        if (line == QLatin1String("Commands:")) {
+            inList = true;
+        } else if (inList && line.isEmpty()) {
+            break;
+        } else if (inList && line.startsWith(QLatin1String("  ")) && line[2] != QLatin1Char(' ')) {
+            names.append(line.mid(2).section(QLatin1Char(' '), 0, 0));
+        }
+    }
+    return names;
+}
+
+// The usage lines a command's help begins with: everything before its summary.
+QString usageBlock(const QString& help)
+{
+    QStringList lines = help.split(QLatin1Char('\n'));
+    QString block = lines.takeFirst() + QLatin1Char('\n');
+    while (!lines.isEmpty() && lines.first().startsWith(QLatin1String("   ")))
+        block += lines.takeFirst() + QLatin1Char('\n');
+    return block;
+}
+
+class CliFrame : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SettingsStore().SettingsDeleteAll();
+        ASSERT_TRUE(dir.isValid());
+        GsbSpec model;
+        GsbElementSpec mast;
+        mast.name = "Mast";
+        mast.meshName = "Signale\\Mast";
+        model.elements = {mast};
+        ASSERT_TRUE(writeFile(path("Signal.gsb"), buildGsb(model)));
+        Mod2Spec mesh;
+        Mod2GroupSpec group;
+        Mod2ItemSpec item;
+        item.kind = 2;
+        item.textureId = 5;
+        group.items = {item};
+        mesh.groups = {group};
+        ASSERT_TRUE(writeFile(path("Netz.mod2"), buildMod2(mesh)));
+        ASSERT_TRUE(writeFile(path("Lok.ini"), iniFile({"[FileInfo]", "Name_GER = Lok"})));
+        ASSERT_TRUE(writeFile(path("Hafen.anl3"), QByteArrayLiteral("<sutrackp/>")));
+        HeightMap map(12, 9);
+        map.set(3, 4, 12000);
+        ASSERT_TRUE(writeFile(path("HafenH.bmp"), BmpFile::encodeBmp(map)));
+    }
+
+    QString path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
+
+    // A call of each command that succeeds and writes to standard output;
+    // every registered command must have one.
+    std::map<QString, QStringList> validCalls() const
+    {
+        return {
+            {QStringLiteral("connect"), {"connect", "--x2", "100", "--y2", "120", "--dir2", "270"}},
+            {QStringLiteral("eep"), {"eep"}},
+            {QStringLiteral("fields"), {"fields", "track", "--eep", "5"}},
+            {QStringLiteral("gsb"), {"gsb", path("Signal.gsb")}},
+            {QStringLiteral("ini"), {"ini", path("Lok.ini"), "FileInfo", "Name_GER"}},
+            {QStringLiteral("md5"), {"md5", "--text", "0"}},
+            {QStringLiteral("mod2"), {"mod2", path("Netz.mod2")}},
+            {QStringLiteral("overland"), {"overland", "180", "8", "10"}},
+            {QStringLiteral("terrain"), {"terrain", path("Hafen.anl3"), "--seed", "1"}},
+        };
+    }
+
+    QTemporaryDir dir;
+};
+
+}  // namespace
+
+TEST_F(CliFrame, EveryRegisteredCommandHasACallThatWritesToStandardOutput)
+{
+    const QStringList registered = registeredCommands();
+    ASSERT_TRUE(registered.contains(QStringLiteral("eep"))) << qPrintable(registered.join(' '));
+    const auto calls = validCalls();
+    for (const QString& name : registered)
+        EXPECT_TRUE(calls.count(name)) << "no call for " << qPrintable(name);
+    for (const auto& [name, call] : calls) {
+        EXPECT_TRUE(registered.contains(name)) << qPrintable(name);
+        const ProcessResult result = cli(call);
+        EXPECT_EQ(result.exitCode, 0) << qPrintable(call.join(' ')) << "\n" << qPrintable(result.err);
+        EXPECT_FALSE(result.out.isEmpty()) << qPrintable(name);
+    }
+}
+
+TEST_F(CliFrame, HelpHasTheSameShapeInEveryCommand)
+{
+    const ProcessResult overview = cli({QStringLiteral("--help")});
+    ASSERT_EQ(overview.exitCode, 0);
+    EXPECT_TRUE(overview.out.startsWith(QStringLiteral("usage: trassomat-cli [common options] COMMAND [arguments]\n")));
+    EXPECT_TRUE(overview.out.contains(QStringLiteral("\n  --  ")));
+    EXPECT_TRUE(overview.out.contains(QStringLiteral("Exit codes: 0 success, 1 a failed job")));
+
+    for (const QString& name : registeredCommands()) {
+        const ProcessResult help = cli({name, QStringLiteral("--help")});
+        EXPECT_EQ(help.exitCode, 0) << qPrintable(name);
+        EXPECT_TRUE(help.err.isEmpty()) << qPrintable(help.err);
+        EXPECT_TRUE(help.out.startsWith(QStringLiteral("usage: trassomat-cli ") + name)) << qPrintable(help.out);
+        // The summary under the usage lines is the one of the command list.
+        const QString summary = help.out.mid(usageBlock(help.out).size()).section(QLatin1Char('\n'), 0, 0);
+        EXPECT_FALSE(summary.isEmpty()) << qPrintable(name);
+        EXPECT_TRUE(
+            overview.out.contains(QStringLiteral("  ") + name.leftJustified(10) + QLatin1Char(' ') + summary.left(40)))
+            << qPrintable(name);
+        EXPECT_TRUE(help.out.contains(QStringLiteral("\nCommon options:\n  --resbase DIR ")));
+        EXPECT_TRUE(help.out.endsWith(QLatin1Char('\n')));
+        // The same text wherever --help stands, and for -h.
+        EXPECT_EQ(cli({QStringLiteral("--help"), name}).out, help.out) << qPrintable(name);
+        EXPECT_EQ(cli({name, QStringLiteral("-h")}).out, help.out) << qPrintable(name);
+    }
+
+    // Options and ranges come from the declarations.
+    const QString terrain = cli({QStringLiteral("terrain"), QStringLiteral("--help")}).out;
+    EXPECT_TRUE(terrain.contains(QStringLiteral("\nArguments:\n  LAYOUT.anl3 ")));
+    EXPECT_TRUE(terrain.contains(QStringLiteral("(-10 to 9, default -1)")));
+    const QString connect = cli({QStringLiteral("connect"), QStringLiteral("--help")}).out;
+    EXPECT_TRUE(connect.contains(QStringLiteral("--pieces N ")));
+    EXPECT_TRUE(connect.contains(QStringLiteral("(1 to 10, default 1)")));
+}
+
+TEST_F(CliFrame, UsageErrorsReadTheSameInEveryCommand)
+{
+    const struct {
+        QStringList extra;
+        const char* problem;
+    } mistakes[] = {
+        {{"--no-such-option"}, "unknown option '--no-such-option'"},
+        {{"--no-such-option=5"}, "unknown option '--no-such-option'"},
+        {{"-q"}, "unknown option '-q'"},
+        {{"surplus"}, "unexpected argument 'surplus'"},
+        {{"--version=2"}, "--version takes no value"},
+        {{"--eep", "sechs"}, "--eep needs a number, not 'sechs'"},
+        {{"--plugin", "2"}, "--plugin needs --eep"},
+        {{"--db-folder"}, "--db-folder needs a value"},
+    };
+    for (const auto& [name, call] : validCalls()) {
+        const QString usage = usageBlock(cli({name, QStringLiteral("--help")}).out);
+        ASSERT_TRUE(usage.startsWith(QStringLiteral("usage: trassomat-cli ") + name));
+        for (const auto& mistake : mistakes) {
+            if (mistake.extra.first() == QLatin1String("--plugin") && call.contains(QStringLiteral("--eep")))
+                continue;
+            const ProcessResult result = cli(call + mistake.extra);
+            const QString line = call.join(' ') + QLatin1Char(' ') + mistake.extra.join(' ');
+            EXPECT_EQ(result.exitCode, 2) << qPrintable(line);
+            EXPECT_TRUE(result.out.isEmpty()) << qPrintable(line);
+            EXPECT_EQ(result.err,
+                      QStringLiteral("trassomat-cli %1: %2\n").arg(name, QString::fromUtf8(mistake.problem)) + usage)
+                << qPrintable(line);
+        }
+    }
+
+    // Too few arguments, and a number out of its range.
+    const struct {
+        QStringList call;
+        const char* problem;
+    } commandMistakes[] = {
+        {{"gsb"}, "missing argument FILE"},
+        {{"mod2"}, "missing argument FILE"},
+        {{"md5"}, "missing argument FILE"},
+        {{"ini", path("Lok.ini"), "FileInfo"}, "missing argument KEY"},
+        {{"overland", "180", "8"}, "missing argument RIGHT"},
+        {{"terrain", "--seed", "1"}, "missing argument LAYOUT.anl3"},
+        {{"fields"}, "missing argument TABLE"},
+        {{"fields", "contact", "--eep", "5"}, "missing argument TYPE"},
+        {{"connect", "--pieces", "11"}, "--pieces needs a number from 1 to 10, not '11'"},
+        {{"connect", "--pieces=zwei"}, "--pieces needs a number from 1 to 10, not 'zwei'"},
+        {{"terrain", path("Hafen.anl3"), "--seed", "4294967296"},
+         "--seed needs a number from 0 to 4294967295, not '4294967296'"},
+    };
+    for (const auto& mistake : commandMistakes) {
+        const ProcessResult result = cli(mistake.call);
+        EXPECT_EQ(result.exitCode, 2) << qPrintable(mistake.call.join(' '));
+        EXPECT_TRUE(result.err.startsWith(QStringLiteral("trassomat-cli %1: %2\nusage: trassomat-cli %1")
+                                              .arg(mistake.call.first(), QString::fromUtf8(mistake.problem))))
+            << qPrintable(result.err);
+    }
+
+    // Before the command's name only the common options are known.
+    const ProcessResult early = cli({QStringLiteral("--json"), QStringLiteral("overland"), QStringLiteral("1"),
+                                     QStringLiteral("2"), QStringLiteral("3")});
+    EXPECT_EQ(early.exitCode, 2);
+    EXPECT_EQ(early.err, QStringLiteral("trassomat-cli: unknown option '--json'\n"
+                                        "usage: trassomat-cli [common options] COMMAND [arguments]\n"));
+}
+
+TEST_F(CliFrame, FolderOptionsMustNameAnExistingFolder)
+{
+    const QString missing = dir.filePath(QStringLiteral("fehlt"));
+    const QString file = path("Lok.ini");
+    const struct {
+        QStringList extra;
+        QString problem;
+    } cases[] = {
+        {{"--resbase", missing},
+         QStringLiteral("--resbase needs an existing folder, but '%1' does not exist").arg(missing)},
+        {{"--db-folder=" + missing},
+         QStringLiteral("--db-folder needs an existing folder, but '%1' does not exist").arg(missing)},
+        {{"--resbase", file}, QStringLiteral("--resbase needs an existing folder, but '%1' is not a folder").arg(file)},
+        {{"--db-folder", file},
+         QStringLiteral("--db-folder needs an existing folder, but '%1' is not a folder").arg(file)},
+        {{"--resbase="}, QStringLiteral("--resbase needs a value")},
+    };
+    for (const auto& [name, call] : validCalls()) {
+        for (const auto& c : cases) {
+            const ProcessResult result = cli(call + c.extra);
+            EXPECT_EQ(result.exitCode, 2) << qPrintable(call.join(' '));
+            EXPECT_TRUE(result.err.startsWith(QStringLiteral("trassomat-cli %1: %2\n").arg(name, c.problem)))
+                << qPrintable(result.err);
+        }
+        // Before the command's name the same.
+        const ProcessResult before = cli(QStringList{QStringLiteral("--resbase"), missing} + call);
+        EXPECT_EQ(before.exitCode, 2);
+        EXPECT_TRUE(before.err.contains(QStringLiteral("does not exist"))) << qPrintable(before.err);
+    }
+    // An existing folder is taken.
+    const ProcessResult good = cli(
+        {QStringLiteral("eep"), QStringLiteral("--resbase"), dir.path(), QStringLiteral("--db-folder"), dir.path()});
+    EXPECT_EQ(good.exitCode, 0) << qPrintable(good.err);
+    EXPECT_TRUE(good.out.contains(QStringLiteral("respfad: ") + QDir::toNativeSeparators(dir.path())));
+}
+
+TEST_F(CliFrame, DoubleDashEndsTheOptions)
+{
+    // After "--" even the common options are arguments.
+    for (const auto& [name, call] : validCalls()) {
+        for (const char* option : {"--help", "--resbase", "--version"}) {
+            const ProcessResult result = cli(call + QStringList{QStringLiteral("--"), QString::fromLatin1(option)});
+            EXPECT_EQ(result.exitCode, 2) << qPrintable(call.join(' '));
+            EXPECT_TRUE(result.err.startsWith(
+                QStringLiteral("trassomat-cli %1: unexpected argument '%2'\n").arg(name, QString::fromLatin1(option))))
+                << qPrintable(result.err);
+        }
+    }
+    EXPECT_EQ(cli({QStringLiteral("--"), QStringLiteral("eep")}).exitCode, 0);
+    const ProcessResult noCommand = cli({QStringLiteral("--"), QStringLiteral("--help")});
+    EXPECT_EQ(noCommand.exitCode, 2);
+    EXPECT_TRUE(noCommand.err.startsWith(QStringLiteral("trassomat-cli: unknown command '--help'\n")));
+
+    // Options before "--" still count.
+    const ProcessResult json = cli({"overland", "--json", "--", "180", "8", "10"});
+    EXPECT_EQ(json.exitCode, 0);
+    EXPECT_TRUE(json.out.startsWith(QLatin1Char('{'))) << qPrintable(json.out);
+
+    // File names that begin with "-", relative to the working folder.
+    ASSERT_TRUE(QFile::copy(path("Signal.gsb"), path("--Signal.gsb")));
+    ASSERT_TRUE(writeFile(path("-leer"), QByteArray()));
+    const auto inFolder = [this](QProcess& process) { process.setWorkingDirectory(dir.path()); };
+    const ProcessResult model = runPrepared({"gsb", "--", "--Signal.gsb"}, inFolder);
+    EXPECT_EQ(model.exitCode, 0) << qPrintable(model.err);
+    EXPECT_EQ(model.out, QStringLiteral("mesh\tSignale\\Mast\naxis\tMast\n"));
+    const ProcessResult empty = runPrepared({"md5", "--", "-leer"}, inFolder);
+    EXPECT_EQ(empty.exitCode, 0) << qPrintable(empty.err);
+    EXPECT_EQ(empty.out, QStringLiteral("D41D8CD98F00B204E9800998ECF8427E\n"));
+    // Without "--" the name is an option.
+    EXPECT_EQ(runPrepared({"md5", "-leer"}, inFolder).err.section(QLatin1Char('\n'), 0, 0),
+              QStringLiteral("trassomat-cli md5: unknown option '-leer'"));
+}
+
+TEST_F(CliFrame, NegativeNumbersArePositionalArguments)
+{
+    const QStringList english{QStringLiteral("LC_ALL=en_US.UTF-8"), QStringLiteral("LANG=en_US.UTF-8")};
+    const ProcessResult plain = cli({"overland", "--json", "100", "-5", "10"}, english);
+    ASSERT_EQ(plain.exitCode, 0) << qPrintable(plain.err);
+    const QJsonObject object = QJsonDocument::fromJson(plain.out.toUtf8()).object();
+    EXPECT_EQ(object.value("middleHeight").toString(), QStringLiteral("-0.3288")) << qPrintable(plain.out);
+    EXPECT_EQ(cli({"overland", "--json", "--", "100", "-5", "10"}, english).out, plain.out);
+    EXPECT_EQ(cli({"overland", "100", "-5", "10", "--json"}, english).out, plain.out);
+
+    for (const QStringList& values :
+         {QStringList{"-100", "8", "10"}, QStringList{"100", "-0,5", "10"}, QStringList{"100", "8", "-.5"}}) {
+        const ProcessResult result = cli(QStringList{"overland"} + values, english);
+        EXPECT_EQ(result.exitCode, 0) << qPrintable(values.join(' ')) << qPrintable(result.err);
+    }
+    const ProcessResult letter = cli({"overland", "100", "-x", "10"}, english);
+    EXPECT_EQ(letter.exitCode, 2);
+    EXPECT_TRUE(letter.err.startsWith(QStringLiteral("trassomat-cli overland: unknown option '-x'\n")));
+}
+
+TEST_F(CliFrame, AStandardOutputThatCannotBeWrittenFailsEveryCommand)
+{
+    if (!QFileInfo::exists(QStringLiteral("/dev/full")))
+        GTEST_SKIP() << "no /dev/full";
+    const QByteArray mapBefore = readFile(path("HafenH.bmp"));
+    std::vector<QStringList> calls;
+    for (const auto& [name, call] : validCalls())
+        calls.push_back(call);
+    calls.push_back({"--help"});
+    calls.push_back({"--version"});
+    calls.push_back({"eep", "--help"});
+    for (const QStringList& call : calls) {
+        const ProcessResult result = cliWithOutputTo(QStringLiteral("/dev/full"), call);
+        EXPECT_EQ(result.exitCode, 1) << qPrintable(call.join(' '));
+        EXPECT_TRUE(result.err.contains(
+            QStringLiteral("trassomat-cli: cannot write to standard output: No space left on device\n")))
+            << qPrintable(call.join(' ')) << "\n"
+            << qPrintable(result.err);
+    }
+    // terrain stops when its seed cannot be reported: the map stays as it was.
+    EXPECT_EQ(readFile(path("HafenH.bmp")), mapBefore);
+    EXPECT_FALSE(QFileInfo::exists(path("HafenH.bak")));
+
+#ifndef Q_OS_WIN
+    // A closed standard output fails in the same way.
+    for (const QStringList& call : {validCalls().at("gsb"), validCalls().at("overland")}) {
+        const ProcessResult closed =
+            runPrepared(call, [](QProcess& process) { process.setChildProcessModifier([] { ::close(1); }); });
+        EXPECT_EQ(closed.exitCode, 1) << qPrintable(call.join(' '));
+        EXPECT_TRUE(closed.err.contains(QStringLiteral("cannot write to standard output"))) << qPrintable(closed.err);
+    }
+#endif
+}
+
+TEST_F(CliFrame, InstallationWarningsOnlyForCommandsThatUseIt)
+{
+    // The test sandbox points WINEPREFIX at a folder that does not exist.
+    const QString warning = QStringLiteral("trassomat-cli: warning: no Wine prefix at ");
+    const ProcessResult eep = cli({QStringLiteral("eep")});
+    EXPECT_EQ(eep.exitCode, 0);
+    EXPECT_TRUE(eep.err.startsWith(warning)) << qPrintable(eep.err);
+    const ProcessResult fields = cli({QStringLiteral("fields"), QStringLiteral("track")});
+    EXPECT_TRUE(fields.err.startsWith(warning)) << qPrintable(fields.err);
+    for (const auto& [name, call] : validCalls()) {
+        if (name == QLatin1String("eep"))
+            continue;
+        // fields with --eep, the calculators and the file readers do not look at the installation.
+        EXPECT_TRUE(cli(call).err.isEmpty()) << qPrintable(call.join(' '));
+    }
+
+    QTemporaryDir prefix;
+    ASSERT_TRUE(writeFile(QDir(prefix.path()).filePath(QStringLiteral("system.reg")), "kaputt\n"));
+    const ProcessResult damaged = cli({QStringLiteral("eep")}, {QStringLiteral("WINEPREFIX=") + prefix.path()});
+    EXPECT_EQ(damaged.exitCode, 0);
+    EXPECT_TRUE(damaged.err.startsWith(QStringLiteral("trassomat-cli: warning: cannot read the Wine registry: ")))
+        << qPrintable(damaged.err);
+    EXPECT_TRUE(damaged.err.contains(QStringLiteral("not a Wine registry file")));
+    EXPECT_TRUE(cli({QStringLiteral("overland"), "1", "2", "3"}, {QStringLiteral("WINEPREFIX=") + prefix.path()})
+                    .err.isEmpty());
+}
+
+#ifndef Q_OS_WIN
+TEST_F(CliFrame, TheProgressBarOnATerminalSpeaksEnglish)
+{
+    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) {
+        if (master >= 0)
+            ::close(master);
+        GTEST_SKIP() << "no pseudo-terminal";
+    }
+    const QByteArray terminal = ptsname(master);
+    ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
+    QByteArray shown;
+    const auto drain = [&shown, master] {
+        char buffer[4096];
+        for (ssize_t n; (n = ::read(master, buffer, sizeof buffer)) > 0;)
+            shown.append(buffer, n);
+    };
+    const ProcessResult result = runPrepared(
+        {"terrain", path("Hafen.anl3"), "--seed", "7", "--smooth", "2"},
+        [&terminal](QProcess& process) {
+            process.setChildProcessModifier([terminal] {
+                const int fd = ::open(terminal.constData(), O_RDWR | O_NOCTTY);
+                if (fd >= 0) {
+                    ::dup2(fd, 2);
+                    ::close(fd);
+                }
+            });
+        },
+        drain);
+    ::close(master);
+    ASSERT_EQ(result.exitCode, 0) << shown.toStdString();
+    EXPECT_TRUE(result.out.startsWith(QStringLiteral("seed: 7\nsaved "))) << qPrintable(result.out);
+
+    const QString bar = QString::fromUtf8(shown);
+    for (const char* phase : {"Raising mountains...", "Smoothing mountains, pass 2...", "Adding the mountains...",
+                              "Adding unevenness...", "Finding the lowest height...", "Levelling the border...",
+                              "Smoothing the terrain, pass 1...", "Drawing...", "Done"})
+        EXPECT_TRUE(bar.contains(QString::fromLatin1(phase))) << phase << "\n" << shown.toStdString();
+    EXPECT_TRUE(bar.contains(QStringLiteral("] 100%")));
+    for (const char* german : {"Erstelle", "Glätten", "Zeichnen", "Fertig"})
+        EXPECT_FALSE(bar.contains(QString::fromUtf8(german))) << german;
+}
+#endif
