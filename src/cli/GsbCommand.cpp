@@ -1,6 +1,7 @@
 // trassomat-cli gsb FILE: the mesh names and the stored axes of a model file.
 
 #include "CliCommand.h"
+#include "PrintableText.h"
 #include "formats/ModelAxes.h"
 #include "formats/m_GSB.h"
 
@@ -18,7 +19,9 @@ public:
     }
     QString details() const override
     {
-        return QStringLiteral("Prints mesh<TAB>NAME per mesh, then axis<TAB>NAME per axis, in UTF-8.");
+        return QStringLiteral(
+            "Prints mesh<TAB>NAME per mesh, then axis<TAB>NAME per axis, in UTF-8; control characters in "
+            "names are printed as \\xHH.");
     }
 
     int run(CliContext& context, const CliArguments& given) override
@@ -34,9 +37,9 @@ public:
             return kExitFailed;
         }
         for (const QString& mesh : GetMod2Names(file, elements))
-            context.out << "mesh\t" << mesh << "\n";
+            context.out << "mesh\t" << printableText(mesh) << "\n";
         for (const QString& axis : ModelAxes::storedAxes(elements))
-            context.out << "axis\t" << axis << "\n";
+            context.out << "axis\t" << printableText(axis) << "\n";
         return kExitOk;
     }
 };

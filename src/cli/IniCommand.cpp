@@ -2,6 +2,7 @@
 // read it.
 
 #include "CliCommand.h"
+#include "PrintableText.h"
 #include "support/FileBytes.h"
 #include "support/INI_Dateien.h"
 
@@ -35,7 +36,7 @@ public:
                         << "\n";
             return kExitFailed;
         }
-        context.out << ReadIniValueFromBytes(bytes, arguments[1], arguments[2]) << "\n";
+        context.out << printableText(ReadIniValueFromBytes(bytes, arguments[1], arguments[2])) << "\n";
         return kExitOk;
     }
 };

@@ -5,16 +5,25 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSet>
+#include <algorithm>
 
 namespace {
 
-// Windows lists a folder in name order without regard to case; we do the same
-// so that every platform gives the same list.
-constexpr QDir::SortFlags kOrder = QDir::Name | QDir::IgnoreCase;
+// Windows lists a folder in the order of its names' upper-case forms, so that
+// "AB" comes before "A_B" ("_" lies between the upper- and the lower-case
+// letters); we do the same so that every platform gives the same list.
+QFileInfoList inWindowsOrder(QFileInfoList entries)
+{
+    std::stable_sort(entries.begin(), entries.end(), [](const QFileInfo& a, const QFileInfo& b) {
+        const int order = QString::compare(a.fileName().toUpper(), b.fileName().toUpper(), Qt::CaseSensitive);
+        return order != 0 ? order < 0 : QString::compare(a.fileName(), b.fileName(), Qt::CaseSensitive) < 0;
+    });
+    return entries;
+}
 
 QFileInfoList subfolders(const QString& path)
 {
-    return QDir(path).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, kOrder);
+    return inWindowsOrder(QDir(path).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Unsorted));
 }
 
 bool entered(const QString& name, qint16 level)
@@ -78,7 +87,7 @@ void collectFiles(const QString& path, FileCollection& list, const QString& exte
         visited.leave(folder);
     }
 
-    const QFileInfoList files = QDir(path).entryInfoList(QDir::Files, kOrder);
+    const QFileInfoList files = inWindowsOrder(QDir(path).entryInfoList(QDir::Files, QDir::Unsorted));
     for (const QFileInfo& file : files) {
         progress.yield();
         if (progress.cancelRequested())

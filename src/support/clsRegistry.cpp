@@ -47,8 +47,13 @@ std::optional<RegData> dataToWrite(const QVariant& value)
     case QMetaType::Bool:
         return RegData::dword(value.toBool() ? -1 : 0);
     case QMetaType::Float:
-    case QMetaType::Double:
-        return RegData::string(QLocale().toString(value.toDouble(), 'g', QLocale::FloatingPointShortest));
+    case QMetaType::Double: {
+        // As the system writes a number as text: the locale's decimal
+        // separator, but never grouped ("1234,5", not "1.234,5").
+        QLocale locale;
+        locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
+        return RegData::string(locale.toString(value.toDouble(), 'g', QLocale::FloatingPointShortest));
+    }
     case QMetaType::QString:
         return RegData::string(value.toString());
     case QMetaType::QByteArray:

@@ -41,6 +41,28 @@ TEST(ReaderCommands, GsbListsMeshesThenStoredAxesInUtf8)
                                     "mesh\tSignale\\Schirm\naxis\tMast\naxis\tFlügel\n"));
 }
 
+// A model file cannot forge output lines or send escape sequences to the
+// terminal through its names.
+TEST(ReaderCommands, GsbPrintsControlCharactersOfNamesEscaped)
+{
+    QTemporaryDir dir;
+    GsbSpec shape;
+    shape.baseMeshName = QByteArray("Basis\nmesh\tGef\xE4lscht", 20);
+    GsbElementSpec arm;
+    arm.name = QByteArray(
+        "Arm\x1b[2J\x7f\x00"
+        "Ende",
+        13);
+    arm.meshName = "Signale\\Arm";
+    shape.elements = {arm};
+    ASSERT_TRUE(writeFile(dir.filePath("Fremd.gsb"), buildGsb(shape)));
+
+    const auto r = cli({"gsb", dir.filePath("Fremd.gsb")});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, QStringLiteral("mesh\tBasis\\x0Amesh\\x09Gefälscht\nmesh\tSignale\\Arm\n"
+                                    "axis\tArm\\x1B[2J\\x7F\\x00Ende\n"));
+}
+
 TEST(ReaderCommands, Mod2ListsDistinctTexturesAboveZeroAndAllLightsAscending)
 {
     QTemporaryDir dir;

@@ -156,3 +156,21 @@ TEST(ResourceScan, FolderLinksThatFormACycleAreNotFollowedForever)
     CollectFiles(dir.filePath("Modelle"), list, ".mod2", -1, job);
     EXPECT_EQ(list.fileCounter, 1);
 }
+
+// Names are ordered by their upper-case forms, as Windows lists them: the
+// characters between the upper- and the lower-case letters come after "Z".
+TEST(ResourceScan, FoldersAndFilesComeInTheOrderWindowsListsThem)
+{
+    QTemporaryDir dir;
+    for (const char* folder : {"A_B", "AB", "a[c", "A`", "Ab^", "Aa"})
+        touch(dir, QStringLiteral("Modelle/%1/m.mod2").arg(QString::fromLatin1(folder)));
+    for (const char* file : {"x_1.mod2", "X1.mod2", "x]2.mod2", "xa.mod2"})
+        touch(dir, QStringLiteral("Modelle/%1").arg(QString::fromLatin1(file)));
+    RecordingJob job;
+    FileCollection list;
+    CollectFiles(dir.filePath("Modelle"), list, ".mod2", -1, job);
+    EXPECT_EQ(relativePaths(dir, list),
+              QStringList({"Modelle/Aa/m.mod2", "Modelle/AB/m.mod2", "Modelle/Ab^/m.mod2", "Modelle/a[c/m.mod2",
+                           "Modelle/A_B/m.mod2", "Modelle/A`/m.mod2", "Modelle/X1.mod2", "Modelle/xa.mod2",
+                           "Modelle/x]2.mod2", "Modelle/x_1.mod2"}));
+}

@@ -103,6 +103,7 @@ TEST_F(RegistryTest, WritesConvertByKindAndNeedAnExistingKey)
     EXPECT_TRUE(registry.ValueWrite(Reg::HKEY_CURRENT_USER, kKey, QStringLiteral("Kurz"), QVariant::fromValue<short>(-2)));
     EXPECT_TRUE(registry.ValueWrite(Reg::HKEY_CURRENT_USER, kKey, QStringLiteral("Byte"), QVariant::fromValue<uchar>(200)));
     EXPECT_TRUE(registry.ValueWrite(Reg::HKEY_CURRENT_USER, kKey, QStringLiteral("Komma"), 2.5));
+    EXPECT_TRUE(registry.ValueWrite(Reg::HKEY_CURRENT_USER, kKey, QStringLiteral("Tausend"), 1234567.25));
     EXPECT_TRUE(registry.ValueWrite(Reg::HKEY_CURRENT_USER, kKey, QStringLiteral("Text"), QStringLiteral("ab")));
     EXPECT_TRUE(registry.ValueWrite(Reg::HKEY_CURRENT_USER, kKey, QStringLiteral("Leer"), QByteArray()));
     EXPECT_FALSE(registry.ValueWrite(Reg::HKEY_CURRENT_USER, kKey, QStringLiteral("Liste"), QStringList{}));
@@ -115,6 +116,8 @@ TEST_F(RegistryTest, WritesConvertByKindAndNeedAnExistingKey)
     const RegData comma = *store.queryValue(Reg::HKEY_CURRENT_USER, kKey, QStringLiteral("Komma"));
     EXPECT_EQ(comma.type, Reg::REG_SZ);
     EXPECT_EQ(comma.bytes, RegData::string(QStringLiteral("2,5")).bytes);  // terminating NUL counted
+    EXPECT_EQ(store.queryValue(Reg::HKEY_CURRENT_USER, kKey, QStringLiteral("Tausend"))->bytes,
+              RegData::string(QStringLiteral("1234567,25")).bytes);
     EXPECT_EQ(store.queryValue(Reg::HKEY_CURRENT_USER, kKey, QStringLiteral("Text"))->bytes, QByteArray("a\0b\0\0\0", 6));
     const RegData empty = *store.queryValue(Reg::HKEY_CURRENT_USER, kKey, QStringLiteral("Leer"));
     EXPECT_EQ(empty.type, Reg::REG_BINARY);
