@@ -89,8 +89,9 @@ TEST(SingleInstance, OfSeveralSimultaneousStartsOneRuns)
     }
     EXPECT_EQ(running(), 1);
     for (auto& start : starts) {
-        if (start->state() == QProcess::NotRunning)
+        if (start->state() == QProcess::NotRunning) {
             EXPECT_EQ(start->exitCode(), 0);
+        }
         start->kill();
         start->waitForFinished(10000);
     }
