@@ -10,10 +10,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     GsbFile file;
     InitGsbFile(file);
     GsbElementList elements;
-    QString error;
+    Failure failure;
     const QByteArrayView bytes(reinterpret_cast<const char*>(data), qsizetype(size));
-    if (!ReadGSBData(bytes, file, elements, &error)) {
-        if (!elements.isEmpty() || error.isEmpty())
+    if (!ReadGSBData(bytes, file, elements, &failure)) {
+        if (!elements.isEmpty() || failure.english().isEmpty() || failure.german().isEmpty())
             std::abort();
         return 0;
     }

@@ -7,10 +7,10 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     Mod2File file;
-    QString error;
+    Failure failure;
     const QByteArrayView bytes(reinterpret_cast<const char*>(data), qsizetype(size));
-    if (!ReadMOD2Data(bytes, file, &error)) {
-        if (error.isEmpty())
+    if (!ReadMOD2Data(bytes, file, &failure)) {
+        if (failure.english().isEmpty() || failure.german().isEmpty())
             std::abort();
         return 0;
     }

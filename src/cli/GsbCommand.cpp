@@ -30,10 +30,9 @@ public:
         GsbFile file;
         InitGsbFile(file);
         GsbElementList elements;
-        QString error;
-        if (!ReadGSB(arguments.first(), file, elements, &error)) {
-            context.err << "trassomat-cli gsb: " << QDir::toNativeSeparators(arguments.first()) << ": "
-                        << error << "\n";
+        Failure failure;
+        if (!ReadGSB(arguments.first(), file, elements, &failure)) {
+            context.err << "trassomat-cli gsb: " << failure.english() << "\n";
             return kExitFailed;
         }
         for (const QString& mesh : GetMod2Names(file, elements))

@@ -30,10 +30,9 @@ public:
         // A missing section or key reads as "", but a file we cannot read is
         // an error of its own on the command line.
         QByteArray bytes;
-        QString error;
-        if (!FileBytes::read(arguments[0], bytes, &error)) {
-            context.err << "trassomat-cli ini: " << QDir::toNativeSeparators(arguments[0]) << ": " << error
-                        << "\n";
+        const Failure failure = FileBytes::read(arguments[0], bytes);
+        if (failure.failed()) {
+            context.err << "trassomat-cli ini: " << failure.english() << "\n";
             return kExitFailed;
         }
         context.out << printableText(ReadIniValueFromBytes(bytes, arguments[1], arguments[2])) << "\n";

@@ -44,10 +44,7 @@ public:
         }
         const QString digest = hash.DigestFileToHexStr(arguments.first(), kMd5, QString());
         if (digest.isEmpty()) {
-            const QString reason =
-                hash.lastError().isEmpty() ? QStringLiteral("cannot open the file") : hash.lastError();
-            context.err << "trassomat-cli md5: " << QDir::toNativeSeparators(arguments.first()) << ": "
-                        << reason << "\n";
+            context.err << "trassomat-cli md5: " << hash.failure().english() << "\n";
             return kExitFailed;
         }
         context.out << digest << "\n";

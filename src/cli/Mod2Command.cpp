@@ -25,10 +25,9 @@ public:
     {
         const QStringList& arguments = given.positional();
         Mod2File file;
-        QString error;
-        if (!ReadMOD2(arguments.first(), file, &error)) {
-            context.err << "trassomat-cli mod2: " << QDir::toNativeSeparators(arguments.first()) << ": "
-                        << error << "\n";
+        Failure failure;
+        if (!ReadMOD2(arguments.first(), file, &failure)) {
+            context.err << "trassomat-cli mod2: " << failure.english() << "\n";
             return kExitFailed;
         }
         // The two lists of the database build: textures above 0, every light.

@@ -74,9 +74,9 @@ public:
 
         HeightMapPaths paths;
         HeightMap map;
-        const LandscapeError openError = HeightMapFile::open(QDir::fromNativeSeparators(layout), paths, map);
+        const Failure openError = HeightMapFile::open(QDir::fromNativeSeparators(layout), paths, map);
         if (openError.failed()) {
-            context.err << "trassomat-cli terrain: " << openError.english << "\n";
+            context.err << "trassomat-cli terrain: " << openError.english() << "\n";
             return kExitFailed;
         }
 
@@ -91,9 +91,9 @@ public:
         TerrainGenerator(random, parameters).run(map, job);
         job.finishLine();
 
-        const LandscapeError saveError = HeightMapFile::save(paths, map);
+        const Failure saveError = HeightMapFile::save(paths, map);
         if (saveError.failed()) {
-            context.err << "trassomat-cli terrain: " << saveError.english << "\n";
+            context.err << "trassomat-cli terrain: " << saveError.english() << "\n";
             return kExitFailed;
         }
         context.out << "saved " << QDir::toNativeSeparators(paths.heightMap) << " (" << map.width << " x "

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/Failure.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
@@ -68,26 +70,62 @@ private:
 };
 
 // The common ground of the binary readers: a cursor over the file and the
-// English reason a read failed, for the caller that asked for one.
+// failure that ends a read, for the caller that asked for one. `path` names
+// the file in the failure's texts; bytes from memory have none.
 class CheckedReader {
 protected:
-    CheckedReader(QByteArrayView data, QString* error) : m_cursor(data), m_error(error) {}
-
-    // `what` names the part of the file that was cut off.
-    bool failShort(const QString& what)
+    CheckedReader(QByteArrayView data, Failure* failure, const QString& path)
+        : m_cursor(data), m_failure(failure), m_path(path)
     {
-        return fail(QStringLiteral("file ends inside %1 (at byte %2)").arg(what).arg(m_cursor.position()));
     }
 
-    bool fail(const QString& text)
+    // The file ends inside the part that `german` and `english` name
+    // ("Kopf von Element 1", "the head of element 1").
+    bool failShort(const QString& german, const QString& english)
     {
-        if (m_error)
-            *m_error = text;
-        return false;
+        const QString at = QString::number(m_cursor.position());
+        return failDamaged(QStringLiteral("Sie endet bei Byte %1 mitten in „%2“").arg(at, german),
+                           QStringLiteral("file ends inside %1 (at byte %2)").arg(english, at));
+    }
+
+    // A length of the part that `german` and `english` name is negative.
+    bool failNegative(qint32 length, qint64 at, const QString& german, const QString& english)
+    {
+        const QString number = QString::number(length);
+        const QString where = QString::number(at);
+        return failDamaged(QStringLiteral("Die Länge von „%1“ bei Byte %2 ist negativ (%3)").arg(german, where, number),
+                           QStringLiteral("negative length (%1) of %2 at byte %3").arg(number, english, where));
+    }
+
+    // The file is of this format but contradicts itself.
+    bool failDamaged(const QString& germanReason, const QString& englishReason)
+    {
+        return fail(QStringLiteral("ist beschädigt"), germanReason, englishReason);
+    }
+
+    // The file is not of this format at all.
+    bool failForeign(const QString& germanReason, const QString& englishReason)
+    {
+        return fail(QStringLiteral("lässt sich nicht lesen"), germanReason, englishReason);
     }
 
     ByteCursor m_cursor;
 
 private:
-    QString* m_error;
+    bool fail(const QString& germanVerb, const QString& germanReason, const QString& englishReason)
+    {
+        if (!m_failure)
+            return false;
+        if (m_path.isEmpty()) {
+            *m_failure = Failure(QStringLiteral("Die Datei %1: %2.").arg(germanVerb, germanReason), englishReason);
+        } else {
+            *m_failure =
+                Failure(QStringLiteral("Die Datei %1 %2: %3.").arg(Failure::quoted(m_path), germanVerb, germanReason),
+                        QStringLiteral("%1: %2").arg(Failure::plain(m_path), englishReason));
+        }
+        return false;
+    }
+
+    Failure* m_failure;
+    QString m_path;
 };

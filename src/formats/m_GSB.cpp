@@ -13,18 +13,20 @@ constexpr qint64 kHeadSize = 5 * 4 + kBlockSize + 4 * 4 + 2 * kBlockSize + 4 + 4
 
 class GsbReader : public CheckedReader {
 public:
-    GsbReader(QByteArrayView data, QString* error) : CheckedReader(data, error) {}
+    GsbReader(QByteArrayView data, Failure* failure, const QString& path) : CheckedReader(data, failure, path) {}
 
     bool read(GsbFile& file, GsbElementList& elements)
     {
         qint32 tagLength = 0;
         QByteArray tag;
         if (!m_cursor.readLong(tagLength) || !m_cursor.readBytes(5, tag))
-            return fail(QStringLiteral("file is too short for the \"Basis\" tag"));
+            return failForeign(QStringLiteral("Sie ist zu kurz für die Kennung „Basis“"),
+                               QStringLiteral("file is too short for the \"Basis\" tag"));
         if (tagLength != 5 || tag != "Basis")
-            return fail(QStringLiteral("not a GSB model file (no \"Basis\" tag)"));
+            return failForeign(QStringLiteral("Das ist keine GSB-Modelldatei (die Kennung „Basis“ fehlt)"),
+                               QStringLiteral("not a GSB model file (no \"Basis\" tag)"));
         if (!m_cursor.readLong(file.elementCount))
-            return failShort(QStringLiteral("the element count"));
+            return failShort(QStringLiteral("Elementanzahl"), QStringLiteral("the element count"));
         file.elements.clear();
         for (qint32 i = 0; i < file.elementCount; ++i) {
             elements.append(GsbElement());
@@ -35,12 +37,13 @@ public:
         }
         if (!m_cursor.readValue(file.value1) || !m_cursor.readValue(file.value2) ||
             !m_cursor.readLong(file.baseMeshNameLength))
-            return failShort(QStringLiteral("the values after the elements"));
+            return failShort(QStringLiteral("Werte nach den Elementen"),
+                             QStringLiteral("the values after the elements"));
         file.baseMeshName.clear();
         if (file.baseMeshNameLength > 0) {
             QByteArray bytes;
             if (!m_cursor.readBytes(file.baseMeshNameLength, bytes))
-                return failShort(QStringLiteral("the base mesh name"));
+                return failShort(QStringLiteral("Name des Grundnetzes"), QStringLiteral("the base mesh name"));
             file.baseMeshName = Cp1252::decode(bytes);
             TrimControlChars(file.baseMeshName);
         }
@@ -87,7 +90,8 @@ private:
     bool readHead(GsbElement& element, qint32 position)
     {
         if (!m_cursor.has(kHeadSize))
-            return failShort(QStringLiteral("the head of element %1").arg(position));
+            return failShort(QStringLiteral("Kopf von Element %1").arg(position),
+                             QStringLiteral("the head of element %1").arg(position));
         for (quint32& value : element.values1)
             m_cursor.readValue(value);
         m_cursor.readBytes(kBlockSize, element.block1);
@@ -99,13 +103,16 @@ private:
         m_cursor.readLong(element.subRecordFlag);
         if (element.subRecordFlag == 1) {
             if (element.subRecordCount < 0)
-                return fail(QStringLiteral("element %1 has a negative sub-record count (%2)")
-                                .arg(position)
-                                .arg(element.subRecordCount));
+                return failDamaged(QStringLiteral("Element %1 hat eine negative Anzahl von Unterdatensätzen (%2)")
+                                       .arg(position)
+                                       .arg(element.subRecordCount),
+                                   QStringLiteral("element %1 has a negative sub-record count (%2)")
+                                       .arg(position)
+                                       .arg(element.subRecordCount));
             if (!m_cursor.has(qint64(element.subRecordCount) * kSubRecordSize))
-                return failShort(QStringLiteral("the %1 sub-records of element %2")
-                                     .arg(element.subRecordCount)
-                                     .arg(position));
+                return failShort(
+                    QStringLiteral("%1 Unterdatensätze von Element %2").arg(element.subRecordCount).arg(position),
+                    QStringLiteral("the %1 sub-records of element %2").arg(element.subRecordCount).arg(position));
             element.subRecords.resize(element.subRecordCount);
             for (GsbSubRecord& record : element.subRecords) {
                 m_cursor.readBytes(kBlockSize, record.block);
@@ -113,60 +120,68 @@ private:
                     m_cursor.readValue(value);
             }
         }
-        if (!readText(element.nameLength, element.name, "the name of element", position))
+        if (!readText(element.nameLength, element.name, "Name von Element", "the name of element", position))
             return false;
         TrimControlChars(element.name);
         if (!m_cursor.readLong(element.childCount))
-            return failShort(QStringLiteral("the child count of element %1").arg(position));
+            return failShort(QStringLiteral("Anzahl der Unterelemente von Element %1").arg(position),
+                             QStringLiteral("the child count of element %1").arg(position));
         return true;
     }
 
     // What follows the children.
     bool readTail(GsbElement& element, qint32 position)
     {
-        if (!readText(element.secondTextLength, element.secondText, "the second text of element", position))
+        if (!readText(element.secondTextLength, element.secondText, "zweiter Text von Element",
+                      "the second text of element", position))
             return false;
         TrimControlChars(element.secondText);
         qint32 count = 0;
         if (!m_cursor.readLong(count))
-            return failShort(QStringLiteral("the named-value count of element %1").arg(position));
+            return failShort(QStringLiteral("Anzahl der benannten Werte von Element %1").arg(position),
+                             QStringLiteral("the named-value count of element %1").arg(position));
         if (count > 0) {
             // Each named value takes at least its length and its value.
             if (!m_cursor.has(qint64(count) * 8))
-                return failShort(
-                    QStringLiteral("the %1 named values of element %2").arg(count).arg(position));
+                return failShort(QStringLiteral("%1 benannte Werte von Element %2").arg(count).arg(position),
+                                 QStringLiteral("the %1 named values of element %2").arg(count).arg(position));
             element.namedValues.resize(count);
             for (GsbNamedValue& named : element.namedValues) {
-                if (!readText(named.length, named.text, "a named value of element", position) ||
+                if (!readText(named.length, named.text, "benannter Wert von Element", "a named value of element",
+                              position) ||
                     !m_cursor.readValue(named.value))
-                    return failShort(QStringLiteral("a named value of element %1").arg(position));
+                    return failShort(QStringLiteral("benannter Wert von Element %1").arg(position),
+                                     QStringLiteral("a named value of element %1").arg(position));
             }
         }
         if (!m_cursor.readLong(element.meshNameLength))
-            return failShort(QStringLiteral("the mesh name of element %1").arg(position));
+            return failShort(QStringLiteral("Netzname von Element %1").arg(position),
+                             QStringLiteral("the mesh name of element %1").arg(position));
         if (element.meshNameLength > 0) {
             QByteArray bytes;
             if (!m_cursor.readBytes(element.meshNameLength, bytes))
-                return failShort(QStringLiteral("the mesh name of element %1").arg(position));
+                return failShort(QStringLiteral("Netzname von Element %1").arg(position),
+                                 QStringLiteral("the mesh name of element %1").arg(position));
             element.meshName = Cp1252::decode(bytes);
             TrimControlChars(element.meshName);
         }
         return true;
     }
 
-    // `what` and `position` name the text in a message, formatted only on failure.
-    bool readText(qint32& length, QString& text, const char* what, qint32 position)
+    // `german`, `english` and `position` name the text in a message, formatted only on failure.
+    bool readText(qint32& length, QString& text, const char* german, const char* english, qint32 position)
     {
-        const auto name = [&] { return QStringLiteral("%1 %2").arg(QLatin1String(what)).arg(position); };
+        const auto name = [position](const char* what) {
+            return QStringLiteral("%1 %2").arg(QString::fromUtf8(what)).arg(position);
+        };
         const qint64 at = m_cursor.position();
         if (!m_cursor.readLong(length))
-            return failShort(name());
+            return failShort(name(german), name(english));
         if (length < 0)
-            return fail(
-                QStringLiteral("negative length (%1) of %2 at byte %3").arg(length).arg(name()).arg(at));
+            return failNegative(length, at, name(german), name(english));
         QByteArray bytes;
         if (!m_cursor.readBytes(length, bytes))
-            return failShort(name());
+            return failShort(name(german), name(english));
         text = Cp1252::decode(bytes);
         return true;
     }
@@ -181,24 +196,39 @@ void InitGsbFile(GsbFile& file)
     file.baseMeshNameLength = 0;
 }
 
-bool ReadGSBData(QByteArrayView data, GsbFile& file, GsbElementList& elements, QString* error)
+namespace {
+
+bool readGsb(QByteArrayView data, const QString& path, GsbFile& file, GsbElementList& elements, Failure* failure)
 {
     elements.clear();
     GsbElementList read;
-    GsbReader reader(data, error);
+    GsbReader reader(data, failure, path);
     if (!reader.read(file, read))
         return false;
     elements = std::move(read);
+    if (failure)
+        *failure = Failure();
     return true;
 }
 
-bool ReadGSB(const QString& path, GsbFile& file, GsbElementList& elements, QString* error)
+}  // namespace
+
+bool ReadGSBData(QByteArrayView data, GsbFile& file, GsbElementList& elements, Failure* failure)
+{
+    return readGsb(data, QString(), file, elements, failure);
+}
+
+bool ReadGSB(const QString& path, GsbFile& file, GsbElementList& elements, Failure* failure)
 {
     elements.clear();
     QByteArray bytes;
-    if (!FileBytes::read(path, bytes, error))
+    const Failure unreadable = FileBytes::read(path, bytes);
+    if (unreadable.failed()) {
+        if (failure)
+            *failure = unreadable;
         return false;
-    return ReadGSBData(bytes, file, elements, error);
+    }
+    return readGsb(bytes, path, file, elements, failure);
 }
 
 QStringList GetMod2Names(const GsbFile& file, const GsbElementList& elements)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/Failure.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QList>
@@ -61,9 +63,10 @@ using GsbElementList = QList<GsbElement>;
 void InitGsbFile(GsbFile& file);
 
 // True when the whole structure was read. The list is emptied first and
-// filled only on success. `error` (when given) receives an English reason.
-bool ReadGSB(const QString& path, GsbFile& file, GsbElementList& elements, QString* error = nullptr);
-bool ReadGSBData(QByteArrayView data, GsbFile& file, GsbElementList& elements, QString* error = nullptr);
+// filled only on success. `failure` (when given) says why a read failed and
+// is empty after a success.
+bool ReadGSB(const QString& path, GsbFile& file, GsbElementList& elements, Failure* failure = nullptr);
+bool ReadGSBData(QByteArrayView data, GsbFile& file, GsbElementList& elements, Failure* failure = nullptr);
 
 // The base mesh name, then every element's mesh name in list order; equal
 // names are kept.

@@ -4,6 +4,8 @@
 #include "support/Cp1252.h"
 #include "support/FileBytes.h"
 
+#include <optional>
+
 namespace {
 
 constexpr quint8 kFormat = 18;
@@ -15,21 +17,22 @@ constexpr qint64 kMinimalGroupSize = 4 + 3 * 4 + 2 * 4 + 4 + 4;
 
 class Mod2Reader : public CheckedReader {
 public:
-    Mod2Reader(QByteArrayView data, QString* error) : CheckedReader(data, error) {}
+    Mod2Reader(QByteArrayView data, Failure* failure, const QString& path) : CheckedReader(data, failure, path) {}
 
     bool read(Mod2File& file)
     {
         if (!m_cursor.readByte(file.format))
-            return fail(QStringLiteral("file is empty"));
+            return failForeign(QStringLiteral("Sie ist leer"), QStringLiteral("file is empty"));
         if (file.format != kFormat)
-            return fail(
-                QStringLiteral("not a MOD2 mesh file (format byte %1, expected 18)").arg(file.format));
+            return failForeign(QStringLiteral("Das ist keine MOD2-Netzdatei (Formatbyte %1 statt 18)").arg(file.format),
+                               QStringLiteral("not a MOD2 mesh file (format byte %1, expected 18)").arg(file.format));
         qint32 groupCount = 0;
         if (!m_cursor.readLong(groupCount))
-            return failShort(QStringLiteral("the group count"));
+            return failShort(QStringLiteral("Gruppenanzahl"), QStringLiteral("the group count"));
         if (groupCount > 0) {
             if (!m_cursor.has(qint64(groupCount) * kMinimalGroupSize))
-                return failShort(QStringLiteral("the %1 groups").arg(groupCount));
+                return failShort(QStringLiteral("%1 Gruppen").arg(groupCount),
+                                 QStringLiteral("the %1 groups").arg(groupCount));
             file.groups.resize(groupCount);
             for (qint32 g = 0; g < groupCount; ++g) {
                 if (!readGroup(file.groups[g], g + 1))
@@ -37,11 +40,12 @@ public:
             }
         }
         if (!m_cursor.readLong(file.blockCount))
-            return failShort(QStringLiteral("the block count"));
+            return failShort(QStringLiteral("Blockanzahl"), QStringLiteral("the block count"));
         if (file.blockCount > 0 && !m_cursor.readBytes(qint64(file.blockCount) * kFileBlockSize, file.blocks))
-            return failShort(QStringLiteral("the %1 blocks of 52 bytes").arg(file.blockCount));
+            return failShort(QStringLiteral("%1 Blöcke zu 52 Bytes").arg(file.blockCount),
+                             QStringLiteral("the %1 blocks of 52 bytes").arg(file.blockCount));
         for (int t = 0; t < 4; ++t) {
-            if (!readText(file.textLengths[t], file.texts[t], QStringLiteral("text %1").arg(t + 1)))
+            if (!readText(file.textLengths[t], file.texts[t], t + 1))
                 return false;
         }
         if (m_cursor.remaining() > 0) {
@@ -56,43 +60,55 @@ public:
     }
 
 private:
+    // `german` and `english` name a part of group `number`; "%1" in them is
+    // the group's number, "%2" the count or index when one is given.
+    // Formatted only on failure.
+    bool failShortInGroup(const char* german, const char* english, qint32 number,
+                          std::optional<qint64> count = std::nullopt)
+    {
+        const auto format = [&](const char* text) {
+            const QString pattern = QString::fromUtf8(text);
+            return count ? pattern.arg(QString::number(number), QString::number(*count)) : pattern.arg(number);
+        };
+        return failShort(format(german), format(english));
+    }
+
     bool readGroup(Mod2Group& group, qint32 number)
     {
-        const QString where = QStringLiteral("group %1").arg(number);
         qint32 itemCount = 0;
         if (!m_cursor.readLong(itemCount))
-            return failShort(QStringLiteral("the item count of ") + where);
+            return failShortInGroup("Eintragsanzahl von Gruppe %1", "the item count of group %1", number);
         if (itemCount > 0) {
             if (!m_cursor.has(qint64(itemCount) * 4))
-                return failShort(QStringLiteral("the %1 items of %2").arg(itemCount).arg(where));
+                return failShortInGroup("%2 Einträge von Gruppe %1", "the %2 items of group %1", number, itemCount);
             group.items.resize(itemCount);
             for (qint32 i = 0; i < itemCount; ++i) {
                 if (!readItem(group.items[i]))
-                    return failShort(QStringLiteral("item %1 of %2").arg(i + 1).arg(where));
+                    return failShortInGroup("Eintrag %2 von Gruppe %1", "item %2 of group %1", number, i + 1);
             }
         }
         if (!readLongList(group.list1) || !readLongList(group.list2) || !readLongList(group.list3))
-            return failShort(QStringLiteral("the number lists of ") + where);
+            return failShortInGroup("Zahlenlisten von Gruppe %1", "the number lists of group %1", number);
         if (!m_cursor.readValue(group.value1) || !m_cursor.readValue(group.value2))
-            return failShort(QStringLiteral("the values of ") + where);
+            return failShortInGroup("Werte von Gruppe %1", "the values of group %1", number);
         qint32 listCount = 0;
         if (!m_cursor.readLong(listCount))
-            return failShort(QStringLiteral("the list count of ") + where);
+            return failShortInGroup("Listenanzahl von Gruppe %1", "the list count of group %1", number);
         if (listCount > 0) {
             if (!m_cursor.has(qint64(listCount) * 4))
-                return failShort(QStringLiteral("the %1 lists of %2").arg(listCount).arg(where));
+                return failShortInGroup("%2 Listen von Gruppe %1", "the %2 lists of group %1", number, listCount);
             group.lists.resize(listCount);
             for (QList<qint32>& list : group.lists) {
                 if (!readLongList(list))
-                    return failShort(QStringLiteral("the lists of ") + where);
+                    return failShortInGroup("Listen von Gruppe %1", "the lists of group %1", number);
             }
         }
         if (!m_cursor.readLong(group.blockCount))
-            return failShort(QStringLiteral("the block count of ") + where);
+            return failShortInGroup("Blockanzahl von Gruppe %1", "the block count of group %1", number);
         if (group.blockCount > 0 &&
             !m_cursor.readBytes(qint64(group.blockCount) * kGroupBlockSize, group.blocks))
-            return failShort(
-                QStringLiteral("the %1 blocks of 72 bytes of %2").arg(group.blockCount).arg(where));
+            return failShortInGroup("%2 Blöcke zu 72 Bytes von Gruppe %1", "the %2 blocks of 72 bytes of group %1",
+                                    number, group.blockCount);
         return true;
     }
 
@@ -170,17 +186,19 @@ private:
         return true;
     }
 
-    bool readText(qint32& length, QString& text, const QString& what)
+    // Text `number` (1 to 4) of the file.
+    bool readText(qint32& length, QString& text, int number)
     {
         const qint64 at = m_cursor.position();
+        const QString german = QStringLiteral("Text %1").arg(number);
+        const QString english = QStringLiteral("text %1").arg(number);
         if (!m_cursor.readLong(length))
-            return failShort(what);
+            return failShort(german, english);
         if (length < 0)
-            return fail(
-                QStringLiteral("negative length (%1) of %2 at byte %3").arg(length).arg(what).arg(at));
+            return failNegative(length, at, german, english);
         QByteArray bytes;
         if (!m_cursor.readBytes(length, bytes))
-            return failShort(what);
+            return failShort(german, english);
         text = Cp1252::decode(bytes);
         return true;
     }
@@ -189,17 +207,34 @@ private:
 
 }  // namespace
 
-bool ReadMOD2Data(QByteArrayView data, Mod2File& file, QString* error)
+namespace {
+
+bool readMod2(QByteArrayView data, const QString& path, Mod2File& file, Failure* failure)
 {
     file = Mod2File();
-    Mod2Reader reader(data, error);
-    return reader.read(file);
+    Mod2Reader reader(data, failure, path);
+    if (!reader.read(file))
+        return false;
+    if (failure)
+        *failure = Failure();
+    return true;
 }
 
-bool ReadMOD2(const QString& path, Mod2File& file, QString* error)
+}  // namespace
+
+bool ReadMOD2Data(QByteArrayView data, Mod2File& file, Failure* failure)
+{
+    return readMod2(data, QString(), file, failure);
+}
+
+bool ReadMOD2(const QString& path, Mod2File& file, Failure* failure)
 {
     QByteArray bytes;
-    if (!FileBytes::read(path, bytes, error))
+    const Failure unreadable = FileBytes::read(path, bytes);
+    if (unreadable.failed()) {
+        if (failure)
+            *failure = unreadable;
         return false;
-    return ReadMOD2Data(bytes, file, error);
+    }
+    return readMod2(bytes, path, file, failure);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/Failure.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QList>
@@ -55,6 +57,7 @@ struct Mod2File {
     QByteArray trailer;
 };
 
-// True when the whole file was read. `error` (when given) receives an English reason.
-bool ReadMOD2(const QString& path, Mod2File& file, QString* error = nullptr);
-bool ReadMOD2Data(QByteArrayView data, Mod2File& file, QString* error = nullptr);
+// True when the whole file was read. `failure` (when given) says why a read
+// failed and is empty after a success.
+bool ReadMOD2(const QString& path, Mod2File& file, Failure* failure = nullptr);
+bool ReadMOD2Data(QByteArrayView data, Mod2File& file, Failure* failure = nullptr);

@@ -1,9 +1,9 @@
 #include "landscape/BmpFile.h"
 
+#include "support/FileBytes.h"
+
 #include <QBuffer>
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <cstring>
 #include <limits>
 
@@ -50,63 +50,53 @@ qint64 paddedRowSize(qint64 width)
     return (width * 3 + 3) / 4 * 4;
 }
 
-QString nativeName(const QString& path)
-{
-    return QDir::toNativeSeparators(path);
-}
-
 }  // namespace
 
-LandscapeError BmpStatus::error(const QString& path) const
+Failure BmpStatus::error(const QString& path) const
 {
-    const QString name = nativeName(path);
+    const QString name = Failure::quoted(path);
+    const QString plain = Failure::plain(path);
     switch (code) {
         case Code::Ok:
-            return LandscapeError::none();
+            return Failure();
         case Code::NotBmp:
-            return {QStringLiteral("Die Höhenkarte \"%1\" ist keine BMP-Datei.").arg(name),
-                    QStringLiteral("%1 is not a BMP file").arg(name)};
+            return {QStringLiteral("Die Höhenkarte %1 ist keine BMP-Datei.").arg(name),
+                    QStringLiteral("%1 is not a BMP file").arg(plain)};
         case Code::UnknownHeader:
-            return {QStringLiteral("Die Höhenkarte \"%1\" hat ein unbekanntes BMP-Format.").arg(name),
-                    QStringLiteral("%1 has an unknown BMP header").arg(name)};
+            return {QStringLiteral("Die Höhenkarte %1 hat ein unbekanntes BMP-Format.").arg(name),
+                    QStringLiteral("%1 has an unknown BMP header").arg(plain)};
         case Code::Damaged:
-            return {QStringLiteral("Die Höhenkarte \"%1\" ist beschädigt.").arg(name),
-                    QStringLiteral("%1 is damaged: its header contradicts the file").arg(name)};
+            return {QStringLiteral("Die Höhenkarte %1 ist beschädigt: Ihr Kopf widerspricht der Datei.").arg(name),
+                    QStringLiteral("%1 is damaged: its header contradicts the file").arg(plain)};
         case Code::BadSize:
-            return {
-                QStringLiteral("Die Höhenkarte \"%1\" hat eine ungültige Größe (%2 × %3 Pixel).")
-                    .arg(name)
-                    .arg(width)
-                    .arg(height),
-                QStringLiteral("%1 has an invalid size of %2 x %3 pixels").arg(name).arg(width).arg(height)};
-        case Code::TooLarge:
-            return {QStringLiteral("Die Höhenkarte \"%1\" ist mit %2 × %3 Pixeln zu groß.")
+            return {QStringLiteral("Die Höhenkarte %1 hat eine ungültige Größe (%2 × %3 Pixel).")
                         .arg(name)
                         .arg(width)
                         .arg(height),
-                    QStringLiteral("%1 is too large (%2 x %3 pixels)").arg(name).arg(width).arg(height)};
+                    QStringLiteral("%1 has an invalid size of %2 x %3 pixels").arg(plain).arg(width).arg(height)};
+        case Code::TooLarge:
+            return {
+                QStringLiteral("Die Höhenkarte %1 ist mit %2 × %3 Pixeln zu groß.").arg(name).arg(width).arg(height),
+                QStringLiteral("%1 is too large (%2 x %3 pixels)").arg(plain).arg(width).arg(height)};
         case Code::BitDepth:
-            return {QStringLiteral(
-                        "Die Höhenkarte \"%1\" hat %2 Bit je Pixel; lesbar sind nur Bilder mit 24 Bit.")
+            return {QStringLiteral("Die Höhenkarte %1 hat %2 Bit je Pixel; lesbar sind nur Bilder mit 24 Bit.")
                         .arg(name)
                         .arg(bitsPerPixel),
                     QStringLiteral("%1 has %2 bits per pixel; only 24-bit bitmaps are height maps")
-                        .arg(name)
+                        .arg(plain)
                         .arg(bitsPerPixel)};
         case Code::Compressed:
             return {
-                QStringLiteral(
-                    "Die Höhenkarte \"%1\" ist komprimiert; lesbar sind nur unkomprimierte Bilder.")
-                    .arg(name),
+                QStringLiteral("Die Höhenkarte %1 ist komprimiert; lesbar sind nur unkomprimierte Bilder.").arg(name),
                 QStringLiteral("%1 is compressed (compression %2); only uncompressed bitmaps are height maps")
-                    .arg(name)
+                    .arg(plain)
                     .arg(compression)};
         case Code::Truncated:
-            return {QStringLiteral("Die Höhenkarte \"%1\" ist unvollständig.").arg(name),
-                    QStringLiteral("%1 is truncated: the pixel data ends early").arg(name)};
+            return {QStringLiteral("Die Höhenkarte %1 ist unvollständig: Die Bilddaten enden vorzeitig.").arg(name),
+                    QStringLiteral("%1 is truncated: the pixel data ends early").arg(plain)};
     }
-    return {QStringLiteral("Die Höhenkarte \"%1\" lässt sich nicht lesen.").arg(name),
-            QStringLiteral("%1 cannot be read").arg(name)};
+    return {QStringLiteral("Die Höhenkarte %1 lässt sich nicht lesen.").arg(name),
+            QStringLiteral("%1 cannot be read").arg(plain)};
 }
 
 namespace BmpFile {
@@ -189,18 +179,22 @@ BmpStatus readBmp(const QByteArray& bytes, HeightMap& map)
     return status;
 }
 
-LandscapeError readBmpFile(const QString& path, HeightMap& map)
+Failure readBmpFile(const QString& path, HeightMap& map)
 {
-    const QString name = nativeName(path);
-    const QFileInfo info(path);
-    if (!info.exists()) {
-        return {QStringLiteral("Die Höhenkarte \"%1\" wurde nicht gefunden.").arg(name),
-                QStringLiteral("height map %1 not found").arg(name)};
-    }
-    QFile file(path);
-    if (info.isDir() || !file.open(QIODevice::ReadOnly)) {
-        return {QStringLiteral("Die Höhenkarte \"%1\" lässt sich nicht öffnen.").arg(name),
-                QStringLiteral("cannot open height map %1: %2").arg(name, file.errorString())};
+    const QString name = Failure::quoted(path);
+    const QString plain = Failure::plain(path);
+    QFile file;
+    Failure::Reason why;
+    switch (FileBytes::openForReading(path, file, why)) {
+        case FileBytes::Opened::Yes:
+            break;
+        case FileBytes::Opened::Missing:
+            return {QStringLiteral("Die Höhenkarte %1 wurde nicht gefunden.").arg(name),
+                    QStringLiteral("height map %1 not found").arg(plain)};
+        case FileBytes::Opened::NotRegular:
+        case FileBytes::Opened::Refused:
+            return {QStringLiteral("Die Höhenkarte %1 lässt sich nicht öffnen: %2.").arg(name, why.german),
+                    QStringLiteral("cannot open height map %1: %2").arg(plain, why.english)};
     }
     // Mapping the file costs no memory of its own; reading it is the way out
     // for files that cannot be mapped, within what a map of the largest
@@ -213,10 +207,10 @@ LandscapeError readBmpFile(const QString& path, HeightMap& map)
         return status.error(path);
     }
     constexpr qint64 kLargestFile = 4096 + kMaxPixels * 4;
-    const QByteArray bytes = file.read(kLargestFile);
-    if (file.error() != QFileDevice::NoError) {
-        return {QStringLiteral("Die Höhenkarte \"%1\" lässt sich nicht lesen.").arg(name),
-                QStringLiteral("cannot read height map %1: %2").arg(name, file.errorString())};
+    QByteArray bytes;
+    if (!FileBytes::readUpTo(file, kLargestFile, bytes, why)) {
+        return {QStringLiteral("Die Höhenkarte %1 lässt sich nicht lesen: %2.").arg(name, why.german),
+                QStringLiteral("cannot read height map %1: %2").arg(plain, why.english)};
     }
     return readBmp(bytes, map).error(path);
 }
@@ -243,7 +237,7 @@ bool writeBmp(QIODevice& device, const HeightMap& map)
     put16(info + 12, 1);
     put16(info + 14, 24);
     put32(info + 20, static_cast<quint32>(imageSize));
-    if (device.write(header, sizeof header) != static_cast<qint64>(sizeof header))
+    if (!FileBytes::writeAll(device, header, sizeof header))
         return false;
 
     QByteArray row(rowSize, '\0');
@@ -256,7 +250,7 @@ bool writeBmp(QIODevice& device, const HeightMap& map)
             p[1] = static_cast<unsigned char>(v >> 8);
             p[2] = static_cast<unsigned char>(v);
         }
-        if (device.write(row) != rowSize)
+        if (!FileBytes::writeAll(device, row.constData(), rowSize))
             return false;
     }
     return true;

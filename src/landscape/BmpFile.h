@@ -1,7 +1,7 @@
 #pragma once
 
 #include "landscape/HeightMap.h"
-#include "landscape/LandscapeError.h"
+#include "support/Failure.h"
 
 #include <QByteArray>
 #include <QString>
@@ -32,8 +32,8 @@ struct BmpStatus {
     quint32 compression = 0;
 
     bool ok() const { return code == Code::Ok; }
-    // `path` names the file in the message.
-    LandscapeError error(const QString& path) const;
+    // `path` names the file in the texts.
+    Failure error(const QString& path) const;
 };
 
 namespace BmpFile {
@@ -45,12 +45,14 @@ inline constexpr qint64 kMaxSide = 65536;
 // Decodes a whole file held in memory. On failure `map` is left unchanged.
 BmpStatus readBmp(const QByteArray& bytes, HeightMap& map);
 
-// Reads a file; a missing or unreadable file is an error too. On failure `map` is left unchanged.
-LandscapeError readBmpFile(const QString& path, HeightMap& map);
+// Reads a file; a missing or unreadable file, and anything but a regular
+// file, is an error too. On failure `map` is left unchanged.
+Failure readBmpFile(const QString& path, HeightMap& map);
 
 // Writes a 24-bit bottom-up bitmap with a plain 40-byte info header, the form
 // EEP reads. Values above 16777215 cannot occur in a HeightMap that came from
-// the reader or the generator; they are stored clamped.
+// the reader or the generator; they are stored clamped. False when the
+// device refuses a write; its error then says why.
 bool writeBmp(QIODevice& device, const HeightMap& map);
 QByteArray encodeBmp(const HeightMap& map);
 

@@ -2,21 +2,17 @@
 
 #include "landscape/BmpFile.h"
 #include "support/EepPath.h"
+#include "support/FileBytes.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
 
 #ifdef Q_OS_UNIX
 #include <unistd.h>
 #endif
 
 namespace {
-
-QString native(const QString& path)
-{
-    return QDir::toNativeSeparators(path);
-}
 
 // An existing file named like `path` but for case, else `path` itself.
 QString existingOrAsWritten(const QString& path)
@@ -27,12 +23,12 @@ QString existingOrAsWritten(const QString& path)
     return QFileInfo::exists(resolved) ? resolved : path;
 }
 
-LandscapeError saveFailed(const HeightMapPaths& paths, const QString& germanReason,
-                          const QString& englishReason)
+// The German step names the file it failed on and ends in a full stop.
+Failure saveFailed(const HeightMapPaths& paths, const QString& germanStep, const QString& englishStep)
 {
-    return {QStringLiteral("Die Höhenkarte \"%1\" konnte nicht gespeichert werden: %2")
-                .arg(native(paths.heightMap), germanReason),
-            QStringLiteral("cannot save height map %1: %2").arg(native(paths.heightMap), englishReason)};
+    return {QStringLiteral("Die Höhenkarte %1 konnte nicht gespeichert werden: %2")
+                .arg(Failure::quoted(paths.heightMap), germanStep),
+            QStringLiteral("cannot save height map %1: %2").arg(Failure::plain(paths.heightMap), englishStep)};
 }
 
 const QString& unchangedGerman()
@@ -41,23 +37,47 @@ const QString& unchangedGerman()
     return text;
 }
 
+// Removes `path`; false with `why` set when it stays.
+bool removeFile(const QString& path, Failure::Reason& why)
+{
+    if (QFileInfo(path).isDir()) {
+        why = Failure::systemReason(EISDIR);
+        return false;
+    }
+    QFile file(path);
+    if (file.remove())
+        return true;
+    why = FileBytes::reasonAfter(file, errno);
+    return false;
+}
+
+bool renameFile(const QString& from, const QString& to, Failure::Reason& why)
+{
+    QFile file(from);
+    if (file.rename(to))
+        return true;
+    why = FileBytes::reasonAfter(file, errno);
+    return false;
+}
+
 // Writes the whole map and makes sure it reached the disk before the old map is touched.
-bool writeComplete(const QString& path, const HeightMap& map, QString& error)
+bool writeComplete(const QString& path, const HeightMap& map, Failure::Reason& why)
 {
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        error = file.errorString();
+    // Unbuffered, so that the write that fails is ours and its error the system's.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
+        why = FileBytes::reasonAfter(file, errno);
         return false;
     }
     if (!BmpFile::writeBmp(file, map) || !file.flush()) {
-        error = file.errorString();
+        why = FileBytes::reasonAfter(file, errno);
         file.close();
         QFile::remove(path);
         return false;
     }
 #ifdef Q_OS_UNIX
     if (::fsync(file.handle()) != 0) {
-        error = QStringLiteral("fsync failed");
+        why = Failure::systemReason(errno);
         file.close();
         QFile::remove(path);
         return false;
@@ -65,7 +85,7 @@ bool writeComplete(const QString& path, const HeightMap& map, QString& error)
 #endif
     file.close();
     if (file.error() != QFileDevice::NoError) {
-        error = file.errorString();
+        why = FileBytes::reasonAfter(file, errno);
         QFile::remove(path);
         return false;
     }
@@ -90,82 +110,84 @@ std::optional<HeightMapPaths> HeightMapPaths::forLayout(const QString& layout)
 
 namespace HeightMapFile {
 
-LandscapeError notALayout(const QString& path)
+Failure notALayout(const QString& path)
 {
-    return {QStringLiteral("Die Datei \"%1\" ist keine EEP-Anlage (*.anl3).").arg(native(path)),
-            QStringLiteral("%1 is not a layout file (*.anl3)").arg(native(path))};
+    return {QStringLiteral("Die Datei %1 ist keine EEP-Anlage (*.anl3).").arg(Failure::quoted(path)),
+            QStringLiteral("%1 is not a layout file (*.anl3)").arg(Failure::plain(path))};
 }
 
-LandscapeError open(const QString& layout, HeightMapPaths& paths, HeightMap& map)
+Failure open(const QString& layout, HeightMapPaths& paths, HeightMap& map)
 {
     const std::optional<HeightMapPaths> derived = HeightMapPaths::forLayout(layout);
     if (!derived)
         return notALayout(layout);
     HeightMap loaded;
-    const LandscapeError error = BmpFile::readBmpFile(derived->heightMap, loaded);
-    if (error.failed())
-        return error;
+    const Failure failure = BmpFile::readBmpFile(derived->heightMap, loaded);
+    if (failure.failed())
+        return failure;
     paths = *derived;
     map = std::move(loaded);
-    return LandscapeError::none();
+    return Failure();
 }
 
-LandscapeError save(const HeightMapPaths& paths, const HeightMap& map)
+Failure save(const HeightMapPaths& paths, const HeightMap& map)
 {
-    if (QFileInfo(paths.temporary).isDir() ||
-        (QFileInfo::exists(paths.temporary) && !QFile::remove(paths.temporary))) {
+    const QString temporary = Failure::quoted(paths.temporary);
+    const QString backup = Failure::quoted(paths.backup);
+    Failure::Reason why;
+    if (QFileInfo::exists(paths.temporary) && !removeFile(paths.temporary, why)) {
         return saveFailed(
-            paths,
-            QStringLiteral("Die Datei \"%1\" ist im Weg.").arg(native(paths.temporary)) + unchangedGerman(),
-            QStringLiteral("%1 is in the way").arg(native(paths.temporary)));
+            paths, QStringLiteral("Die Datei %1 ist im Weg (%2).").arg(temporary, why.german) + unchangedGerman(),
+            QStringLiteral("%1 is in the way: %2").arg(Failure::plain(paths.temporary), why.english));
     }
-    QString writeError;
-    if (!writeComplete(paths.temporary, map, writeError)) {
-        return saveFailed(
-            paths,
-            QStringLiteral("Die Datei \"%1\" lässt sich nicht schreiben.").arg(native(paths.temporary)) +
-                unchangedGerman(),
-            QStringLiteral("cannot write %1: %2").arg(native(paths.temporary), writeError));
+    if (!writeComplete(paths.temporary, map, why)) {
+        return saveFailed(paths,
+                          QStringLiteral("Die Datei %1 lässt sich nicht schreiben (%2).").arg(temporary, why.german) +
+                              unchangedGerman(),
+                          QStringLiteral("cannot write %1: %2").arg(Failure::plain(paths.temporary), why.english));
     }
 
     // A map that has gone since it was opened needs no backup, and the
     // backup of the save before stays then.
     const bool hadMap = QFileInfo::exists(paths.heightMap);
     if (hadMap) {
-        if (QFileInfo(paths.backup).isDir() ||
-            (QFileInfo::exists(paths.backup) && !QFile::remove(paths.backup))) {
-            QFile::remove(paths.temporary);
-            return saveFailed(paths,
-                              QStringLiteral("Die alte Sicherung \"%1\" lässt sich nicht löschen.")
-                                      .arg(native(paths.backup)) +
-                                  unchangedGerman(),
-                              QStringLiteral("cannot delete the old backup %1").arg(native(paths.backup)));
-        }
-        if (!QFile::rename(paths.heightMap, paths.backup)) {
+        if (QFileInfo::exists(paths.backup) && !removeFile(paths.backup, why)) {
             QFile::remove(paths.temporary);
             return saveFailed(
                 paths,
-                QStringLiteral("Die Sicherung \"%1\" lässt sich nicht anlegen.").arg(native(paths.backup)) +
+                QStringLiteral("Die alte Sicherung %1 lässt sich nicht löschen (%2).").arg(backup, why.german) +
                     unchangedGerman(),
-                QStringLiteral("cannot rename the height map to the backup %1").arg(native(paths.backup)));
+                QStringLiteral("cannot delete the old backup %1: %2").arg(Failure::plain(paths.backup), why.english));
+        }
+        if (!renameFile(paths.heightMap, paths.backup, why)) {
+            QFile::remove(paths.temporary);
+            return saveFailed(
+                paths,
+                QStringLiteral("Die Sicherung %1 lässt sich nicht anlegen (%2).").arg(backup, why.german) +
+                    unchangedGerman(),
+                QStringLiteral("cannot rename the height map to the backup %1: %2")
+                    .arg(Failure::plain(paths.backup), why.english));
         }
     }
-    if (QFile::rename(paths.temporary, paths.heightMap))
-        return LandscapeError::none();
+    if (renameFile(paths.temporary, paths.heightMap, why))
+        return Failure();
 
-    if (!hadMap || QFile::rename(paths.backup, paths.heightMap)) {
+    Failure::Reason restoreWhy;
+    if (!hadMap || renameFile(paths.backup, paths.heightMap, restoreWhy)) {
         QFile::remove(paths.temporary);
-        return saveFailed(paths,
-                          QStringLiteral("Die neue Datei lässt sich nicht an ihren Platz bringen.") +
-                              (hadMap ? unchangedGerman() : QString()),
-                          QStringLiteral("cannot rename %1 to the height map").arg(native(paths.temporary)));
+        return saveFailed(
+            paths,
+            QStringLiteral("Die neue Datei lässt sich nicht an ihren Platz bringen (%1).").arg(why.german) +
+                (hadMap ? unchangedGerman() : QString()),
+            QStringLiteral("cannot rename %1 to the height map: %2").arg(Failure::plain(paths.temporary), why.english));
     }
     return saveFailed(
         paths,
-        QStringLiteral("Die bisherige Höhenkarte liegt als Sicherung \"%1\" vor, die neue als \"%2\".")
-            .arg(native(paths.backup), native(paths.temporary)),
-        QStringLiteral("the old height map is now %1, the new one %2")
-            .arg(native(paths.backup), native(paths.temporary)));
+        QStringLiteral("Die neue Datei lässt sich nicht an ihren Platz bringen (%1). Die bisherige Höhenkarte "
+                       "liegt als Sicherung %2 vor, die neue als %3.")
+            .arg(why.german, backup, temporary),
+        QStringLiteral("cannot rename %1 to the height map: %2; the old height map is now %3, the new one %1")
+            .arg(Failure::plain(paths.temporary), why.english, Failure::plain(paths.backup)));
 }
 
 }  // namespace HeightMapFile

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "landscape/HeightMap.h"
-#include "landscape/LandscapeError.h"
+#include "support/Failure.h"
 
 #include <QString>
 #include <optional>
@@ -23,10 +23,10 @@ struct HeightMapPaths {
 namespace HeightMapFile {
 
 // What a chosen file that is no layout gets.
-LandscapeError notALayout(const QString& path);
+Failure notALayout(const QString& path);
 
 // Reads the height map of `layout`. On failure neither `paths` nor `map` change.
-LandscapeError open(const QString& layout, HeightMapPaths& paths, HeightMap& map);
+Failure open(const QString& layout, HeightMapPaths& paths, HeightMap& map);
 
 // Writes `map` as the layout's height map and keeps the previous map as the
 // only backup. The new map is written completely to the temporary file
@@ -35,6 +35,6 @@ LandscapeError open(const QString& layout, HeightMapPaths& paths, HeightMap& map
 // can be, so the layout always keeps a height map: the old one, or when even
 // that cannot be put back, the old one as the backup and the new one as the
 // temporary file, which the message names.
-LandscapeError save(const HeightMapPaths& paths, const HeightMap& map);
+Failure save(const HeightMapPaths& paths, const HeightMap& map);
 
 }  // namespace HeightMapFile

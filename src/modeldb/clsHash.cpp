@@ -2,15 +2,16 @@
 
 #include "support/Cp1252.h"
 #include "support/EepPath.h"
+#include "support/FileBytes.h"
 
 #include <QCryptographicHash>
 #include <QFile>
-#include <QFileInfo>
 #include <optional>
 
 namespace {
 
 constexpr qsizetype kPieceSize = 1024;
+constexpr qint64 kFileBlockSize = 64 * 1024;
 
 std::optional<QCryptographicHash::Algorithm> algorithmFor(qint32 algo)
 {
@@ -32,20 +33,23 @@ std::optional<QCryptographicHash::Algorithm> algorithmFor(qint32 algo)
     }
 }
 
+// The texts the digest service gives when it fails, kept for the window.
 const QString kCreateError = QStringLiteral("DLL gab Error aus. Hash-Objekt kann nicht erstellt werden! ") +
                              QStringLiteral("(CryptCreateHash API)");
-const QString kHashDataError =
-    QStringLiteral("DLL-Fehler: Daten konnten nicht in den Hash geschrieben werden ") +
-    QStringLiteral("(CryptHashData API)");
+
+Failure unknownAlgorithm(qint32 algo)
+{
+    return Failure(kCreateError, QStringLiteral("no hash algorithm with the identifier %1").arg(algo));
+}
 
 }  // namespace
 
 QString clsHash::StringHash(const QString& str, qint32 algo, const QString& separator)
 {
-    m_lastError.clear();
+    m_failure = Failure();
     const auto algorithm = algorithmFor(algo);
     if (!algorithm) {
-        m_lastError = kCreateError;
+        m_failure = unknownAlgorithm(algo);
         return QString();
     }
     QCryptographicHash hash(*algorithm);
@@ -58,22 +62,26 @@ QString clsHash::StringHash(const QString& str, qint32 algo, const QString& sepa
 
 QString clsHash::DigestFileToHexStr(const QString& FileName, qint32 algo, const QString& separator)
 {
-    m_lastError.clear();
-    const QString path = EepPath::resolveCaseInsensitive(FileName);
-    QFile file(path);
-    if (FileName.isEmpty() || QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly))
+    m_failure = Failure();
+    QFile file;
+    Failure::Reason why;
+    const FileBytes::Opened opened = FileBytes::openForReading(EepPath::resolveCaseInsensitive(FileName), file, why);
+    if (opened != FileBytes::Opened::Yes) {
+        m_failure = FileBytes::openFailure(FileName, opened, why);
         return QString();
+    }
     const auto algorithm = algorithmFor(algo);
     if (!algorithm) {
-        m_lastError = kCreateError;
+        m_failure = unknownAlgorithm(algo);
         return QString();
     }
     QCryptographicHash hash(*algorithm);
-    char block[kPieceSize];
+    // The size of the blocks does not change the digest.
+    char block[kFileBlockSize];
     for (;;) {
-        const qint64 read = file.read(block, kPieceSize);
+        const qint64 read = FileBytes::readSome(file, block, kFileBlockSize, why);
         if (read < 0) {
-            m_lastError = kHashDataError + QStringLiteral(": ") + file.errorString();
+            m_failure = FileBytes::readFailure(FileName, why);
             return QString();
         }
         if (read == 0)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/Failure.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -9,19 +11,22 @@
 class clsHash {
 public:
     // The digest of `str` in Windows-1252, fed in pieces of 1024 characters.
-    // "" with lastError() set for an algorithm we do not have.
+    // "" for an algorithm we do not have.
     QString StringHash(const QString& str, qint32 algo, const QString& separator);
 
-    // The digest of the file's bytes; "" when the file cannot be opened (not
-    // an error), and "" with lastError() set when it cannot be read to its end.
+    // The digest of the file's bytes; "" when it cannot be opened (the
+    // database stores "" then, so that is no error of the build) and when it
+    // cannot be read to its end. Only regular files are digested: a FIFO or
+    // a device would never end.
     QString DigestFileToHexStr(const QString& FileName, qint32 algo, const QString& separator);
 
-    // The description of the last failure ("" after a success).
-    QString lastError() const { return m_lastError; }
+    // Why the last digest is "": set by every call of the two above, empty
+    // after a success.
+    const Failure& failure() const { return m_failure; }
 
     // Each byte as two upper-case hexadecimal digits, `separator` between two bytes.
     static QString toHexText(const QByteArray& digest, const QString& separator);
 
 private:
-    QString m_lastError;
+    Failure m_failure;
 };

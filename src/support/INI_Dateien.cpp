@@ -6,7 +6,6 @@
 
 #include <QFileInfo>
 #include <QList>
-#include <QSaveFile>
 #include <optional>
 
 namespace {
@@ -113,22 +112,6 @@ qsizetype findKey(const QList<Line>& lines, const SectionRange& range, const QSt
     return -1;
 }
 
-bool loadForEdit(const QString& path, QByteArray& bytes)
-{
-    bytes.clear();
-    if (!QFileInfo::exists(path))
-        return true;
-    return FileBytes::read(path, bytes);
-}
-
-qint32 save(const QString& path, const QByteArray& bytes)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        return 0;
-    return 1;
-}
-
 // Starts a new line at the end of `bytes` when the last one has no line break.
 void endLastLine(QByteArray& bytes)
 {
@@ -171,7 +154,7 @@ QString ReadIniValueFromBytes(const QByteArray& bytes, const QString& section, c
 QString ReadIniValue(const QString& fileName, const QString& section, const QString& key)
 {
     QByteArray bytes;
-    if (!FileBytes::read(fileName, bytes))
+    if (FileBytes::read(fileName, bytes).failed())
         return QString();
     return ReadIniValueFromBytes(bytes, section, key);
 }
@@ -241,40 +224,55 @@ namespace {
 // Loads the file (a missing one reads as empty), edits it and saves it when
 // the edit changed something.
 template <typename Edit>
-qint32 editFile(const QString& fileName, bool createMissing, Edit edit)
+qint32 editFile(const QString& fileName, bool createMissing, Failure* failure, Edit edit)
 {
-    if (fileName.isEmpty())
+    const auto fail = [failure](const Failure& why) {
+        if (failure)
+            *failure = why;
         return 0;
+    };
+    if (failure)
+        *failure = Failure();
+    if (fileName.isEmpty()) {
+        return fail(Failure(QStringLiteral("Die INI-Datei lässt sich nicht ändern: Kein Dateiname angegeben."),
+                            QStringLiteral("cannot change the INI file: no file name given")));
+    }
     const QString path = EepPath::resolveCaseInsensitive(fileName);
-    if (!createMissing && !QFileInfo::exists(path))
+    const bool exists = QFileInfo::exists(path);
+    if (!createMissing && !exists)
         return 1;
     QByteArray bytes;
-    if (!loadForEdit(path, bytes))
-        return 0;
+    if (exists) {
+        const Failure unreadable = FileBytes::read(path, bytes);
+        if (unreadable.failed())
+            return fail(unreadable);
+    }
     const QByteArray edited = edit(bytes);
-    if (edited == bytes && QFileInfo::exists(path))
+    if (edited == bytes && exists)
         return 1;
-    return save(path, edited);
+    const Failure unwritten = FileBytes::write(path, edited);
+    if (unwritten.failed())
+        return fail(unwritten);
+    return 1;
 }
 
 }  // namespace
 
-qint32 WriteIniValue(const QString& fileName, const QString& section, const QString& key,
-                     const QString& value)
+qint32 WriteIniValue(const QString& fileName, const QString& section, const QString& key, const QString& value,
+                     Failure* failure)
 {
-    return editFile(fileName, true, [&](const QByteArray& bytes) {
-        return IniBytes::writeValue(bytes, section, key, value);
-    });
+    return editFile(fileName, true, failure,
+                    [&](const QByteArray& bytes) { return IniBytes::writeValue(bytes, section, key, value); });
 }
 
-qint32 DeleteIniKey(const QString& fileName, const QString& section, const QString& key)
+qint32 DeleteIniKey(const QString& fileName, const QString& section, const QString& key, Failure* failure)
 {
-    return editFile(fileName, false,
+    return editFile(fileName, false, failure,
                     [&](const QByteArray& bytes) { return IniBytes::deleteKey(bytes, section, key); });
 }
 
-qint32 DeleteIniSection(const QString& fileName, const QString& section)
+qint32 DeleteIniSection(const QString& fileName, const QString& section, Failure* failure)
 {
-    return editFile(fileName, false,
+    return editFile(fileName, false, failure,
                     [&](const QByteArray& bytes) { return IniBytes::deleteSection(bytes, section); });
 }

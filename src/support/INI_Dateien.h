@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/Failure.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -22,14 +24,15 @@ QString& TrimIniValue(QString& text);
 // Writes `key=value` into the first section of that name: an existing key
 // line is replaced, a new one goes after the section's last line, a missing
 // section is appended, a missing file created. Every other byte of the file
-// stays as it was. Non-zero on success.
-qint32 WriteIniValue(const QString& fileName, const QString& section, const QString& key,
-                     const QString& value);
+// stays as it was. Non-zero on success; on failure `failure` (when given)
+// says why, and it is empty after a success.
+qint32 WriteIniValue(const QString& fileName, const QString& section, const QString& key, const QString& value,
+                     Failure* failure = nullptr);
 // Removes the key's line from the first section of that name. Non-zero on
 // success, also when there was nothing to remove.
-qint32 DeleteIniKey(const QString& fileName, const QString& section, const QString& key);
+qint32 DeleteIniKey(const QString& fileName, const QString& section, const QString& key, Failure* failure = nullptr);
 // Removes the first section of that name with all its lines.
-qint32 DeleteIniSection(const QString& fileName, const QString& section);
+qint32 DeleteIniSection(const QString& fileName, const QString& section, Failure* failure = nullptr);
 
 // The edits of the three functions above on a file's bytes.
 namespace IniBytes {

@@ -2,11 +2,11 @@
 
 #include "support/Cp1252.h"
 #include "support/EepPath.h"
+#include "support/FileBytes.h"
 #include "support/INI_Dateien.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 
@@ -367,22 +367,28 @@ QString clsIniFile::normalisedText() const
     return text;
 }
 
-bool clsIniFile::IniFileWrite(qint32& ErrNumber, QString& ErrDescription)
+bool clsIniFile::IniFileWrite(qint32& ErrNumber, QString& ErrDescription, Failure* failure)
 {
-    if (m_fileName.isEmpty()) {
-        ErrNumber = kFileNotFound;
-        ErrDescription = QStringLiteral("Kein Dateiname angegeben");
+    const auto fail = [&](qint32 number, const Failure& why) {
+        ErrNumber = number;
+        ErrDescription = why.german();
+        if (failure)
+            *failure = why;
         return false;
+    };
+    if (m_fileName.isEmpty()) {
+        return fail(kFileNotFound,
+                    Failure(QStringLiteral("Die INI-Datei lässt sich nicht speichern: Kein Dateiname angegeben."),
+                            QStringLiteral("cannot write the INI file: no file name given")));
     }
     // Written to a temporary file and then swapped in, so a failed write
     // never leaves the user's file half written.
-    QSaveFile file(EepPath::resolveCaseInsensitive(m_fileName));
-    if (!file.open(QIODevice::WriteOnly) || file.write(Cp1252::encode(normalisedText())) < 0 ||
-        !file.commit()) {
-        ErrNumber = kFileAccessError;
-        ErrDescription = file.errorString();
-        return false;
-    }
+    const Failure written =
+        FileBytes::write(EepPath::resolveCaseInsensitive(m_fileName), Cp1252::encode(normalisedText()));
+    if (written.failed())
+        return fail(kFileAccessError, written);
+    if (failure)
+        *failure = Failure();
     m_changed = false;
     return true;
 }

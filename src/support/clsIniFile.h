@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/Failure.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -73,9 +75,12 @@ public:
     bool RenameProfile(const QString& SectionName, const QString& OldKey, const QString& NewKey);
     bool RemoveProfile(const QString& SectionName, const QString& Key);
 
-    // Writes IniFileName in the normalised layout; on failure the system's
-    // error goes to the out-parameters and Changed stays set.
-    bool IniFileWrite(qint32& ErrNumber, QString& ErrDescription);
+    // Writes IniFileName in the normalised layout. On failure Changed stays
+    // set, ErrNumber is 53 without a file name and 75 for an error of the
+    // system, and ErrDescription the German text of the failure, which names
+    // the file and the system's reason; `failure` (when given) receives the
+    // failure whole, and is empty after a success.
+    bool IniFileWrite(qint32& ErrNumber, QString& ErrDescription, Failure* failure = nullptr);
 
     // The text IniFileWrite would write.
     QString normalisedText() const;

@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace {
 
 TestEnvironment::ProcessResult cli(const QStringList& arguments, const QStringList& environment = {})
@@ -126,4 +128,19 @@ TEST_F(Cli, EepFindsAnInstallationInAWinePrefix)
     const auto overridden = cli({QStringLiteral("eep"), QStringLiteral("--resbase"), copy.path()},
                                 {QStringLiteral("WINEPREFIX=") + prefix.path()});
     EXPECT_EQ(fields(overridden.out).value("respfad"), copy.path());
+}
+
+// A FIFO where Wine keeps system.reg must not hold the command.
+TEST_F(Cli, EepDoesNotWaitOnAFifoInTheWinePrefix)
+{
+    QTemporaryDir prefix;
+    ASSERT_EQ(::mkfifo(QFile::encodeName(QDir(prefix.path()).filePath(QStringLiteral("system.reg"))).constData(), 0600),
+              0);
+    const auto result = TestEnvironment::run(QStringLiteral("TRASSOMAT_CLI"), {QStringLiteral("eep")}, 10000,
+                                             {QStringLiteral("WINEPREFIX=") + prefix.path()});
+    ASSERT_EQ(result.exitCode, 0) << qPrintable(result.err);
+    EXPECT_EQ(fields(result.out).value("respfad"), QString());
+    EXPECT_EQ(result.err, QStringLiteral("trassomat-cli: warning: cannot read the Wine registry: %1: not a regular "
+                                         "file (a FIFO)\n")
+                              .arg(QDir(prefix.path()).filePath(QStringLiteral("system.reg"))));
 }

@@ -1,6 +1,7 @@
 // trassomat-cli gsb, mod2, ini and md5 run as processes on fixture files.
 
 #include "EepFileBuilders.h"
+#include "FileTraps.h"
 #include "TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -118,7 +119,7 @@ TEST(ReaderCommands, Md5OfFilesAndTexts)
     EXPECT_EQ(r.out, QStringLiteral("CFCD208495D565EF66E7DFF9F98764DA\n"));
     r = cli({"md5", dir.filePath("fehlt")});
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_TRUE(r.err.contains("cannot open")) << r.err.toStdString();
+    EXPECT_EQ(r.err, QStringLiteral("trassomat-cli md5: %1: file not found\n").arg(dir.filePath("fehlt")));
     EXPECT_EQ(cli({"md5"}).exitCode, 2);
     EXPECT_EQ(cli({"md5", "--text"}).exitCode, 2);
 }
@@ -156,4 +157,29 @@ TEST(ReaderCommands, DamagedOrMissingFilesFailWithAPreciseMessage)
     }
     EXPECT_EQ(cli({"gsb"}).exitCode, 2);
     EXPECT_EQ(cli({"mod2", "a", "b"}).exitCode, 2);
+}
+
+// Every reader command refuses what is no regular file with the system's
+// reason, and none waits on a FIFO or reads a device without end.
+TEST(ReaderCommands, WhatIsNoRegularFileIsRefusedWithTheReason)
+{
+    QTemporaryDir dir;
+    const FileTraps traps(dir.path(), QStringLiteral(".ini"));
+    for (const char* command : {"gsb", "mod2", "ini", "md5"}) {
+        for (const FileTraps::Trap& trap : traps.traps()) {
+            QStringList arguments = {QString::fromLatin1(command), trap.path};
+            if (arguments[0] == QLatin1String("ini"))
+                arguments << "FileInfo"
+                          << "Name_GER";
+            const auto r = TestEnvironment::run("TRASSOMAT_CLI", arguments, 10000);
+            EXPECT_EQ(r.exitCode, 1) << command << ", " << trap.name;
+            EXPECT_TRUE(r.out.isEmpty()) << command << ", " << trap.name;
+            const QString start = QStringLiteral("trassomat-cli %1: %2: ").arg(QLatin1String(command), trap.path);
+            EXPECT_TRUE(r.err.startsWith(start) && r.err.endsWith(trap.english + QStringLiteral("\n")))
+                << command << ", " << trap.name << ": " << r.err.toStdString();
+        }
+    }
+    const auto device = TestEnvironment::run("TRASSOMAT_CLI", {"md5", "/dev/zero"}, 10000);
+    EXPECT_EQ(device.exitCode, 1);
+    EXPECT_EQ(device.err, QStringLiteral("trassomat-cli md5: /dev/zero: not a regular file (a device)\n"));
 }

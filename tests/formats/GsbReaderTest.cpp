@@ -34,7 +34,8 @@ struct Read {
     bool ok = false;
     GsbFile file;
     GsbElementList elements;
-    QString error;
+    QString error;  // the English text
+    QString german;
 };
 
 Read read(const QByteArray& bytes)
@@ -42,7 +43,10 @@ Read read(const QByteArray& bytes)
     Read result;
     InitGsbFile(result.file);
     result.elements.append(GsbElement());  // a stale list must be replaced
-    result.ok = ReadGSBData(bytes, result.file, result.elements, &result.error);
+    Failure failure;
+    result.ok = ReadGSBData(bytes, result.file, result.elements, &failure);
+    result.error = failure.english();
+    result.german = failure.german();
     return result;
 }
 
@@ -179,6 +183,10 @@ TEST(GsbReader, RejectsEveryFileThatEndsInsideARecord)
         ASSERT_FALSE(r.ok) << "length " << length;
         EXPECT_TRUE(r.elements.isEmpty());
         EXPECT_FALSE(r.error.isEmpty());
+        // The first nine bytes are the tag.
+        EXPECT_TRUE(r.german.startsWith(length < 9 ? QStringLiteral("Die Datei lässt sich nicht lesen: Sie ist zu kurz")
+                                                   : QStringLiteral("Die Datei ist beschädigt: Sie endet bei Byte ")))
+            << r.german.toStdString();
     }
     EXPECT_TRUE(read(whole.left(structureEnd)).ok);
 }
@@ -248,10 +256,13 @@ TEST(GsbReader, ReadsFilesByPathWithoutRegardToCase)
     GsbElementList elements;
     EXPECT_TRUE(ReadGSB(dir.filePath("signale/mast.gsb"), file, elements));
     EXPECT_EQ(elements.size(), 4);
-    QString error;
-    EXPECT_FALSE(ReadGSB(dir.filePath("fehlt.gsb"), file, elements, &error));
+    Failure failure;
+    EXPECT_FALSE(ReadGSB(dir.filePath("fehlt.gsb"), file, elements, &failure));
     EXPECT_TRUE(elements.isEmpty());
-    EXPECT_EQ(error, QStringLiteral("file not found"));
+    EXPECT_EQ(failure.english(), dir.filePath("fehlt.gsb") + QStringLiteral(": file not found"));
+    EXPECT_EQ(failure.german(), QStringLiteral("Die Datei „%1“ wurde nicht gefunden.").arg(dir.filePath("fehlt.gsb")));
+    EXPECT_TRUE(ReadGSB(dir.filePath("signale/mast.gsb"), file, elements, &failure));
+    EXPECT_FALSE(failure.failed());
     EXPECT_FALSE(ReadGSB(dir.path(), file, elements));
 }
 

@@ -38,13 +38,17 @@ Mod2Spec meshWith(QList<Mod2ItemSpec> items)
 struct Read {
     bool ok = false;
     Mod2File file;
-    QString error;
+    QString error;  // the English text
+    QString german;
 };
 
 Read read(const QByteArray& bytes)
 {
     Read r;
-    r.ok = ReadMOD2Data(bytes, r.file, &r.error);
+    Failure failure;
+    r.ok = ReadMOD2Data(bytes, r.file, &failure);
+    r.error = failure.english();
+    r.german = failure.german();
     return r;
 }
 
@@ -157,6 +161,9 @@ TEST(Mod2Reader, RejectsEveryFileThatEndsInsideARecord)
         const Read r = read(whole.left(length));
         ASSERT_FALSE(r.ok) << "length " << length;
         EXPECT_FALSE(r.error.isEmpty());
+        EXPECT_TRUE(r.german.startsWith(length == 0 ? QStringLiteral("Die Datei lässt sich nicht lesen: Sie ist leer.")
+                                                    : QStringLiteral("Die Datei ist beschädigt: Sie endet bei Byte ")))
+            << r.german.toStdString();
     }
     EXPECT_TRUE(read(whole).ok);
 }
@@ -203,7 +210,7 @@ TEST(Mod2Reader, ReadsFilesByPath)
     Mod2File file;
     EXPECT_TRUE(ReadMOD2(dir.filePath("modelle/netz.mod2"), file));
     EXPECT_EQ(file.groups.value(0).items.value(0).textureId, 5);
-    QString error;
-    EXPECT_FALSE(ReadMOD2(dir.filePath("fehlt.mod2"), file, &error));
-    EXPECT_EQ(error, QStringLiteral("file not found"));
+    Failure failure;
+    EXPECT_FALSE(ReadMOD2(dir.filePath("fehlt.mod2"), file, &failure));
+    EXPECT_EQ(failure.english(), dir.filePath("fehlt.mod2") + QStringLiteral(": file not found"));
 }

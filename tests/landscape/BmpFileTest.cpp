@@ -1,5 +1,6 @@
 #include "landscape/BmpFile.h"
 
+#include "FileTraps.h"
 #include "LandscapeFixtures.h"
 
 #include <gtest/gtest.h>
@@ -137,12 +138,11 @@ TEST(BmpFile, MessagesNameTheFileAndTheProblem)
 {
     BmpStatus status;
     decode(bmpBytes(patternMap(2, 2), {.bitsPerPixel = 8}), &status);
-    const LandscapeError error = status.error(QStringLiteral("/tmp/HafenH.bmp"));
+    const Failure error = status.error(QStringLiteral("/tmp/HafenH.bmp"));
     EXPECT_EQ(
-        error.german,
-        QStringLiteral(
-            "Die Höhenkarte \"/tmp/HafenH.bmp\" hat 8 Bit je Pixel; lesbar sind nur Bilder mit 24 Bit."));
-    EXPECT_EQ(error.english,
+        error.german(),
+        QStringLiteral("Die Höhenkarte „/tmp/HafenH.bmp“ hat 8 Bit je Pixel; lesbar sind nur Bilder mit 24 Bit."));
+    EXPECT_EQ(error.english(),
               QStringLiteral("/tmp/HafenH.bmp has 8 bits per pixel; only 24-bit bitmaps are height maps"));
 }
 
@@ -179,11 +179,31 @@ TEST(BmpFile, FilesOnDisk)
     EXPECT_EQ(read, map);
 
     HeightMap untouched = map;
-    const LandscapeError missing = BmpFile::readBmpFile(dir.filePath(QStringLiteral("none.bmp")), untouched);
-    EXPECT_TRUE(missing.german.contains(QStringLiteral("wurde nicht gefunden")));
-    EXPECT_TRUE(missing.english.contains(QStringLiteral("not found")));
-    EXPECT_TRUE(BmpFile::readBmpFile(dir.path(), untouched).german.contains(QStringLiteral("nicht öffnen")));
+    const QString none = dir.filePath(QStringLiteral("none.bmp"));
+    const Failure missing = BmpFile::readBmpFile(none, untouched);
+    EXPECT_EQ(missing.german(), QStringLiteral("Die Höhenkarte „%1“ wurde nicht gefunden.").arg(none));
+    EXPECT_EQ(missing.english(), QStringLiteral("height map %1 not found").arg(none));
+    EXPECT_TRUE(BmpFile::readBmpFile(dir.path(), untouched).german().contains(QStringLiteral("nicht öffnen")));
     ASSERT_TRUE(fixtures::writeFile(path, QByteArray()));
-    EXPECT_TRUE(BmpFile::readBmpFile(path, untouched).german.contains(QStringLiteral("keine BMP-Datei")));
+    EXPECT_TRUE(BmpFile::readBmpFile(path, untouched).german().contains(QStringLiteral("keine BMP-Datei")));
     EXPECT_EQ(untouched, map);
+}
+
+// What stands where the map should be is refused with the system's reason,
+// before anything could wait on a FIFO.
+TEST(BmpFile, AnythingButARegularFileIsRefusedWithTheReason)
+{
+    QTemporaryDir dir;
+    const FileTraps traps(dir.path(), QStringLiteral("H.bmp"));
+    const HeightMap map = patternMap(3, 2);
+    for (const FileTraps::Trap& trap : traps.traps()) {
+        HeightMap untouched = map;
+        const Failure failure = BmpFile::readBmpFile(trap.path, untouched);
+        EXPECT_EQ(failure.german().toStdString(), QStringLiteral("Die Höhenkarte „%1“ lässt sich nicht öffnen: %2.")
+                                                      .arg(trap.path, trap.german)
+                                                      .toStdString());
+        EXPECT_EQ(failure.english().toStdString(),
+                  QStringLiteral("cannot open height map %1: %2").arg(trap.path, trap.english).toStdString());
+        EXPECT_EQ(untouched, map) << trap.name;
+    }
 }

@@ -1,6 +1,7 @@
 #include "landscape/BmpFile.h"
 #include "landscape/HeightMapFile.h"
 
+#include "FileTraps.h"
 #include "LandscapeFixtures.h"
 
 #include <gtest/gtest.h>
@@ -64,13 +65,11 @@ TEST(HeightMapFile, OpenReadsTheMapAndFailuresChangeNothing)
     const HeightMapPaths before = paths;
     const QString noMap = dir.filePath(QStringLiteral("Leer.anl3"));
     fixtures::writeFile(noMap, QByteArray("x"));
-    const LandscapeError missing = HeightMapFile::open(noMap, paths, read);
-    EXPECT_TRUE(missing.german.contains(QStringLiteral("LeerH.bmp")));
-    const LandscapeError wrongName =
-        HeightMapFile::open(dir.filePath(QStringLiteral("HafenH.bmp")), paths, read);
-    EXPECT_EQ(wrongName.german,
-              QStringLiteral("Die Datei \"%1\" ist keine EEP-Anlage (*.anl3).")
-                  .arg(QDir::toNativeSeparators(dir.filePath(QStringLiteral("HafenH.bmp")))));
+    const Failure missing = HeightMapFile::open(noMap, paths, read);
+    EXPECT_TRUE(missing.german().contains(QStringLiteral("LeerH.bmp")));
+    const Failure wrongName = HeightMapFile::open(dir.filePath(QStringLiteral("HafenH.bmp")), paths, read);
+    EXPECT_EQ(wrongName.german(), QStringLiteral("Die Datei „%1“ ist keine EEP-Anlage (*.anl3).")
+                                      .arg(QDir::toNativeSeparators(dir.filePath(QStringLiteral("HafenH.bmp")))));
     EXPECT_EQ(paths.heightMap, before.heightMap);
     EXPECT_EQ(read, map);
 }
@@ -132,20 +131,23 @@ TEST_F(HeightMapSave, FailingHalfWayLosesNothing)
         const char* name;
         QString blocked;
         QString german;
+        QString english;
     };
     const Case cases[] = {
-        {"temporary file cannot be written", paths.temporary, QStringLiteral("ist im Weg")},
-        {"old backup cannot be deleted", paths.backup, QStringLiteral("lässt sich nicht löschen")},
+        {"temporary file cannot be written", paths.temporary, QStringLiteral("ist im Weg (Das ist ein Ordner)"),
+         QStringLiteral("is in the way: Is a directory")},
+        {"old backup cannot be deleted", paths.backup, QStringLiteral("lässt sich nicht löschen (Das ist ein Ordner)"),
+         QStringLiteral("cannot delete the old backup %1: Is a directory").arg(paths.backup)},
     };
     for (const Case& c : cases) {
         if (c.blocked == paths.backup)
             QFile::remove(paths.backup);
         ASSERT_TRUE(QDir().mkpath(c.blocked + QStringLiteral("/inside"))) << c.name;
-        const LandscapeError error = HeightMapFile::save(paths, second);
+        const Failure error = HeightMapFile::save(paths, second);
         EXPECT_TRUE(error.failed()) << c.name;
-        EXPECT_TRUE(error.german.contains(c.german)) << c.name << " " << error.german.toStdString();
-        EXPECT_TRUE(error.german.endsWith(QStringLiteral("Die bisherige Höhenkarte ist unverändert.")));
-        EXPECT_FALSE(error.english.isEmpty());
+        EXPECT_TRUE(error.german().contains(c.german)) << c.name << " " << error.german().toStdString();
+        EXPECT_TRUE(error.german().endsWith(QStringLiteral("Die bisherige Höhenkarte ist unverändert.")));
+        EXPECT_TRUE(error.english().contains(c.english)) << c.name << " " << error.english().toStdString();
         // The map is the one saved before, and nothing of the failed save is left.
         EXPECT_EQ(readFile(paths.heightMap), savedBytes) << c.name;
         if (c.blocked != paths.temporary) {
@@ -161,12 +163,35 @@ TEST_F(HeightMapSave, FailingHalfWayLosesNothing)
     EXPECT_EQ(readFile(paths.backup), savedBytes);
 }
 
+// A disk that fills up while the new map is written: the system's reason,
+// and the old map as it was.
+TEST_F(HeightMapSave, AFullDiskSaysSoAndLosesNothing)
+{
+    Failure error;
+    {
+        const FileSizeLimit limit(60);
+        error = HeightMapFile::save(paths, second);
+    }
+    EXPECT_EQ(error.german().toStdString(),
+              QStringLiteral("Die Höhenkarte „%1“ konnte nicht gespeichert werden: Die Datei „%2“ "
+                             "lässt sich nicht schreiben (Die Datei ist zu groß). Die bisherige "
+                             "Höhenkarte ist unverändert.")
+                  .arg(paths.heightMap, paths.temporary)
+                  .toStdString());
+    EXPECT_EQ(error.english().toStdString(),
+              QStringLiteral("cannot save height map %1: cannot write %2: File too large")
+                  .arg(paths.heightMap, paths.temporary)
+                  .toStdString());
+    EXPECT_EQ(readFile(paths.heightMap), originalBytes);
+    EXPECT_EQ(files(), QStringList({"Hafen.anl3", "HafenH.bmp"}));
+}
+
 TEST_F(HeightMapSave, ReadOnlyFolderLosesNothing)
 {
     if (::geteuid() == 0)
         GTEST_SKIP() << "root writes into read-only folders; the blocked-path cases cover the failure";
     QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-    const LandscapeError error = HeightMapFile::save(paths, first);
+    const Failure error = HeightMapFile::save(paths, first);
     QFile::setPermissions(dir.path(),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     EXPECT_TRUE(error.failed());

@@ -8,6 +8,7 @@
 #include "support/MemoryRegistry.h"
 #include "support/SettingsStore.h"
 
+#include "FileTraps.h"
 #include "LandscapeFixtures.h"
 
 #include <gtest/gtest.h>
@@ -290,6 +291,25 @@ TEST_F(LandscapeTabTest, FailedOpenShowsWhyAndKeepsTheOpenLayout)
     click(saveButton());
     EXPECT_EQ(dialogs.messages.last().text, QStringLiteral("Datei gespeichert"));
     EXPECT_EQ(readFile(dir.filePath(QStringLiteral("HafenH.bmp"))), BmpFile::encodeBmp(tab->heightMap()));
+}
+
+// The window shows the German text of the failure whose English text the
+// terrain command prints (TerrainCommandTest).
+TEST_F(LandscapeTabTest, AMapThatIsNoRegularFileIsRefusedWithTheSystemsReason)
+{
+    const FileTraps traps(dir.path(), QStringLiteral("H.bmp"));
+    for (const FileTraps::Trap& trap : traps.traps()) {
+        dialogs.messages.clear();
+        open(trap.path.chopped(5) + QStringLiteral(".anl3"));
+        ASSERT_EQ(dialogs.messages.size(), 1) << trap.name;
+        EXPECT_EQ(dialogs.messages[0].text.toStdString(),
+                  QStringLiteral("Die Höhenkarte „%1“ lässt sich nicht öffnen: %2.")
+                      .arg(trap.path, trap.german)
+                      .toStdString());
+        EXPECT_EQ(dialogs.messages[0].icon, UserDialogs::Icon::Error) << trap.name;
+        EXPECT_FALSE(tab->openedLayout()) << trap.name;
+        EXPECT_FALSE(changeButton()->isEnabled()) << trap.name;
+    }
 }
 
 TEST_F(LandscapeTabTest, FailedSaveSaysSoInsteadOfSaved)

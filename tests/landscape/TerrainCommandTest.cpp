@@ -2,6 +2,7 @@
 #include "landscape/TerrainGenerator.h"
 #include "TestEnvironment.h"
 
+#include "FileTraps.h"
 #include "LandscapeFixtures.h"
 
 #include <gtest/gtest.h>
@@ -106,6 +107,24 @@ TEST_F(TerrainCommand, UsageErrorsChangeNothing)
     }
     EXPECT_EQ(readFile(mapPath), before);
     EXPECT_FALSE(QFileInfo::exists(backupPath));
+}
+
+// The command line prints the English text of the failure whose German text
+// the window shows (LandscapeTabTest); a FIFO must not hold it.
+TEST_F(TerrainCommand, AMapThatIsNoRegularFileIsRefusedWithTheSystemsReason)
+{
+    const FileTraps traps(dir.path(), QStringLiteral("H.bmp"));
+    for (const FileTraps::Trap& trap : traps.traps()) {
+        const auto result = TestEnvironment::run(
+            QStringLiteral("TRASSOMAT_CLI"),
+            {QStringLiteral("terrain"), trap.path.chopped(5) + QStringLiteral(".anl3"), "--seed", "1"}, 20000);
+        EXPECT_EQ(result.exitCode, 1) << trap.name;
+        EXPECT_EQ(result.err.toStdString(), QStringLiteral("trassomat-cli terrain: cannot open height map %1: %2\n")
+                                                .arg(trap.path, trap.english)
+                                                .toStdString());
+        EXPECT_TRUE(result.out.isEmpty()) << trap.name;
+    }
+    EXPECT_EQ(readFile(mapPath), fixtures::bmpBytes(original));
 }
 
 TEST_F(TerrainCommand, UnreadableInputFailsWithoutWriting)

@@ -1,5 +1,6 @@
-#include "modeldb/clsHash.h"
 #include "EepFileBuilders.h"
+#include "FileTraps.h"
+#include "modeldb/clsHash.h"
 
 #include <gtest/gtest.h>
 #include <QTemporaryDir>
@@ -51,23 +52,40 @@ TEST(Hash, FileDigestsCoverExactlyTheFilesBytes)
               QStringLiteral("FD61FE62BAF03B637FDF6FF3C11EA0AB"));
 }
 
-TEST(Hash, FilesThatCannotBeOpenedGiveAnEmptyDigestWithoutError)
+// The database stores "" for such a file; failure() says why, in German for
+// the window and in English for the command line.
+TEST(Hash, FilesThatCannotBeOpenedGiveAnEmptyDigestAndTheReason)
 {
     QTemporaryDir dir;
+    const FileTraps traps(dir.path(), QStringLiteral(".gsb"));
     clsHash hash;
-    EXPECT_EQ(hash.DigestFileToHexStr(dir.filePath("fehlt.gsb"), kMd5, ""), QString());
-    EXPECT_EQ(hash.DigestFileToHexStr(dir.path(), kMd5, ""), QString());
+    for (const FileTraps::Trap& trap : traps.traps()) {
+        EXPECT_EQ(hash.DigestFileToHexStr(trap.path, kMd5, ""), QString()) << trap.name;
+        EXPECT_EQ(
+            hash.failure().german().toStdString(),
+            QStringLiteral("Die Datei „%1“ lässt sich nicht öffnen: %2.").arg(trap.path, trap.german).toStdString());
+        EXPECT_TRUE(hash.failure().english().startsWith(trap.path + QStringLiteral(": "))) << trap.name;
+        EXPECT_TRUE(hash.failure().english().endsWith(trap.english)) << hash.failure().english().toStdString();
+    }
+    const QString missing = dir.filePath("fehlt.gsb");
+    EXPECT_EQ(hash.DigestFileToHexStr(missing, kMd5, ""), QString());
+    EXPECT_EQ(hash.failure().german(), QStringLiteral("Die Datei „%1“ wurde nicht gefunden.").arg(missing));
+    EXPECT_EQ(hash.failure().english(), missing + QStringLiteral(": file not found"));
     EXPECT_EQ(hash.DigestFileToHexStr("", kMd5, ""), QString());
-    EXPECT_TRUE(hash.lastError().isEmpty());
+    EXPECT_TRUE(hash.failure().failed());
+
+    ASSERT_TRUE(EepFileBuilders::writeFile(dir.filePath("leer.bin"), {}));
+    EXPECT_FALSE(hash.DigestFileToHexStr(dir.filePath("leer.bin"), kMd5, "").isEmpty());
+    EXPECT_FALSE(hash.failure().failed());
 }
 
 TEST(Hash, AnUnknownAlgorithmFailsWithTheServicesMessage)
 {
     clsHash hash;
     EXPECT_EQ(hash.StringHash("0", 99, ""), QString());
-    EXPECT_EQ(
-        hash.lastError(),
-        QStringLiteral("DLL gab Error aus. Hash-Objekt kann nicht erstellt werden! (CryptCreateHash API)"));
+    EXPECT_EQ(hash.failure().german(),
+              QStringLiteral("DLL gab Error aus. Hash-Objekt kann nicht erstellt werden! (CryptCreateHash API)"));
+    EXPECT_EQ(hash.failure().english(), QStringLiteral("no hash algorithm with the identifier 99"));
     EXPECT_FALSE(hash.StringHash("0", kMd5, "").isEmpty());
-    EXPECT_TRUE(hash.lastError().isEmpty());
+    EXPECT_FALSE(hash.failure().failed());
 }

@@ -6,6 +6,11 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "FileTraps.h"
+
+#include <functional>
+#include <sys/stat.h>
+
 namespace {
 
 // Shaped like the files Wine writes: header, relative-to comment, #arch,
@@ -180,4 +185,33 @@ TEST(WineRegistry, DamagedPrefixFileIsReported)
     QString error;
     EXPECT_FALSE(wine.load(prefix.path(), &error));
     EXPECT_TRUE(error.contains(QStringLiteral("system.reg"))) << qPrintable(error);
+}
+
+// A FIFO, a folder or a link loop where system.reg should be: refused with
+// the reason instead of waiting for a writer or calling it missing.
+TEST(WineRegistry, APrefixFileThatIsNoRegularFileIsRefused)
+{
+    QTemporaryDir prefix;
+    const QString path = QDir(prefix.path()).filePath(QStringLiteral("system.reg"));
+    const struct {
+        const char* name;
+        std::function<bool()> make;
+        QString error;
+    } cases[] = {
+        {"FIFO", [&] { return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0; },
+         path + QStringLiteral(": not a regular file (a FIFO)")},
+        {"folder", [&] { return QDir().mkpath(path); }, path + QStringLiteral(": not a regular file (a directory)")},
+        {"link loop", [&] { return QFile::link(path, path); },
+         path + QStringLiteral(": cannot open file: Too many levels of symbolic links")},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(c.make()) << c.name;
+        const FifoReleaser releaser(path);
+        WineRegistry wine;
+        QString error;
+        EXPECT_FALSE(wine.load(prefix.path(), &error)) << c.name;
+        EXPECT_EQ(error.toStdString(), c.error.toStdString());
+        QFile::remove(path);
+        QDir(path).removeRecursively();
+    }
 }

@@ -1,9 +1,12 @@
 #include "EepFileBuilders.h"
+#include "FileTraps.h"
 #include "support/clsIniFile.h"
 
 #include <gtest/gtest.h>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <optional>
 
 using EepFileBuilders::iniFile;
 
@@ -192,6 +195,52 @@ TEST(IniFile, AFailedWriteKeepsChangedAndTheFile)
     EXPECT_NE(number, 0);
     EXPECT_FALSE(description.isEmpty());
     EXPECT_TRUE(ini.Changed());
+}
+
+// Why a write failed, in German for the window and in English for the
+// command line; the file stays as it was.
+TEST(IniFile, AFailedWriteSaysWhyAndKeepsTheFile)
+{
+    QTemporaryDir dir;
+    const QString kept = dir.filePath("Alt.ini");
+    ASSERT_TRUE(EepFileBuilders::writeFile(kept, "[A]\r\nk=alt\r\n"));
+    const QString folder = dir.filePath("Ordner.ini");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const struct {
+        const char* name;
+        QString path;
+        qint64 sizeLimit;  // 0: none
+        QString german;
+        QString english;
+    } cases[] = {
+        {"a folder in the way", folder, 0, "Das ist ein Ordner", "Is a directory"},
+        {"an over-long name", dir.filePath(QString(300, 'L') + ".ini"), 0, "Der Dateiname ist zu lang",
+         "File name too long"},
+        {"a full disk", kept, 10, "Die Datei ist zu groß", "File too large"},
+    };
+    for (const auto& c : cases) {
+        clsIniFile ini;
+        qint32 number = 0;
+        QString description;
+        ini.IniFileRead(c.path, number, description);
+        ini.WriteProfile("A", "k", QString(100, 'x'), "", true, true);
+        Failure failure;
+        {
+            std::optional<FileSizeLimit> limit;
+            if (c.sizeLimit > 0)
+                limit.emplace(c.sizeLimit);
+            EXPECT_FALSE(ini.IniFileWrite(number, description, &failure)) << c.name;
+        }
+        EXPECT_EQ(number, 75) << c.name;
+        EXPECT_EQ(failure.german().toStdString(),
+                  QStringLiteral("Die Datei „%1“ lässt sich nicht speichern: %2.").arg(c.path, c.german).toStdString());
+        EXPECT_EQ(failure.english().toStdString(),
+                  QStringLiteral("%1: cannot write file: %2").arg(c.path, c.english).toStdString());
+        EXPECT_EQ(description, failure.german()) << c.name;
+        EXPECT_TRUE(ini.Changed()) << c.name;
+    }
+    EXPECT_EQ(readAll(kept), QByteArray("[A]\r\nk=alt\r\n"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({"Alt.ini"}));
 }
 
 TEST(IniFile, AutoSaveWritesOnDestructionOnlyWhenChanged)

@@ -104,7 +104,12 @@ TEST(IniValue, WritingCreatesAMissingFileAndFailsWithoutItsFolder)
     const QString path = dir.filePath("neu.ini");
     EXPECT_NE(WriteIniValue(path, "FileInfo", "Name_GER", "Bahnhof"), 0);
     EXPECT_EQ(readAll(path), QByteArray("[FileInfo]\r\nName_GER=Bahnhof\r\n"));
-    EXPECT_EQ(WriteIniValue(dir.filePath("fehlt/x.ini"), "A", "k", "v"), 0);
+    Failure failure;
+    EXPECT_EQ(WriteIniValue(dir.filePath("fehlt/x.ini"), "A", "k", "v", &failure), 0);
+    EXPECT_EQ(failure.english(), dir.filePath("fehlt/x.ini") + ": cannot write file: No such file or directory");
+    EXPECT_EQ(failure.german(), QStringLiteral("Die Datei „%1“ lässt sich nicht speichern: Datei oder Ordner nicht "
+                                               "vorhanden.")
+                                    .arg(dir.filePath("fehlt/x.ini")));
     EXPECT_EQ(WriteIniValue("", "A", "k", "v"), 0);
 }
 

@@ -162,9 +162,9 @@ void LandscapeTab::open()
         return;
     HeightMapPaths paths;
     HeightMap map;
-    const LandscapeError error = HeightMapFile::open(layout, paths, map);
-    if (error.failed()) {
-        m_state.dialogs.message(error.german, UserDialogs::Icon::Error);
+    const Failure failure = HeightMapFile::open(layout, paths, map);
+    if (failure.failed()) {
+        m_state.dialogs.message(failure.german(), UserDialogs::Icon::Error);
         return;
     }
     m_paths = paths;
@@ -216,9 +216,9 @@ void LandscapeTab::save()
 {
     if (!m_paths || m_map.isEmpty())
         return;
-    const LandscapeError error = HeightMapFile::save(*m_paths, m_map);
-    if (error.failed()) {
-        m_state.dialogs.message(error.german, UserDialogs::Icon::Error);
+    const Failure failure = HeightMapFile::save(*m_paths, m_map);
+    if (failure.failed()) {
+        m_state.dialogs.message(failure.german(), UserDialogs::Icon::Error);
         return;
     }
     m_state.dialogs.message(QStringLiteral("Datei gespeichert"), UserDialogs::Icon::Information);

@@ -1,6 +1,7 @@
 #include "platform/wine/WineRegistry.h"
 
 #include "support/EepPath.h"
+#include "support/FileBytes.h"
 
 #include <QDir>
 #include <QFile>
@@ -245,18 +246,22 @@ bool WineRegistry::load(const QString& prefixFolder, QString* error)
         quint32 root;
     } hives[] = {{"system.reg", Reg::HKEY_LOCAL_MACHINE}, {"user.reg", Reg::HKEY_CURRENT_USER}};
     for (const auto& hive : hives) {
-        QFile file(QDir(prefixFolder).filePath(QString::fromLatin1(hive.file)));
-        if (!file.exists())
+        const QString path = QDir(prefixFolder).filePath(QString::fromLatin1(hive.file));
+        // A link that leads nowhere readable is reported, not taken for a missing file.
+        const QFileInfo info(path);
+        if (!info.exists() && !info.isSymLink())
             continue;
-        if (!file.open(QIODevice::ReadOnly)) {
+        QByteArray bytes;
+        const Failure unreadable = FileBytes::read(path, bytes);
+        if (unreadable.failed()) {
             if (error)
-                *error = QStringLiteral("%1: %2").arg(file.fileName(), file.errorString());
+                *error = unreadable.english();
             return false;
         }
         QString parseError;
-        if (!parse(file.readAll(), hive.root, &parseError)) {
+        if (!parse(bytes, hive.root, &parseError)) {
             if (error)
-                *error = QStringLiteral("%1: %2").arg(file.fileName(), parseError);
+                *error = QStringLiteral("%1: %2").arg(path, parseError);
             return false;
         }
     }

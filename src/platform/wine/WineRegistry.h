@@ -14,7 +14,8 @@ public:
     WineRegistry();
 
     // Loads system.reg and user.reg of `prefixFolder`; missing files leave
-    // their hive empty. Returns false and an error text for a damaged file.
+    // their hive empty. Returns false and an English error text for a
+    // damaged or unreadable file, and for anything but a regular file.
     bool load(const QString& prefixFolder, QString* error = nullptr);
 
     // Parses the text of one .reg file into the hive `root`.
