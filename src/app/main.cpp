@@ -1,6 +1,7 @@
 // The Trassomat window program.
 
 #include "app/MainWindow.h"
+#include "app/SafeApplication.h"
 #include "app/SingleInstanceGui.h"
 #include "app/Translations.h"
 #include "eep/Automation.h"
@@ -42,7 +43,7 @@ void useDialogFont()
 
 int main(int argc, char* argv[])
 {
-    QApplication app(argc, argv);
+    SafeApplication app(argc, argv);
     QApplication::setOrganizationName(SettingsStore::organisationName());
     QApplication::setApplicationName(SettingsStore::applicationName());
     QApplication::setQuitOnLastWindowClosed(false);

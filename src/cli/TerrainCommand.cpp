@@ -8,6 +8,7 @@
 #include "shell/AppState.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <limits>
 
 namespace {
@@ -88,16 +89,24 @@ public:
 
         SeededRandom random(usedSeed);
         TerminalProgress job(context.err, &TerrainGenerator::englishPhase);
-        TerrainGenerator(random, parameters).run(map, job);
+        const TerrainGenerator::Outcome outcome = TerrainGenerator(random, parameters).run(map, job);
         job.finishLine();
+        if (outcome == TerrainGenerator::Outcome::OutOfMemory) {
+            context.err << "trassomat-cli terrain: " << TerrainGenerator::outOfMemory(map).english() << "\n";
+            return kExitFailed;
+        }
 
         const Failure saveError = HeightMapFile::save(paths, map);
         if (saveError.failed()) {
             context.err << "trassomat-cli terrain: " << saveError.english() << "\n";
             return kExitFailed;
         }
-        context.out << "saved " << QDir::toNativeSeparators(paths.heightMap) << " (" << map.width << " x "
-                    << map.height << "), backup " << QDir::toNativeSeparators(paths.backup) << "\n";
+        context.out << "saved " << QDir::toNativeSeparators(paths.heightMap) << " (" << map.width << " x " << map.height
+                    << ")";
+        // A layout that had no map before gets no backup either.
+        if (QFileInfo::exists(paths.backup))
+            context.out << ", backup " << QDir::toNativeSeparators(paths.backup);
+        context.out << "\n";
         return kExitOk;
     }
 

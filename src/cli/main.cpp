@@ -10,6 +10,8 @@
 #include <QFile>
 #include <cerrno>
 #include <cstdio>
+#include <exception>
+#include <new>
 
 #ifndef Q_OS_WIN
 #include <fcntl.h>
@@ -124,7 +126,15 @@ int runLine(const QStringList& line, QTextStream& out, QTextStream& err)
                        environment.eepVersion,
                        out,
                        err};
-    return command.run(context, arguments);
+    // No failure of a command ends the program without a word.
+    try {
+        return command.run(context, arguments);
+    } catch (const std::bad_alloc&) {
+        err << "trassomat-cli " << command.name() << ": not enough memory\n";
+    } catch (const std::exception& exception) {
+        err << "trassomat-cli " << command.name() << ": " << exception.what() << "\n";
+    }
+    return kExitFailed;
 }
 
 }  // namespace

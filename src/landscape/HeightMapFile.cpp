@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <cerrno>
 
 #ifdef Q_OS_UNIX
@@ -92,6 +93,25 @@ bool writeComplete(const QString& path, const HeightMap& map, Failure::Reason& w
     return true;
 }
 
+// A save that was ended between its two renames leaves the old map as the
+// backup and the new one as the temporary file; the user must learn where.
+Failure interruptedSave(const HeightMapPaths& paths)
+{
+    const bool newOne = QFileInfo::exists(paths.temporary);
+    return {QStringLiteral("Die Höhenkarte %1 fehlt: Ein Speichervorgang wurde unterbrochen. Die bisherige Höhenkarte "
+                           "liegt als Sicherung %2 vor%3. Benennen Sie die gewünschte Datei in %4 um.")
+                .arg(Failure::quoted(paths.heightMap), Failure::quoted(paths.backup),
+                     newOne ? QStringLiteral(", die neue als %1").arg(Failure::quoted(paths.temporary)) : QString(),
+                     Failure::quoted(QFileInfo(paths.heightMap).fileName())),
+            QStringLiteral("height map %1 is missing: a save was interrupted; the previous map is the backup %2%3; "
+                           "rename the one you want to %4")
+                .arg(Failure::plain(paths.heightMap), Failure::plain(paths.backup),
+                     newOne ? QStringLiteral(", the new one %1").arg(Failure::plain(paths.temporary)) : QString(),
+                     QFileInfo(paths.heightMap).fileName())};
+}
+
+Failure saveLocked(const HeightMapPaths& paths, const HeightMap& map);
+
 }  // namespace
 
 std::optional<HeightMapPaths> HeightMapPaths::forLayout(const QString& layout)
@@ -121,6 +141,8 @@ Failure open(const QString& layout, HeightMapPaths& paths, HeightMap& map)
     const std::optional<HeightMapPaths> derived = HeightMapPaths::forLayout(layout);
     if (!derived)
         return notALayout(layout);
+    if (!QFileInfo::exists(derived->heightMap) && QFileInfo::exists(derived->backup))
+        return interruptedSave(*derived);
     HeightMap loaded;
     const Failure failure = BmpFile::readBmpFile(derived->heightMap, loaded);
     if (failure.failed())
@@ -131,6 +153,31 @@ Failure open(const QString& layout, HeightMapPaths& paths, HeightMap& map)
 }
 
 Failure save(const HeightMapPaths& paths, const HeightMap& map)
+{
+    // One save of a map at a time, also between the window and the command
+    // line: two interleaved saves would shuffle map, backup and temporary file
+    // between them until neither held the previous map. A lock left by a run
+    // that died is taken over (its process is gone).
+    QLockFile lock(paths.heightMap + QStringLiteral(".lock"));
+    lock.setStaleLockTime(0);
+    if (!lock.tryLock(0) && lock.error() == QLockFile::LockFailedError) {
+        return {QStringLiteral("Die Höhenkarte %1 wird gerade von einem anderen Vorgang gespeichert. Sie ist "
+                               "unverändert; bitte speichern Sie gleich noch einmal.")
+                    .arg(Failure::quoted(paths.heightMap)),
+                QStringLiteral("cannot save height map %1: it is being saved by another run right now (%2); the map "
+                               "is unchanged, try again")
+                    .arg(Failure::plain(paths.heightMap), Failure::plain(lock.fileName()))};
+    }
+    // Where no lock can be made (a write-protected folder), the save itself
+    // fails below with the system's reason.
+    return saveLocked(paths, map);
+}
+
+}  // namespace HeightMapFile
+
+namespace {
+
+Failure saveLocked(const HeightMapPaths& paths, const HeightMap& map)
 {
     const QString temporary = Failure::quoted(paths.temporary);
     const QString backup = Failure::quoted(paths.backup);
@@ -190,4 +237,4 @@ Failure save(const HeightMapPaths& paths, const HeightMap& map)
             .arg(Failure::plain(paths.temporary), why.english, Failure::plain(paths.backup)));
 }
 
-}  // namespace HeightMapFile
+}  // namespace

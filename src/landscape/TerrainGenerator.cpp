@@ -456,7 +456,24 @@ TerrainGenerator::TerrainGenerator(RandomSource& random, const TerrainParameters
 
 TerrainGenerator::Outcome TerrainGenerator::run(HeightMap& map, JobContext& job)
 {
-    return Run(m_random, m_parameters, map, job).run();
+    // A map near the accepted size needs more working memory than the
+    // system may have; that ends the run, not the program.
+    try {
+        return Run(m_random, m_parameters, map, job).run();
+    } catch (const std::bad_alloc&) {
+        return Outcome::OutOfMemory;
+    }
+}
+
+Failure TerrainGenerator::outOfMemory(const HeightMap& map)
+{
+    return {QStringLiteral("Für eine Höhenkarte von %1 x %2 Punkten reicht der Arbeitsspeicher nicht aus. Die "
+                           "Landschaft wurde nicht fertig berechnet; die Datei ist unverändert.")
+                .arg(map.width)
+                .arg(map.height),
+            QStringLiteral("not enough memory to generate terrain on a %1 x %2 height map; the file is unchanged")
+                .arg(map.width)
+                .arg(map.height)};
 }
 
 QString TerrainGenerator::englishPhase(const QString& phase)

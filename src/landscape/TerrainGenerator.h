@@ -2,6 +2,7 @@
 
 #include "landscape/HeightMap.h"
 #include "landscape/TerrainParameters.h"
+#include "support/Failure.h"
 
 #include <functional>
 
@@ -20,7 +21,9 @@ class RandomSource;
 // moved slider from the next mountain or cell on.
 class TerrainGenerator {
 public:
-    enum class Outcome { Finished, Cancelled };
+    // OutOfMemory: the working memory for the map could not be had; the run
+    // stopped there, as after a cancel.
+    enum class Outcome { Finished, Cancelled, OutOfMemory };
     using ParameterSource = std::function<TerrainParameters()>;
 
     TerrainGenerator(RandomSource& random, ParameterSource parameters);
@@ -30,6 +33,9 @@ public:
     // Changes `map` in place. A cancelled run stops at once: before the
     // merge the map is unchanged; later it keeps what was done so far.
     Outcome run(HeightMap& map, JobContext& job);
+
+    // What the window and the command line say after OutOfMemory.
+    static Failure outOfMemory(const HeightMap& map);
 
     // The job gets the window's German phase texts; this is the English form
     // of one of them ("Berge Glätten2..." gives "Smoothing mountains, pass

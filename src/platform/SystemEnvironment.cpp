@@ -33,12 +33,16 @@ std::unique_ptr<RegistryAccess> openRegistry(QString* warning)
             *warning = QStringLiteral("no Wine prefix at %1").arg(prefix);
         return registry;
     }
-    QString error;
-    if (!registry->load(prefix, &error)) {
+    const QDir prefixDir(prefix);
+    if (!QFileInfo::exists(prefixDir.filePath(QStringLiteral("system.reg"))) &&
+        !QFileInfo::exists(prefixDir.filePath(QStringLiteral("user.reg")))) {
         if (warning)
-            *warning = QStringLiteral("cannot read the Wine registry: %1").arg(error);
-        return std::make_unique<WineRegistry>();
+            *warning = QStringLiteral("the Wine prefix %1 has no registry (system.reg, user.reg)").arg(prefix);
+        return registry;
     }
+    QString error;
+    if (!registry->load(prefix, &error) && warning)
+        *warning = QStringLiteral("cannot read the Wine registry: %1; the rest of it is used").arg(error);
     return registry;
 #endif
 }
@@ -53,16 +57,29 @@ QString commonAppData(RegistryAccess& registry)
 #endif
 }
 
-QString resourceFolder(RegistryAccess& registry)
+QString resourceFolder(RegistryAccess& registry, QStringList* warnings)
 {
     const QString resBase = EepInstallation::readResBase(registry);
+    const auto warn = [warnings](const QString& text) {
+        if (warnings)
+            warnings->append(text);
+    };
 #ifdef Q_OS_WIN
+    if (!resBase.isEmpty() && !QFileInfo(resBase).isDir())
+        warn(QStringLiteral("EEP's resource folder %1 does not exist").arg(resBase));
     return resBase;
 #else
     if (resBase.isEmpty())
         return resBase;
     const QString native = wineNativePath(winePrefixFolder(), resBase);
-    return native.isEmpty() ? resBase : native;
+    if (native.isEmpty()) {
+        warn(QStringLiteral("EEP's resource folder %1 lies on a drive the Wine prefix %2 does not map")
+                 .arg(resBase, winePrefixFolder()));
+        return resBase;
+    }
+    if (!QFileInfo(native).isDir())
+        warn(QStringLiteral("EEP's resource folder %1 (%2) does not exist").arg(resBase, native));
+    return native;
 #endif
 }
 
@@ -84,7 +101,7 @@ Environment resolve(const SettingsStore& settings, const Options& options)
     if (!warning.isEmpty())
         environment.warnings.append(warning);
     environment.commonAppData = commonAppData(*environment.registry);
-    environment.respfad = options.resbase.isEmpty() ? resourceFolder(*environment.registry)
+    environment.respfad = options.resbase.isEmpty() ? resourceFolder(*environment.registry, &environment.warnings)
                                                     : QFileInfo(options.resbase).absoluteFilePath();
     environment.databaseFolder = options.databaseFolder.isEmpty()
                                      ? SettingKeys::databaseFolder(settings, environment.commonAppData)

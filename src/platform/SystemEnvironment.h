@@ -47,8 +47,9 @@ std::unique_ptr<RegistryAccess> openRegistry(QString* warning = nullptr);
 QString commonAppData(RegistryAccess& registry);
 
 // EEP's resource folder as a path this program can open: EEP's "ResBase",
-// mapped from the Wine prefix's drive letters on Linux.
-QString resourceFolder(RegistryAccess& registry);
+// mapped from the Wine prefix's drive letters on Linux. `warnings` gets why
+// a registered folder cannot be used.
+QString resourceFolder(RegistryAccess& registry, QStringList* warnings = nullptr);
 
 // The window automation that reaches EEP's dialogs, one for the whole run (the
 // title match mode a command sets stays in force, as it does in the library);

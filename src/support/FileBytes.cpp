@@ -183,6 +183,33 @@ Failure read(const QString& path, QByteArray& bytes)
     return Failure();
 }
 
+namespace {
+
+bool isWritable(const QString& path)
+{
+#ifdef Q_OS_UNIX
+    return ::access(QFile::encodeName(path).constData(), W_OK) == 0;
+#else
+    return QFileInfo(path).isWritable();
+#endif
+}
+
+template <typename Failed>
+Failure writeInPlace(const QString& path, const QByteArray& bytes, const Failed& failed)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
+        return failed(reasonAfter(file, errno));
+    if (!writeAll(file, bytes.constData(), bytes.size()))
+        return failed(reasonAfter(file, errno));
+    file.close();
+    if (file.error() != QFileDevice::NoError)
+        return failed(reasonAfter(file, errno));
+    return Failure();
+}
+
+}  // namespace
+
 Failure write(const QString& path, const QByteArray& bytes)
 {
     const auto failed = [&path](const Failure::Reason& why) {
@@ -195,8 +222,14 @@ Failure write(const QString& path, const QByteArray& bytes)
         return failed(Failure::systemReason(EISDIR));
     QSaveFile file(path);
     // Unbuffered, so that the write that fails is ours and its error the system's.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return failed(reasonAfter(file, errno));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        const int error = errno;
+        // A folder that takes no new file while the file itself may be
+        // changed: the file is overwritten in place, as Windows programs do.
+        if ((error == EACCES || error == EPERM) && QFileInfo(path).isFile() && isWritable(path))
+            return writeInPlace(path, bytes, failed);
+        return failed(reasonAfter(file, error));
+    }
     if (!writeAll(file, bytes.constData(), bytes.size())) {
         const Failure::Reason why = reasonAfter(file, errno);
         file.cancelWriting();

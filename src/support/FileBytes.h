@@ -41,7 +41,8 @@ Failure read(const QString& path, QByteArray& bytes);
 
 // Writes `bytes` as the whole new content of the file at `path` (taken as
 // written) through a temporary file that replaces it only when complete, so
-// a failed write never leaves the file half written.
+// a failed write never leaves the file half written. Where the folder takes
+// no new file but the file may be changed, the file is written in place.
 Failure write(const QString& path, const QByteArray& bytes);
 
 // Writes all of `size` bytes, going on after a partial write, so that a full

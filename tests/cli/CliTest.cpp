@@ -141,6 +141,6 @@ TEST_F(Cli, EepDoesNotWaitOnAFifoInTheWinePrefix)
     ASSERT_EQ(result.exitCode, 0) << qPrintable(result.err);
     EXPECT_EQ(fields(result.out).value("respfad"), QString());
     EXPECT_EQ(result.err, QStringLiteral("trassomat-cli: warning: cannot read the Wine registry: %1: not a regular "
-                                         "file (a FIFO)\n")
+                                         "file (a FIFO); the rest of it is used\n")
                               .arg(QDir(prefix.path()).filePath(QStringLiteral("system.reg"))));
 }

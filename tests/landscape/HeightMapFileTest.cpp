@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QTemporaryDir>
 
 using fixtures::makeLayout;
@@ -206,4 +207,41 @@ TEST_F(HeightMapSave, AMapDeletedSinceOpeningIsWrittenAndTheBackupKept)
     ASSERT_FALSE(HeightMapFile::save(paths, first).failed());
     EXPECT_EQ(readFile(paths.heightMap), BmpFile::encodeBmp(first));
     EXPECT_EQ(readFile(paths.backup), QByteArray("backup of the save before"));
+}
+
+// A save while another run saves the same map is refused and changes nothing.
+TEST_F(HeightMapSave, ASaveWhileAnotherRunSavesIsRefused)
+{
+    QLockFile otherRun(paths.heightMap + QStringLiteral(".lock"));
+    ASSERT_TRUE(otherRun.tryLock(0));
+    const Failure failure = HeightMapFile::save(paths, first);
+    ASSERT_TRUE(failure.failed());
+    EXPECT_TRUE(failure.german().contains(QStringLiteral("wird gerade von einem anderen Vorgang gespeichert")))
+        << failure.german().toStdString();
+    EXPECT_TRUE(failure.english().contains(QStringLiteral("being saved by another run")));
+    EXPECT_EQ(readFile(paths.heightMap), originalBytes);
+    EXPECT_FALSE(QFileInfo::exists(paths.backup));
+
+    otherRun.unlock();
+    ASSERT_FALSE(HeightMapFile::save(paths, first).failed());
+    EXPECT_EQ(readFile(paths.backup), originalBytes);
+    EXPECT_EQ(files(), QStringList({"Hafen.anl3", "HafenH.bak", "HafenH.bmp"}));
+}
+
+// A run ended between its two renames left the old map as the backup and the
+// new one as the temporary file: opening the layout says where they are.
+TEST_F(HeightMapSave, OpeningAfterAnInterruptedSaveNamesTheBackup)
+{
+    ASSERT_TRUE(QFile::rename(paths.heightMap, paths.backup));
+    fixtures::writeFile(paths.temporary, BmpFile::encodeBmp(first));
+    HeightMapPaths opened;
+    HeightMap map;
+    const Failure failure = HeightMapFile::open(layout, opened, map);
+    ASSERT_TRUE(failure.failed());
+    EXPECT_TRUE(failure.german().contains(QStringLiteral("Ein Speichervorgang wurde unterbrochen")));
+    EXPECT_TRUE(failure.german().contains(Failure::quoted(paths.backup)));
+    EXPECT_TRUE(failure.german().contains(Failure::quoted(paths.temporary)));
+    EXPECT_TRUE(
+        failure.english().contains(QStringLiteral("the previous map is the backup ") + Failure::plain(paths.backup)));
+    EXPECT_EQ(readFile(paths.backup), originalBytes);  // nothing touched
 }

@@ -6,6 +6,8 @@
 #include "LandscapeFixtures.h"
 
 #include <gtest/gtest.h>
+#include <QFileInfo>
+#include <QLockFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -172,4 +174,24 @@ TEST_F(TerrainCommand, EveryPhaseTheGeneratorReportsHasAnEnglishForm)
     EXPECT_EQ(english.last(), QStringLiteral("Done"));
     for (const char* other : {"Landschaft Glätten...", "Berge Glättenx...", "Irgendwas"})
         EXPECT_EQ(TerrainGenerator::englishPhase(QString::fromUtf8(other)), QString::fromUtf8(other));
+}
+
+// The window or another command saving the same map at this moment: the run
+// says so and leaves map and backup alone.
+TEST_F(TerrainCommand, AMapBeingSavedElsewhereIsLeftAlone)
+{
+    const QByteArray originalBytes = readFile(mapPath);
+    QLockFile otherRun(mapPath + QStringLiteral(".lock"));
+    ASSERT_TRUE(otherRun.tryLock(0));
+    const auto refused = cli({layout, "--seed", "7"});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_TRUE(refused.err.contains(QStringLiteral("being saved by another run"))) << refused.err.toStdString();
+    EXPECT_EQ(readFile(mapPath), originalBytes);
+    EXPECT_FALSE(QFileInfo::exists(backupPath));
+
+    otherRun.unlock();
+    const auto saved = cli({layout, "--seed", "7"});
+    ASSERT_EQ(saved.exitCode, 0) << saved.err.toStdString();
+    EXPECT_TRUE(saved.out.contains(QStringLiteral(", backup ")));
+    EXPECT_EQ(readFile(backupPath), originalBytes);
 }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 #include <QCryptographicHash>
+#include <new>
 
 using fixtures::CountingRandom;
 using fixtures::RecordingJob;
@@ -272,6 +273,23 @@ TEST(TerrainGenerator, CancelWhileRaisingMountainsLeavesTheMapUnchanged)
     EXPECT_EQ(map, original);
     EXPECT_EQ(job.status(), QStringLiteral("Erstelle Berge..."));
     EXPECT_EQ(job.count(), 10);  // seen at the first yield, after mountain 10
+}
+
+// Memory running out during a run ends the run, not the program: the
+// generator reports it as an outcome of its own.
+TEST(TerrainGenerator, RunningOutOfMemoryEndsTheRunWithAnOutcome)
+{
+    TerrainParameters p;
+    SeededRandom random(9);
+    const HeightMap original = fixtures::terrainMap(40, 30);
+    HeightMap map = original;
+    RecordingJob job;
+    job.onYield = [](RecordingJob&) { throw std::bad_alloc(); };
+    EXPECT_EQ(TerrainGenerator(random, p).run(map, job), Outcome::OutOfMemory);
+    EXPECT_EQ(map, original);  // it ran out while raising the mountains
+    const Failure failure = TerrainGenerator::outOfMemory(map);
+    EXPECT_TRUE(failure.german().contains(QStringLiteral("40 x 30 Punkten reicht der Arbeitsspeicher nicht aus")));
+    EXPECT_TRUE(failure.english().startsWith(QStringLiteral("not enough memory")));
 }
 
 TEST(TerrainGenerator, CancelWhileDrawingKeepsTheColumnsDrawnSoFar)

@@ -215,3 +215,51 @@ TEST(WineRegistry, APrefixFileThatIsNoRegularFileIsRefused)
         QDir(path).removeRecursively();
     }
 }
+
+// A damaged line costs that line: the values before and after it, and the
+// keys after a damaged key header, are still read; the error names the lines.
+TEST(WineRegistry, DamagedLinesCostOnlyThemselves)
+{
+    const char text[] =
+        "WINE REGISTRY Version 2\n"
+        "[A] 1\n"
+        "\"vorher\"=dword:00000001\n"
+        "\"kaputt\"=dword:zz\n"
+        "\"nachher\"=dword:00000002\n"
+        "[B offen\n"
+        "\"verloren\"=dword:00000003\n"
+        "[C] 1\n"
+        "\"danach\"=dword:00000004\n";
+    WineRegistry wine;
+    QString error;
+    EXPECT_FALSE(wine.parse(QByteArray(text), Reg::HKEY_LOCAL_MACHINE, &error));
+    EXPECT_EQ(error, QStringLiteral("line 4: unreadable value data; line 6: unterminated key name"));
+    EXPECT_EQ(read(wine, Reg::HKEY_LOCAL_MACHINE, QStringLiteral("A"), QStringLiteral("vorher")), qint32(1));
+    EXPECT_EQ(read(wine, Reg::HKEY_LOCAL_MACHINE, QStringLiteral("A"), QStringLiteral("nachher")), qint32(2));
+    EXPECT_EQ(read(wine, Reg::HKEY_LOCAL_MACHINE, QStringLiteral("C"), QStringLiteral("danach")), qint32(4));
+
+    // A damaged system.reg leaves user.reg.
+    QTemporaryDir prefix;
+    ASSERT_TRUE(writeFile(QDir(prefix.path()).filePath(QStringLiteral("system.reg")), "kaputt"));
+    ASSERT_TRUE(writeFile(QDir(prefix.path()).filePath(QStringLiteral("user.reg")), kUserReg));
+    WineRegistry loaded;
+    EXPECT_FALSE(loaded.load(prefix.path(), &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("system.reg: line 1: not a Wine registry file"))) << qPrintable(error);
+    EXPECT_EQ(read(loaded, Reg::HKEY_CURRENT_USER, QStringLiteral("Control Panel\\Desktop"),
+                   QStringLiteral("ScreenSaveActive")),
+              QStringLiteral("1"));
+}
+
+// ".." in a registered path stays on its drive, as on Windows.
+TEST(WineRegistry, PathsNeverClimbAboveTheDrivesRoot)
+{
+    QTemporaryDir prefix;
+    QDir root(prefix.path());
+    ASSERT_TRUE(root.mkpath(QStringLiteral("drive_c/EEP")));
+    ASSERT_TRUE(root.mkpath(QStringLiteral("dosdevices")));
+    ASSERT_TRUE(QFile::link(QStringLiteral("../drive_c"), root.filePath(QStringLiteral("dosdevices/c:"))));
+    const QString driveC = QFileInfo(root.filePath(QStringLiteral("drive_c"))).canonicalFilePath();
+    EXPECT_EQ(wineNativePath(prefix.path(), QStringLiteral("C:\\..\\..\\EEP")), driveC + "/EEP");
+    EXPECT_EQ(wineNativePath(prefix.path(), QStringLiteral("C:\\EEP\\.\\..\\..\\..")), driveC);
+    EXPECT_EQ(wineNativePath(prefix.path(), QStringLiteral("C:/EEP/Neu/../x")), driveC + "/EEP/x");
+}

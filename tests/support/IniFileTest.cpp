@@ -3,8 +3,10 @@
 #include "support/clsIniFile.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <optional>
 
@@ -284,4 +286,57 @@ TEST(IniFile, SectionNamesFollowTheSectionsCountProperty)
     EXPECT_EQ(ini.GetSectionsNames(), QStringList({"A"}));
     // Lookups are not limited by it.
     EXPECT_TRUE(ini.ExistSection("C"));
+}
+
+namespace {
+
+// A folder that takes no new files while its files may still be changed: by
+// its permissions, or for root (whom permissions do not stop) by the
+// immutable attribute. Released again at the end of the scope.
+class WriteProtectedFolder {
+public:
+    explicit WriteProtectedFolder(const QString& folder) : m_folder(folder)
+    {
+        if (::geteuid() == 0)
+            m_protected = QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), folder}) == 0;
+        else
+            m_protected = QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
+    }
+    ~WriteProtectedFolder()
+    {
+        if (::geteuid() == 0)
+            QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), m_folder});
+        else
+            QFile::setPermissions(m_folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    bool isProtected() const { return m_protected; }
+
+private:
+    QString m_folder;
+    bool m_protected = false;
+};
+
+}  // namespace
+
+// Where the folder takes no temporary file but the INI file may be changed,
+// the file is overwritten in place.
+TEST(IniFile, AWritableFileInAWriteProtectedFolderIsWrittenInPlace)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Signal.ini");
+    ASSERT_TRUE(EepFileBuilders::writeFile(path, "[A]\r\nk=alt\r\n"));
+    const WriteProtectedFolder folder(dir.path());
+    if (!folder.isProtected())
+        GTEST_SKIP() << "this system cannot write-protect a folder";
+    QFile probe(dir.filePath("neu.txt"));
+    ASSERT_FALSE(probe.open(QIODevice::WriteOnly)) << "the folder still takes new files";
+
+    clsIniFile ini;
+    qint32 number = 0;
+    QString description;
+    ASSERT_TRUE(ini.IniFileRead(path, number, description));
+    ini.WriteProfile("A", "k", "neu", "", true, true);
+    EXPECT_TRUE(ini.IniFileWrite(number, description)) << qPrintable(description);
+    EXPECT_EQ(readAll(path), QByteArray("[A]\r\nk=neu\r\n"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({"Signal.ini"}));
 }

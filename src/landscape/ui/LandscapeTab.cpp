@@ -203,13 +203,15 @@ void LandscapeTab::change()
         m_random.emplace(m_state.randomSeed);
     TerrainJobGui job(m_state, m_progress, m_status);
     TerrainGenerator generator(*m_random, [this] { return parameters(); });
-    generator.run(m_map, job);
+    const TerrainGenerator::Outcome outcome = generator.run(m_map, job);
     // Also after a cancel: from the merge on the map has changed, and the
     // preview shows what "Speichern" would write.
     showPreview();
     setRunning(false);
     m_save->setEnabled(true);
     job.clearCancel();
+    if (outcome == TerrainGenerator::Outcome::OutOfMemory)
+        m_state.dialogs.message(TerrainGenerator::outOfMemory(m_map).german(), UserDialogs::Icon::Error);
 }
 
 void LandscapeTab::save()

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStringList>
 #include <QtEndian>
 
@@ -188,55 +189,84 @@ WineRegistry::WineRegistry() : m_hives(false) {}
 
 bool WineRegistry::parse(const QByteArray& fileText, quint32 root, QString* error)
 {
+    // A damaged line costs that line, not the file: Wine itself reads on.
+    constexpr int kReported = 3;
+    QStringList problems;
+    int unreported = 0;
     const QStringList lines = logicalLines(fileText);
     QString currentKey;
-    bool inKey = false;
+    enum class Section { None, Key, Damaged } section = Section::None;
     for (qsizetype n = 0; n < lines.size(); ++n) {
         const QString line = lines[n];
         const auto fail = [&](const QString& what) {
-            if (error)
-                *error = QStringLiteral("line %1: %2").arg(n + 1).arg(what);
-            return false;
+            if (problems.size() < kReported)
+                problems.append(QStringLiteral("line %1: %2").arg(n + 1).arg(what));
+            else
+                ++unreported;
         };
         if (n == 0) {
-            if (!line.startsWith(QLatin1String("WINE REGISTRY Version")))
-                return fail(QStringLiteral("not a Wine registry file"));
+            if (!line.startsWith(QLatin1String("WINE REGISTRY Version"))) {
+                fail(QStringLiteral("not a Wine registry file"));
+                break;
+            }
             continue;
         }
         if (line.isEmpty() || line.startsWith(QLatin1Char(';')) || line.startsWith(QLatin1Char('#')))
             continue;
         if (line.startsWith(QLatin1Char('['))) {
             qsizetype pos = 1;
-            if (!parseEscaped(line, pos, QLatin1Char(']'), currentKey))
-                return fail(QStringLiteral("unterminated key name"));
+            if (!parseEscaped(line, pos, QLatin1Char(']'), currentKey)) {
+                fail(QStringLiteral("unterminated key name"));
+                // Its values cannot be placed; they go with it.
+                section = Section::Damaged;
+                continue;
+            }
             m_hives.createKey(root, currentKey);
-            inKey = true;
+            section = Section::Key;
             continue;
         }
-        if (!inKey)
-            return fail(QStringLiteral("value outside a key"));
+        if (section == Section::Damaged)
+            continue;
+        if (section == Section::None) {
+            fail(QStringLiteral("value outside a key"));
+            continue;
+        }
         QString name;
         qsizetype pos = 0;
         if (line.startsWith(QLatin1Char('@'))) {
             pos = 1;
         } else if (line.startsWith(QLatin1Char('"'))) {
             pos = 1;
-            if (!parseEscaped(line, pos, QLatin1Char('"'), name))
-                return fail(QStringLiteral("unterminated value name"));
+            if (!parseEscaped(line, pos, QLatin1Char('"'), name)) {
+                fail(QStringLiteral("unterminated value name"));
+                continue;
+            }
         } else {
-            return fail(QStringLiteral("unexpected text"));
+            fail(QStringLiteral("unexpected text"));
+            continue;
         }
-        if (pos >= line.size() || line[pos] != QLatin1Char('='))
-            return fail(QStringLiteral("missing '=' after the value name"));
+        if (pos >= line.size() || line[pos] != QLatin1Char('=')) {
+            fail(QStringLiteral("missing '=' after the value name"));
+            continue;
+        }
         const QString dataText = line.mid(pos + 1).trimmed();
         if (dataText == QLatin1String("-"))
             continue;  // a deleted value
         RegData data;
-        if (!parseData(dataText, data))
-            return fail(QStringLiteral("unreadable value data"));
+        if (!parseData(dataText, data)) {
+            fail(QStringLiteral("unreadable value data"));
+            continue;
+        }
         m_hives.putValue(root, currentKey, name, data);
     }
-    return true;
+    if (problems.isEmpty())
+        return true;
+    if (error) {
+        *error = problems.join(QLatin1String("; "));
+        if (unreported > 0)
+            *error += QStringLiteral(" and %1 more").arg(unreported);
+    }
+    return false;
 }
 
 bool WineRegistry::load(const QString& prefixFolder, QString* error)
@@ -245,27 +275,30 @@ bool WineRegistry::load(const QString& prefixFolder, QString* error)
         const char* file;
         quint32 root;
     } hives[] = {{"system.reg", Reg::HKEY_LOCAL_MACHINE}, {"user.reg", Reg::HKEY_CURRENT_USER}};
+    QStringList problems;
     for (const auto& hive : hives) {
         const QString path = QDir(prefixFolder).filePath(QString::fromLatin1(hive.file));
         // A link that leads nowhere readable is reported, not taken for a missing file.
         const QFileInfo info(path);
         if (!info.exists() && !info.isSymLink())
             continue;
+        // One hive that cannot be read leaves the other, and a damaged line
+        // the rest of its file.
         QByteArray bytes;
         const Failure unreadable = FileBytes::read(path, bytes);
         if (unreadable.failed()) {
-            if (error)
-                *error = unreadable.english();
-            return false;
+            problems.append(unreadable.english());
+            continue;
         }
         QString parseError;
-        if (!parse(bytes, hive.root, &parseError)) {
-            if (error)
-                *error = QStringLiteral("%1: %2").arg(path, parseError);
-            return false;
-        }
+        if (!parse(bytes, hive.root, &parseError))
+            problems.append(QStringLiteral("%1: %2").arg(path, parseError));
     }
-    return true;
+    if (problems.isEmpty())
+        return true;
+    if (error)
+        *error = problems.join(QLatin1String("; "));
+    return false;
 }
 
 bool WineRegistry::keyExists(quint32 root, const QString& path, bool forWriting) const
@@ -313,7 +346,20 @@ QString wineNativePath(const QString& prefixFolder, const QString& windowsPath)
     const QFileInfo driveInfo(drive);
     if (!driveInfo.exists() || !driveInfo.isDir())
         return QString();
-    QString native = EepPath::toNative(driveInfo.canonicalFilePath(), windowsPath.mid(2));
+    // "." and ".." are taken as Windows takes them: ".." never climbs above
+    // the drive's root, so no path leads out of the drive's folder.
+    QStringList components;
+    for (const QString& component : windowsPath.mid(2).split(QRegularExpression(QStringLiteral("[\\\\/]")))) {
+        if (component.isEmpty() || component == QLatin1String("."))
+            continue;
+        if (component == QLatin1String("..")) {
+            if (!components.isEmpty())
+                components.removeLast();
+            continue;
+        }
+        components.append(component);
+    }
+    QString native = EepPath::toNative(driveInfo.canonicalFilePath(), components.join(QLatin1Char('\\')));
     while (native.size() > 1 && native.endsWith(QLatin1Char('/')))
         native.chop(1);
     return native;

@@ -15,10 +15,13 @@ public:
 
     // Loads system.reg and user.reg of `prefixFolder`; missing files leave
     // their hive empty. Returns false and an English error text for a
-    // damaged or unreadable file, and for anything but a regular file.
+    // damaged or unreadable file, and for anything but a regular file; what
+    // could be read is kept all the same.
     bool load(const QString& prefixFolder, QString* error = nullptr);
 
-    // Parses the text of one .reg file into the hive `root`.
+    // Parses the text of one .reg file into the hive `root`. Damaged lines
+    // are skipped (a damaged key header with its values) and named in
+    // `error`, the first three by their line; false when there were any.
     bool parse(const QByteArray& fileText, quint32 root, QString* error = nullptr);
 
     bool keyExists(quint32 root, const QString& path, bool forWriting) const override;
