@@ -2,15 +2,19 @@
 // they do to the picture, the depth order of faces, the fit of the view, the
 // placeholder, damaged files and the mesh cache.
 
+#include "EepTreeGenerator.h"
 #include "PreviewFixtures.h"
 #include "preview/MeshCache.h"
+#include "preview/ModelMeshCheck.h"
 #include "preview/ModelPreview.h"
 #include "preview/PreviewRenderer.h"
 
 #include <gtest/gtest.h>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+#include <QTemporaryDir>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -623,4 +627,42 @@ TEST_F(PreviewTest, TheCacheStaysWithinItsBudget)
     EXPECT_FALSE(why.isEmpty());
     folder.writeMesh("Fehlt", mesh({box({0, 0, 0}, {1, 1, 1}, kRed)}));
     EXPECT_NE(small.mesh(folder.path() + "/Modelle/Fehlt.mod2"), nullptr);
+}
+
+// Every model of the synthetic EEP folder that the window would show is
+// drawn from its meshes; the houses show walls and roof in colours of their own.
+TEST(GeneratedModels, AreDrawnFromTheirMeshes)
+{
+    QTemporaryDir root;
+    EepTreeGenerator::Options options;
+    options.models = 60;
+    options.seed = 5;
+    options.brokenRate = 0.2;
+    EepTreeGenerator::Summary summary;
+    ASSERT_TRUE(EepTreeGenerator::generate(root.path(), options, summary));
+    MeshCache cache;
+    ModelPreview preview(&cache);
+    preview.setResourceFolder(root.path());
+    int shown = 0, houses = 0;
+    QDirIterator models(root.path(), {"*.gsb"}, QDir::Files, QDirIterator::Subdirectories);
+    while (models.hasNext()) {
+        const QString model = models.next();
+        if (!ModelMeshCheck::check(model, root.path()).usable())
+            continue;
+        preview.setPreviewFile(model);
+        ++shown;
+        // A model whose mesh cannot be read draws the others.
+        EXPECT_TRUE(preview.scene().drawable() || !preview.problems().isEmpty()) << model.toStdString();
+        if (!model.contains("/Haus_") || !preview.problems().isEmpty())
+            continue;
+        ++houses;
+        QSet<quint32> colours;
+        for (const auto& mesh : preview.scene().meshes()) {
+            for (const PreviewMesh::Triangle& triangle : mesh->triangles)
+                colours.insert(triangle.colour);
+        }
+        EXPECT_GE(colours.size(), 2) << model.toStdString();
+    }
+    EXPECT_GT(shown, 40);
+    EXPECT_GT(houses, 3);
 }
