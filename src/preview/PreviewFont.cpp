@@ -80,8 +80,11 @@ void draw(QImage& image, int x, int y, const QString& text, int scale, quint32 c
     const int width = image.width();
     const int height = image.height();
     for (qsizetype i = 0; i < text.size(); ++i) {
+        const qint64 start = x + qint64(i) * kAdvance * scale;
+        if (start >= width)
+            break;
         const Glyph& glyph = glyphOf(text[i]);
-        const int left = x + int(i) * kAdvance * scale;
+        const int left = int(start);
         for (int column = 0; column < kGlyphWidth; ++column) {
             for (int row = 0; row < kGlyphHeight; ++row) {
                 if (!(glyph[column] & (1u << row)))
