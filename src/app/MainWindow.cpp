@@ -177,7 +177,7 @@ void Form1::buildFixedRow()
     m_help = new QPushButton(QStringLiteral("Hilfe"), this);
     m_help->setObjectName(QStringLiteral("Command_Help"));
     m_help->setGeometry(twipRect(1080, 5400, 615, 375));
-    connect(m_help, &QPushButton::clicked, this, [this] { OpenDocument(m_state.dialogs, helpDocumentPath()); });
+    connect(m_help, &QPushButton::clicked, this, [this] { OpenDocument(m_state.dialogs, m_helpDocument); });
 
     auto* versionLabel = new QLabel(QStringLiteral("EEP-Version:"), this);
     versionLabel->setObjectName(QStringLiteral("Label_EEPversion"));

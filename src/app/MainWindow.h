@@ -3,6 +3,7 @@
 #include <QList>
 #include <QWidget>
 
+#include "shell/Documents.h"
 #include "shell/TabSwitchGuard.h"
 
 struct AppState;
@@ -47,6 +48,11 @@ public:
 
     QList<ToolFrameWidget*> frames() const { return m_frames; }
 
+    // The manual "Hilfe" opens: the one beside the program, unless a test
+    // puts its own in place.
+    QString helpDocument() const { return m_helpDocument; }
+    void setHelpDocument(const QString& path) { m_helpDocument = path; }
+
 signals:
     void quitRequested();
 
@@ -64,6 +70,7 @@ private:
     AppState& m_state;
     TabSwitchGuard m_guard;
     bool m_quitting = false;
+    QString m_helpDocument = helpDocumentPath();
 
     QTabBar* m_tabStrip = nullptr;
     QPushButton* m_end = nullptr;

@@ -1,6 +1,7 @@
 // The Trassomat window program.
 
 #include "app/MainWindow.h"
+#include "app/ModelPreviewStart.h"
 #include "app/SafeApplication.h"
 #include "app/SingleInstanceGui.h"
 #include "app/Translations.h"
@@ -53,6 +54,15 @@ int main(int argc, char* argv[])
 
     const QStringList arguments = app.arguments().mid(1);
     SettingsStore settings;
+
+    bool previewWithoutModel = false;
+    const QString previewModel = ModelPreviewStart::modelOption(arguments, previewWithoutModel);
+    if (previewWithoutModel) {
+        std::fprintf(stderr, "Trassomat: --preview needs a model file: trassomat --preview MODEL.gsb\n");
+        return 2;
+    }
+    if (!previewModel.isEmpty())
+        return ModelPreviewStart::run(settings, resbaseOption(arguments), previewModel);
 
     SingleInstanceGui instance(settings.location());
     if (!instance.becomePrimary())

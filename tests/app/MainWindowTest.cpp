@@ -31,21 +31,6 @@
 
 namespace {
 
-// A manual beside the program for as long as the test needs one.
-struct ScopedManual {
-    ScopedManual()
-    {
-        QFile file(helpDocumentPath());
-        created = !file.exists() && file.open(QIODevice::WriteOnly);
-    }
-    ~ScopedManual()
-    {
-        if (created)
-            QFile::remove(helpDocumentPath());
-    }
-    bool created = false;
-};
-
 class MainWindowTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -331,13 +316,18 @@ TEST_F(MainWindowTest, OnlyBeendenEndsTheProgram)
 TEST_F(MainWindowTest, HelpAndLogoOpenTheirDocuments)
 {
     store("Settings", "Homepage", "https://example.net/eep/");
-    const ScopedManual manual;
     start();
+    // The manual beside the program, here one of the test's own.
+    EXPECT_EQ(window->helpDocument(), AppFolder() + QStringLiteral("trassomat.pdf"));
+    QTemporaryDir folder;
+    const QString manual = folder.filePath(QStringLiteral("trassomat.pdf"));
+    QFile(manual).open(QIODevice::WriteOnly);
+    window->setHelpDocument(manual);
     EXPECT_EQ(find<QLabel>(QStringLiteral("Label_tannwald"))->text(), QStringLiteral("example.net"));
     find<QPushButton>(QStringLiteral("Command_Help"))->click();
     QTest::mouseClick(find<QLabel>(QStringLiteral("picIcon")), Qt::LeftButton);
     EXPECT_EQ(dialogs.documents,
-              (QStringList{AppFolder() + QStringLiteral("trassomat.pdf"), QStringLiteral("https://example.net/eep/")}));
+              (QStringList{manual, QStringLiteral("https://example.net/eep/")}));
     EXPECT_TRUE(AppFolder().endsWith(QDir::separator()));
     EXPECT_EQ(find<QLabel>(QStringLiteral("picIcon"))->cursor().shape(), Qt::UpArrowCursor);
     EXPECT_TRUE(dialogs.messages.isEmpty());
@@ -347,16 +337,18 @@ TEST_F(MainWindowTest, HelpSaysWhyWhenTheManualDoesNotOpen)
 {
     start();
     // No manual beside the program.
-    ASSERT_FALSE(QFileInfo::exists(helpDocumentPath()));
+    QTemporaryDir folder;
+    const QString manual = folder.filePath(QStringLiteral("trassomat.pdf"));
+    window->setHelpDocument(manual);
     find<QPushButton>(QStringLiteral("Command_Help"))->click();
     ASSERT_EQ(dialogs.messages.size(), 1);
     EXPECT_EQ(dialogs.messages[0].text,
-              QStringLiteral("Die Datei „%1“ wurde nicht gefunden.").arg(QDir::toNativeSeparators(helpDocumentPath())));
+              QStringLiteral("Die Datei „%1“ wurde nicht gefunden.").arg(QDir::toNativeSeparators(manual)));
     EXPECT_EQ(dialogs.messages[0].icon, UserDialogs::Icon::Error);
     EXPECT_TRUE(dialogs.documents.isEmpty());
 
     // A manual that no program on the desktop takes.
-    const ScopedManual manual;
+    QFile(manual).open(QIODevice::WriteOnly);
     dialogs.documentsOpen = false;
     find<QPushButton>(QStringLiteral("Command_Help"))->click();
     ASSERT_EQ(dialogs.messages.size(), 2);
@@ -365,7 +357,7 @@ TEST_F(MainWindowTest, HelpSaysWhyWhenTheManualDoesNotOpen)
     // Without a home page the logo is only a picture.
     QTest::mouseClick(find<QLabel>(QStringLiteral("picIcon")), Qt::LeftButton);
     EXPECT_EQ(dialogs.messages.size(), 2);
-    EXPECT_EQ(dialogs.documents, QStringList{helpDocumentPath()});
+    EXPECT_EQ(dialogs.documents, QStringList{manual});
     EXPECT_NE(find<QLabel>(QStringLiteral("picIcon"))->cursor().shape(), Qt::UpArrowCursor);
 }
 

@@ -115,6 +115,7 @@ protected:
         mast.meshName = "Signale\\Mast";
         model.elements = {mast};
         ASSERT_TRUE(writeFile(path("Signal.gsb"), buildGsb(model)));
+        ASSERT_TRUE(writeFile(path("Leer.gsb"), buildGsb(GsbSpec())));
         Mod2Spec mesh;
         Mod2GroupSpec group;
         Mod2ItemSpec item;
@@ -145,6 +146,7 @@ protected:
             {QStringLiteral("md5"), {"md5", "--text", "0"}},
             {QStringLiteral("mod2"), {"mod2", path("Netz.mod2")}},
             {QStringLiteral("overland"), {"overland", "180", "8", "10"}},
+            {QStringLiteral("preview"), {"preview", path("Leer.gsb"), path("Leer.png")}},
             {QStringLiteral("terrain"), {"terrain", path("Hafen.anl3"), "--seed", "1"}},
         };
     }

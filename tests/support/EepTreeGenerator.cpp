@@ -36,7 +36,11 @@ private:
     quint64 m_state;
 };
 
-enum class Shape { Box, Cylinder, Mast };
+enum class Shape { Box, Cylinder, Mast, House };
+
+// What a mesh is to its model. Houses and signals are built from parts that
+// fit together; the other shapes draw every mesh alike.
+enum class Part { Base, Body, Child1, Child2, Child3 };
 
 struct ModelFolder {
     const char* path;      // EEP-relative, below the resource folder
@@ -50,7 +54,7 @@ const ModelFolder kModelFolders[] = {
     {"Gleisobjekte\\Gleise", "Prellbock", "Prellbock & Schwelle", "track_objects_track", Shape::Box},
     {"Gleisobjekte\\Strassen", "Laterne", "Straßenlaterne", "track_objects_street", Shape::Cylinder},
     {"Goods\\Container", "Container", "Container 20\"", "goods", Shape::Box},
-    {"Immobilien\\Gebaeude", "Haus", "Fachwerkhaus", "static_structures", Shape::Box},
+    {"Immobilien\\Gebaeude", "Haus", "Fachwerkhaus", "static_structures", Shape::House},
     {"Immobilien\\Industrie", "Kuehlturm", "Kühlturm", "static_structures", Shape::Cylinder},
     {"LSElemente\\Baeume", "Baum", "Laubbaum groß", "landscape_elements", Shape::Cylinder},
     {"Rollmaterial\\Loks", "Lok", "Dampflok Baureihe", "rolling_stock", Shape::Cylinder},
@@ -77,17 +81,26 @@ QByteArray ansi(const QString& text)
 }
 
 // A mesh the preview can draw: items are vertices, the first number list
-// holds the triangles.
+// holds the triangles. Each vertex belongs to a part of the mesh, and each
+// part shows one of the mesh's textures.
 struct MeshGeometry {
     QList<std::array<float, 3>> vertices;
     QList<qint32> indices;
+    QList<int> parts;  // per vertex
+    int part = 0;      // of the vertices added next
+
+    void add(const std::array<float, 3>& vertex)
+    {
+        vertices.append(vertex);
+        parts.append(part);
+    }
 };
 
 void addBox(MeshGeometry& mesh, float x0, float y0, float z0, float x1, float y1, float z1)
 {
     const qint32 base = qint32(mesh.vertices.size());
     for (int i = 0; i < 8; ++i)
-        mesh.vertices.append({(i & 1) ? x1 : x0, (i & 2) ? y1 : y0, (i & 4) ? z1 : z0});
+        mesh.add({(i & 1) ? x1 : x0, (i & 2) ? y1 : y0, (i & 4) ? z1 : z0});
     const qint32 faces[12][3] = {{0, 1, 3}, {0, 3, 2}, {4, 6, 7}, {4, 7, 5}, {0, 4, 5}, {0, 5, 1},
                                  {2, 3, 7}, {2, 7, 6}, {0, 2, 6}, {0, 6, 4}, {1, 5, 7}, {1, 7, 3}};
     for (const auto& face : faces) {
@@ -103,11 +116,11 @@ void addCylinder(MeshGeometry& mesh, float radius, float z0, float z1, int segme
         const double angle = 2.0 * std::numbers::pi * i / segments;
         const float x = float(radius * std::cos(angle));
         const float y = float(radius * std::sin(angle));
-        mesh.vertices.append({x, y, z0});
-        mesh.vertices.append({x, y, z1});
+        mesh.add({x, y, z0});
+        mesh.add({x, y, z1});
     }
-    mesh.vertices.append({0.0f, 0.0f, z0});
-    mesh.vertices.append({0.0f, 0.0f, z1});
+    mesh.add({0.0f, 0.0f, z0});
+    mesh.add({0.0f, 0.0f, z1});
     const qint32 bottom = base + 2 * segments;
     const qint32 top = bottom + 1;
     for (int i = 0; i < segments; ++i) {
@@ -117,7 +130,96 @@ void addCylinder(MeshGeometry& mesh, float radius, float z0, float z1, int segme
     }
 }
 
-MeshGeometry geometryFor(Shape shape, Rng& rng)
+// Triangles of the given corners, which are added as vertices of their own.
+void addTriangles(MeshGeometry& mesh, const QList<std::array<float, 3>>& corners, const QList<qint32>& triangles)
+{
+    const qint32 base = qint32(mesh.vertices.size());
+    for (const auto& corner : corners)
+        mesh.add(corner);
+    for (const qint32 index : triangles)
+        mesh.indices.append(base + index);
+}
+
+// A board of the given length, width and thickness from `pivot`, raised by
+// `angle` in the x-z plane (a semaphore arm showing "Fahrt").
+void addArm(MeshGeometry& mesh, std::array<float, 3> pivot, float length, float width, float thickness, double angle)
+{
+    const float c = float(std::cos(angle)), s = float(std::sin(angle));
+    QList<std::array<float, 3>> corners;
+    for (int i = 0; i < 8; ++i) {
+        const float along = (i & 1) ? length : 0.0f;
+        const float across = (i & 4) ? width / 2 : -width / 2;
+        const float y = pivot[1] + ((i & 2) ? 0.0f : -thickness);
+        corners.append({pivot[0] + along * c - across * s, y, pivot[2] + along * s + across * c});
+    }
+    addTriangles(mesh, corners, {0, 1, 3, 0, 3, 2, 4, 6, 7, 4, 7, 5, 0, 4, 5, 0, 5, 1,
+                                 2, 3, 7, 2, 7, 6, 0, 2, 6, 0, 6, 4, 1, 5, 7, 1, 7, 3});
+}
+
+// A house whose parts fit together: plinth, walls with a gable roof, chimney,
+// porch and windows (on the side the preview's first view shows). Its size
+// varies with `variant`.
+void addHousePart(MeshGeometry& mesh, Part part, int variant)
+{
+    const float length = 7.0f + float(variant % 3);
+    const float depth = 5.0f + float(variant % 2);
+    const float wall = 3.2f + 0.4f * float(variant % 3);
+    const float roof = 2.4f + 0.3f * float(variant % 2);
+    const float hx = length / 2, hy = depth / 2;
+    switch (part) {
+        case Part::Base:
+            // Sunk a little into the ground, so that its floor does not lie in the walls' floor.
+            addBox(mesh, -hx - 0.25f, -hy - 0.25f, -0.05f, hx + 0.25f, hy + 0.25f, 0.35f);
+            break;
+        case Part::Body: {
+            addBox(mesh, -hx, -hy, 0.0f, hx, hy, wall);
+            addTriangles(mesh, {{-hx, -hy, wall}, {-hx, hy, wall}, {-hx, 0.0f, wall + roof}}, {0, 1, 2});
+            addTriangles(mesh, {{hx, -hy, wall}, {hx, hy, wall}, {hx, 0.0f, wall + roof}}, {0, 2, 1});
+            mesh.part = 1;
+            const float ex = hx + 0.3f, ey = hy + 0.35f, eave = wall - 0.15f, ridge = wall + roof;
+            addTriangles(mesh, {{-ex, -ey, eave}, {ex, -ey, eave}, {ex, 0.0f, ridge}, {-ex, 0.0f, ridge}},
+                         {0, 1, 2, 0, 2, 3});
+            addTriangles(mesh, {{-ex, ey, eave}, {ex, ey, eave}, {ex, 0.0f, ridge}, {-ex, 0.0f, ridge}},
+                         {0, 2, 1, 0, 3, 2});
+            break;
+        }
+        case Part::Child1:
+            addBox(mesh, hx / 2 - 0.3f, hy / 3 - 0.3f, wall, hx / 2 + 0.3f, hy / 3 + 0.3f, wall + roof * 0.8f + 0.8f);
+            break;
+        case Part::Child2:
+            addBox(mesh, -0.55f, hy, 0.0f, 0.55f, hy + 0.15f, 2.1f);
+            break;
+        case Part::Child3:
+            for (const float x : {-hx / 2, hx / 2})
+                addBox(mesh, x - 0.5f, hy, 1.1f, x + 0.5f, hy + 0.06f, 2.1f);
+            break;
+    }
+}
+
+// A semaphore signal: a plate, the mast all signals share, the arm, the lamp.
+void addSignalPart(MeshGeometry& mesh, Part part)
+{
+    switch (part) {
+        case Part::Base:
+            addBox(mesh, -0.5f, -0.5f, 0.0f, 0.5f, 0.5f, 0.15f);
+            break;
+        case Part::Body:
+            addBox(mesh, -0.35f, -0.35f, 0.0f, 0.35f, 0.35f, 0.4f);
+            mesh.part = 1;
+            addBox(mesh, -0.08f, -0.08f, 0.4f, 0.08f, 0.08f, 6.0f);
+            addCylinder(mesh, 0.12f, 6.0f, 6.15f, 12);
+            break;
+        case Part::Child1:
+            addArm(mesh, {0.08f, -0.1f, 5.3f}, 1.6f, 0.24f, 0.04f, std::numbers::pi / 4);
+            break;
+        case Part::Child2:
+        case Part::Child3:
+            addBox(mesh, -0.13f, -0.26f, 4.75f, 0.13f, -0.08f, 5.05f);
+            break;
+    }
+}
+
+MeshGeometry geometryFor(Shape shape, Part part, int variant, Rng& rng)
 {
     MeshGeometry mesh;
     const float size = 1.0f + float(rng.below(40)) / 10.0f;
@@ -129,8 +231,10 @@ MeshGeometry geometryFor(Shape shape, Rng& rng)
             addCylinder(mesh, size / 2, 0.0f, size * 2, 8 + rng.below(9));
             break;
         case Shape::Mast:
-            addBox(mesh, -0.1f, -0.1f, 0.0f, 0.1f, 0.1f, 6.0f);
-            addCylinder(mesh, 0.4f, 6.0f, 6.2f, 12);
+            addSignalPart(mesh, part);
+            break;
+        case Shape::House:
+            addHousePart(mesh, part, variant);
             break;
     }
     return mesh;
@@ -140,6 +244,7 @@ Mod2Spec meshSpec(const MeshGeometry& geometry, const QList<qint32>& textures, c
                   Rng& rng)
 {
     Mod2GroupSpec group;
+    QList<qint32> unused = textures;
     for (qsizetype i = 0; i < geometry.vertices.size(); ++i) {
         Mod2ItemSpec item;
         item.vertex = geometry.vertices[i];
@@ -151,8 +256,17 @@ Mod2Spec meshSpec(const MeshGeometry& geometry, const QList<qint32>& textures, c
             item.textureId = textures.isEmpty() ? 0 : textures.first();
         } else if (!textures.isEmpty() && i % 4 != 3) {
             item.kind = 2;
-            item.textureId = textures[i % textures.size()];
+            item.textureId = textures[geometry.parts[i] % textures.size()];
         }
+        unused.removeAll(item.textureId);
+        group.items.append(item);
+    }
+    // Textures no part shows still belong to the mesh: items that no
+    // triangle uses carry them.
+    for (const qint32 texture : unused) {
+        Mod2ItemSpec item;
+        item.kind = 2;
+        item.textureId = texture;
         group.items.append(item);
     }
     group.indices = geometry.indices;
@@ -231,7 +345,8 @@ private:
     }
 
     // Writes a mesh once; `damaged` writes one that ReadMOD2 rejects.
-    void writeMesh(const QString& meshName, Shape shape, bool damaged, bool upperCaseExtension = false)
+    void writeMesh(const QString& meshName, Shape shape, Part part, int variant, bool damaged,
+                   bool upperCaseExtension = false)
     {
         if (m_writtenMeshes.contains(meshName.toLower()))
             return;
@@ -246,7 +361,12 @@ private:
             for (int l = 0; l < lightCount; ++l)
                 lights.append(kLightPool[m_rng.below(int(std::size(kLightPool)))]);
         }
-        QByteArray bytes = buildMod2(meshSpec(geometryFor(shape, m_rng), textures, lights, m_rng));
+        // A house's roof differs from its walls.
+        if (shape == Shape::House && part == Part::Body && textures.size() < 2) {
+            qsizetype roof = (m_texturePool.indexOf(textures.first()) + 40 + variant) % m_texturePool.size();
+            textures.append(m_texturePool[roof]);
+        }
+        QByteArray bytes = buildMod2(meshSpec(geometryFor(shape, part, variant, m_rng), textures, lights, m_rng));
         if (damaged) {
             if (m_rng.chance(0.5))
                 bytes[0] = char(17);
@@ -280,12 +400,14 @@ private:
         shape.value2 = quint32(index);
         shape.trailer = QByteArray("\x01\x00\x00\x00\x00\x00\x80\x3F", 8);
         QStringList meshes;       // to be written as files
+        QList<Part> meshParts;    // what each of them is to the model
         QStringList listedNames;  // GetMod2Names order
         QStringList axes;
 
         if (m_rng.chance(0.5)) {
             shape.baseMeshName = ansi(meshBase + QStringLiteral("_Basis"));
             meshes.append(meshBase + QStringLiteral("_Basis"));
+            meshParts.append(Part::Base);
             listedNames.append(meshBase + QStringLiteral("_Basis"));
         }
         GsbElementSpec body;
@@ -308,8 +430,10 @@ private:
                              (index % 13 == 4 ? QStringLiteral("\n") : QString()));
         axes.append(QString::fromLatin1(body.name));
         listedNames.append(bodyMeshWritten);
-        if (!isSignal)
+        if (!isSignal) {
             meshes.append(bodyMesh);
+            meshParts.append(Part::Body);
+        }
 
         const int childCount = isSignal ? 2 : m_rng.below(4);
         for (int c = 0; c < childCount; ++c) {
@@ -324,6 +448,7 @@ private:
                 const QString childMesh = meshBase + QStringLiteral("_Teil%1").arg(c + 1);
                 child.meshName = ansi(childMesh);
                 meshes.append(childMesh);
+                meshParts.append(Part(int(Part::Child1) + c));
                 listedNames.append(childMesh);
             }
             if (childName == QLatin1String("Drehgestell")) {
@@ -370,10 +495,10 @@ private:
         m_modelsByFolder[index % kFolderCount].append(QLatin1Char('\\') + modelPath);
 
         if (isSignal)
-            writeMesh(QString::fromLatin1(kSignalMastMesh), Shape::Mast, false);
+            writeMesh(QString::fromLatin1(kSignalMastMesh), Shape::Mast, Part::Body, index, false);
         for (qsizetype m = 0; m < meshes.size(); ++m) {
             const bool damaged = fault == UnreadableMesh && m == meshes.size() - 1;
-            writeMesh(meshes[m], folder.shape, damaged, index % 17 == 5 && m == 0);
+            writeMesh(meshes[m], folder.shape, meshParts[m], index, damaged, index % 17 == 5 && m == 0);
         }
         writeModelIni(index, folder, meshBase, isSignal);
     }

@@ -25,3 +25,16 @@ inline void PrintTo(const QStringList& texts, std::ostream* os)
         *os << (i ? ", " : "") << '"' << texts[i].toStdString() << '"';
     *os << '}';
 }
+
+#include <QRect>
+#include <QSize>
+
+inline void PrintTo(const QRect& rect, std::ostream* os)
+{
+    *os << "QRect(" << rect.x() << ", " << rect.y() << ", " << rect.width() << " x " << rect.height() << ')';
+}
+
+inline void PrintTo(const QSize& size, std::ostream* os)
+{
+    *os << "QSize(" << size.width() << " x " << size.height() << ')';
+}

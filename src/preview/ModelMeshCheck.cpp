@@ -1,0 +1,62 @@
+#include "preview/ModelMeshCheck.h"
+
+#include "preview/ModelFiles.h"
+#include "support/EepPath.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace ModelMeshCheck {
+
+namespace {
+
+const QString kMod2Ending = QStringLiteral(".mod2");
+
+}  // namespace
+
+QString lookupName(const QString& meshName)
+{
+    if (meshName.endsWith(kMod2Ending, Qt::CaseSensitive))
+        return meshName.left(meshName.size() - kMod2Ending.size());
+    return meshName;
+}
+
+QString meshFile(const QString& respfad, const QString& meshName)
+{
+    return EepPath::toNative(respfad, QStringLiteral("\\Modelle\\") + lookupName(meshName) + kMod2Ending);
+}
+
+Result check(const QString& gsbFile, const QString& respfad)
+{
+    Result result;
+    result.modelRead = ModelFiles::readMeshNames(gsbFile, result.meshNames, &result.modelError);
+    if (!result.modelRead)
+        return result;
+    for (const QString& name : result.meshNames) {
+        const QString cut = lookupName(name);
+        const QString file = meshFile(respfad, name);
+        if (!QFileInfo(file).isFile())
+            result.problems.append(
+                QStringLiteral("mesh \"%1\" is missing: no file %2").arg(name, QDir::toNativeSeparators(file)));
+        else if (cut.endsWith(QLatin1String("od2"), Qt::CaseSensitive))
+            result.problems.append(
+                QStringLiteral("mesh name \"%1\" ends in \"od2\" after its \".mod2\" ending is cut").arg(name));
+    }
+    return result;
+}
+
+QString resourceFolderOf(const QString& gsbFile)
+{
+    QDir folder = QFileInfo(QDir::fromNativeSeparators(gsbFile)).absoluteDir();
+    while (true) {
+        const QStringList entries = folder.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        for (const QString& entry : entries) {
+            if (entry.compare(QLatin1String("Modelle"), Qt::CaseInsensitive) == 0)
+                return folder.path();
+        }
+        if (!folder.cdUp())
+            return QString();
+    }
+}
+
+}  // namespace ModelMeshCheck

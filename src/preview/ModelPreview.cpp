@@ -1,0 +1,80 @@
+#include "preview/ModelPreview.h"
+
+#include "preview/MeshCache.h"
+#include "preview/ModelFiles.h"
+#include "preview/ModelMeshCheck.h"
+
+#include <QDir>
+#include <QSet>
+#include <cmath>
+
+ModelPreview::ModelPreview(MeshCache* cache) : m_cache(cache ? *cache : MeshCache::shared()) {}
+
+void ModelPreview::setPreviewFile(const QString& gsbFile)
+{
+    m_file = gsbFile;
+    m_problems.clear();
+    m_scene = PreviewScene();
+    if (gsbFile.isEmpty())
+        return;
+
+    QStringList names;
+    QString why;
+    if (!ModelFiles::readMeshNames(gsbFile, names, &why)) {
+        m_problems.append(QStringLiteral("cannot read the model: ") + why);
+        return;
+    }
+    const QString folder = m_resourceFolder.isEmpty() ? ModelMeshCheck::resourceFolderOf(gsbFile) : m_resourceFolder;
+    std::vector<std::shared_ptr<const PreviewMesh>> meshes;
+    QSet<QString> seen;
+    for (const QString& name : names) {
+        // Without placements of their own, a mesh named twice would be drawn
+        // twice in the same place.
+        const QString path = ModelMeshCheck::meshFile(folder, name);
+        if (seen.contains(path))
+            continue;
+        seen.insert(path);
+        std::shared_ptr<const PreviewMesh> mesh = m_cache.mesh(path, &why);
+        if (!mesh) {
+            m_problems.append(QStringLiteral("mesh \"%1\" (%2): %3").arg(name, QDir::toNativeSeparators(path), why));
+            continue;
+        }
+        if (mesh->isEmpty())
+            m_problems.append(
+                QStringLiteral("mesh \"%1\" (%2) has no triangles to draw").arg(name, QDir::toNativeSeparators(path)));
+        else if (mesh->droppedTriangles > 0)
+            m_problems.append(QStringLiteral("mesh \"%1\" (%2): %3 damaged triangles left out")
+                                  .arg(name, QDir::toNativeSeparators(path))
+                                  .arg(mesh->droppedTriangles));
+        meshes.push_back(std::move(mesh));
+    }
+    m_scene = PreviewScene(std::move(meshes));
+}
+
+void ModelPreview::setPreviewRotation(double rotation)
+{
+    if (std::isfinite(rotation))
+        m_view.rotation = rotation;
+}
+
+void ModelPreview::setPreviewTilt(double tilt)
+{
+    if (std::isfinite(tilt))
+        m_view.tilt = tilt;
+}
+
+void ModelPreview::setPreviewZoom(double zoom)
+{
+    if (std::isfinite(zoom))
+        m_view.zoom = zoom;
+}
+
+void ModelPreview::render(QImage& image)
+{
+    if (m_file.isEmpty())
+        PreviewRenderer::renderEmpty(image);
+    else if (!m_scene.drawable())
+        PreviewRenderer::renderPlaceholder(image, m_file);
+    else
+        m_renderer.render(m_scene, m_view, image);
+}

@@ -1,0 +1,519 @@
+#include "preview/PreviewRenderer.h"
+
+#include "preview/PreviewFont.h"
+
+#include <QFileInfo>
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+constexpr int kSamples = 2;  // per pixel in each direction
+// The camera stands this many bounding radii from the model's centre: a
+// moderate perspective, and every vertex (and every point of the fitting
+// prism, at most 1.42 radii out) stays well in front of it.
+constexpr double kDistance = 3.2;
+// Share of the picture's width or height the fitted model spans at zoom 6.
+constexpr double kFill = 0.92;
+constexpr int kFitSides = 32;
+
+// The light comes from the viewer's front left and above, fixed to the
+// viewer's side of the model, so that the faces turned to the viewer are lit
+// at every rotation and the shadow falls behind the model to the right, about
+// as long as the model is high.
+struct Light {
+    double x, y, z;
+};
+const Light kLight = [] {
+    const double x = -0.45, y = -0.55, z = 0.85;
+    const double length = std::sqrt(x * x + y * y + z * z);
+    return Light{x / length, y / length, z / length};
+}();
+
+// Background: a light grey-blue above fading to a warm white below.
+constexpr quint32 kSkyTop = 0xD5DEE7;
+constexpr quint32 kSkyBottom = 0xF6F5F0;
+constexpr double kShadowShade = 0.72;
+
+constexpr quint32 kPlaceholderBackground = 0xE4E4E1;
+constexpr quint32 kPlaceholderFrame = 0x9A9A95;
+constexpr quint32 kPlaceholderText = 0x4A4A48;
+
+quint32 mix(quint32 from, quint32 to, double t)
+{
+    const auto channel = [&](int shift) {
+        const double a = double((from >> shift) & 0xFF);
+        const double b = double((to >> shift) & 0xFF);
+        return quint32(std::lround(a + (b - a) * t)) << shift;
+    };
+    return channel(16) | channel(8) | channel(0);
+}
+
+quint32 shade(quint32 colour, double factor)
+{
+    const auto channel = [&](int shift) {
+        const double value = double((colour >> shift) & 0xFF) * factor;
+        return quint32(std::clamp(std::lround(value), 0l, 255l)) << shift;
+    };
+    return 0xFF000000u | channel(16) | channel(8) | channel(0);
+}
+
+// The gradient at a height of the picture, 0 at the top edge and 1 at the bottom.
+quint32 background(double t)
+{
+    return 0xFF000000u | mix(kSkyTop, kSkyBottom, std::clamp(t, 0.0, 1.0));
+}
+
+// ceil and floor of values well inside the range of int, without a call.
+int ceilToInt(double value)
+{
+    const int truncated = int(value);
+    return truncated + (double(truncated) < value ? 1 : 0);
+}
+
+int floorToInt(double value)
+{
+    const int truncated = int(value);
+    return truncated - (double(truncated) > value ? 1 : 0);
+}
+
+// The mean of four samples, rounded.
+quint32 average(quint32 c0, quint32 c1, quint32 c2, quint32 c3)
+{
+    const quint32 redBlue = ((c0 & 0xFF00FF) + (c1 & 0xFF00FF) + (c2 & 0xFF00FF) + (c3 & 0xFF00FF) + 0x020002) >> 2;
+    const quint32 green = ((c0 & 0x00FF00) + (c1 & 0x00FF00) + (c2 & 0x00FF00) + (c3 & 0x00FF00) + 0x000200) >> 2;
+    return 0xFF000000u | (redBlue & 0xFF00FF) | (green & 0x00FF00);
+}
+
+// The background of a pixel row as its samples give it, so that pixels
+// drawn with and without samples match.
+quint32 pixelBackground(int row, int height)
+{
+    const double samplesHigh = double(height) * kSamples;
+    const quint32 upper = background((double(row) * kSamples + 0.5) / samplesHigh);
+    const quint32 lower = background((double(row) * kSamples + 1.5) / samplesHigh);
+    return average(upper, upper, lower, lower);
+}
+
+// Only 32-bit formats are drawn into directly; every pixel is written opaque.
+void prepare(QImage& image)
+{
+    const QImage::Format format = image.format();
+    if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32 &&
+        format != QImage::Format_ARGB32_Premultiplied) {
+        const qreal ratio = image.devicePixelRatio();
+        image = QImage(image.size(), QImage::Format_RGB32);
+        image.setDevicePixelRatio(ratio);
+    }
+}
+
+void fillBackground(QImage& image, int row0, int row1)
+{
+    const int height = image.height();
+    for (int y = row0; y < row1; ++y) {
+        auto* line = reinterpret_cast<quint32*>(image.scanLine(y));
+        std::fill(line, line + image.width(), pixelBackground(y, height));
+    }
+}
+
+// The model's turn and the viewer's position as one matrix from model
+// coordinates (relative to the centre) to the camera's: x to the right, y
+// up, z along the line of sight.
+struct Camera {
+    double m[3][3];
+    double distance;
+
+    Camera(double rotation, double tilt, double radius)
+    {
+        const double cr = std::cos(rotation), sr = std::sin(rotation);
+        const double ct = std::cos(tilt), st = std::sin(tilt);
+        // Turned about z: (cr x - sr y, sr x + cr y, z); then seen from the
+        // direction (0, -sin tilt, cos tilt).
+        m[0][0] = cr, m[0][1] = -sr, m[0][2] = 0.0;
+        m[1][0] = ct * sr, m[1][1] = ct * cr, m[1][2] = st;
+        m[2][0] = -st * sr, m[2][1] = -st * cr, m[2][2] = ct;
+        distance = kDistance * radius;
+    }
+
+    // Camera coordinates; z is the distance in front of the camera.
+    void apply(double x, double y, double z, double& cx, double& cy, double& cz) const
+    {
+        cx = m[0][0] * x + m[0][1] * y;
+        cy = m[1][0] * x + m[1][1] * y + m[1][2] * z;
+        cz = distance - (m[2][0] * x + m[2][1] * y + m[2][2] * z);
+    }
+};
+
+}  // namespace
+
+double PreviewView::zoomFactor(double zoom)
+{
+    if (!std::isfinite(zoom))
+        zoom = 6.0;
+    return std::clamp(0.5 + zoom / 12.0, 0.05, 50.0);
+}
+
+void PreviewRenderer::render(const PreviewScene& scene, const PreviewView& view, QImage& image)
+{
+    if (image.isNull())
+        return;
+    if (!scene.drawable() || !(scene.radius() > 0.0)) {
+        renderPlaceholder(image, QString());
+        return;
+    }
+    prepare(image);
+    const int width = image.width();
+    const int height = image.height();
+    const double samplesWide = double(width) * kSamples;
+    const double samplesHigh = double(height) * kSamples;
+
+    const double rotation = std::isfinite(view.rotation) ? view.rotation : 0.0;
+    const double tilt = std::isfinite(view.tilt) ? view.tilt : 0.0;
+    const Camera camera(rotation, tilt, scene.radius());
+
+    // The fit: a prism around the model's vertical axis, its polygon
+    // circumscribing the circle every vertex stays in while the model turns,
+    // seen without turn. Its picture holds the model's at every rotation.
+    double lowX = 1e300, highX = -1e300, lowY = 1e300, highY = -1e300;
+    const double rim = scene.horizontalRadius() / std::cos(std::numbers::pi / kFitSides);
+    const Camera upright(0.0, tilt, scene.radius());
+    for (int k = 0; k < kFitSides; ++k) {
+        const double angle = 2.0 * std::numbers::pi * k / kFitSides;
+        for (const double z : {scene.bottom(), scene.top()}) {
+            double cx, cy, cz;
+            upright.apply(rim * std::cos(angle), rim * std::sin(angle), z, cx, cy, cz);
+            lowX = std::min(lowX, cx / cz), highX = std::max(highX, cx / cz);
+            lowY = std::min(lowY, cy / cz), highY = std::max(highY, cy / cz);
+        }
+    }
+    const double minimumSpan = 1e-9;
+    const double halfX = std::max((highX - lowX) / 2.0, minimumSpan);
+    const double halfY = std::max((highY - lowY) / 2.0, minimumSpan);
+    const double focal = std::min(kFill * samplesWide / 2.0 / halfX, kFill * samplesHigh / 2.0 / halfY) *
+                         PreviewView::zoomFactor(view.zoom);
+    const double principalX = samplesWide / 2.0 - focal * (lowX + highX) / 2.0;
+    const double principalY = samplesHigh / 2.0 + focal * (lowY + highY) / 2.0;
+
+    // The ground is seen from above only; from below it would hide the model.
+    const bool shadows = std::cos(tilt) > 0.02;
+    const double ground = scene.bottom();
+    const double cr = std::cos(rotation), sr = std::sin(rotation);
+    // The light in the model's own frame, before its turn.
+    const double lightX = cr * kLight.x + sr * kLight.y;
+    const double lightY = -sr * kLight.x + cr * kLight.y;
+
+    // Every vertex projected once; the bounds of what is drawn on the way.
+    m_projected.resize(size_t(scene.vertexCount()));
+    m_shadow.resize(shadows ? size_t(scene.vertexCount()) : 0);
+    double drawnLowX = 1e300, drawnHighX = -1e300, drawnLowY = 1e300, drawnHighY = -1e300;
+    const auto extend = [&](double x, double y) {
+        drawnLowX = std::min(drawnLowX, x), drawnHighX = std::max(drawnHighX, x);
+        drawnLowY = std::min(drawnLowY, y), drawnHighY = std::max(drawnHighY, y);
+    };
+    size_t next = 0;
+    for (const auto& mesh : scene.meshes()) {
+        for (const auto& vertex : mesh->vertices) {
+            const double x = vertex[0] - scene.centre()[0];
+            const double y = vertex[1] - scene.centre()[1];
+            const double z = vertex[2] - scene.centre()[2];
+            double cx, cy, cz;
+            camera.apply(x, y, z, cx, cy, cz);
+            Projected& p = m_projected[next];
+            const double sx = principalX + focal * cx / cz;
+            const double sy = principalY - focal * cy / cz;
+            p = {float(sx), float(sy), float(1.0 / cz)};
+            extend(sx, sy);
+            if (shadows) {
+                // Along the light onto the ground, in the turned model's frame.
+                const double tx = cr * x - sr * y, ty = sr * x + cr * y;
+                const double along = (z - ground) / kLight.z;
+                const double gx = tx - kLight.x * along, gy = ty - kLight.y * along;
+                double sx2, sy2, sz2;
+                upright.apply(gx, gy, ground, sx2, sy2, sz2);
+                Projected& s = m_shadow[next];
+                if (sz2 > 1e-6 * camera.distance) {
+                    s = {float(principalX + focal * sx2 / sz2), float(principalY - focal * sy2 / sz2), 1.0f};
+                    extend(s.x, s.y);
+                } else {
+                    s = {0.0f, 0.0f, 0.0f};  // behind the viewer: this vertex casts no shadow
+                }
+            }
+            ++next;
+        }
+    }
+
+    // Pixels outside what is drawn get the background without sampling.
+    const auto clampPixel = [](double value, int limit) { return int(std::clamp(value, 0.0, double(limit))); };
+    const int column0 = clampPixel(std::floor(drawnLowX / kSamples) - 1.0, width);
+    const int column1 = clampPixel(std::ceil(drawnHighX / kSamples) + 1.0, width);
+    const int row0 = clampPixel(std::floor(drawnLowY / kSamples) - 1.0, height);
+    const int row1 = clampPixel(std::ceil(drawnHighY / kSamples) + 1.0, height);
+    // The background of every row, kept while pictures keep their height.
+    if (m_pixelBackground.size() != size_t(height)) {
+        m_sampleBackground.resize(size_t(height) * kSamples);
+        m_sampleShadow.resize(m_sampleBackground.size());
+        for (size_t r = 0; r < m_sampleBackground.size(); ++r) {
+            m_sampleBackground[r] = background((double(r) + 0.5) / samplesHigh);
+            m_sampleShadow[r] = shade(m_sampleBackground[r], kShadowShade);
+        }
+        m_pixelBackground.resize(size_t(height));
+        for (int r = 0; r < height; ++r)
+            m_pixelBackground[size_t(r)] = pixelBackground(r, height);
+    }
+    const auto plainRows = [&](int from, int to) {
+        for (int y = from; y < to; ++y) {
+            auto* line = reinterpret_cast<quint32*>(image.scanLine(y));
+            std::fill(line, line + width, m_pixelBackground[size_t(y)]);
+        }
+    };
+    if (column0 >= column1 || row0 >= row1) {
+        plainRows(0, height);
+        return;
+    }
+    plainRows(0, row0);
+    plainRows(row1, height);
+
+    m_stride = (column1 - column0) * kSamples;
+    m_bandColumn = column0 * kSamples;
+    const int bandPixelRows = int(std::max<qint64>(1, kBandSamples / (qint64(m_stride) * kSamples)));
+    for (int bandTop = row0; bandTop < row1; bandTop += bandPixelRows) {
+        const int bandBottom = std::min(row1, bandTop + bandPixelRows);
+        const Clip clip{m_bandColumn, column1 * kSamples, bandTop * kSamples, bandBottom * kSamples};
+        m_bandRow = clip.y0;
+        const size_t samples = size_t(m_stride) * size_t(clip.y1 - clip.y0);
+        m_depth.assign(samples, 0.0f);
+        m_colour.resize(samples);
+        for (int r = clip.y0; r < clip.y1; ++r) {
+            auto* line = m_colour.data() + size_t(r - clip.y0) * size_t(m_stride);
+            std::fill(line, line + m_stride, m_sampleBackground[size_t(r)]);
+        }
+
+        size_t base = 0;
+        for (const auto& mesh : scene.meshes()) {
+            const Projected* points = m_projected.data() + base;
+            for (const PreviewMesh::Triangle& triangle : mesh->triangles) {
+                const Projected& a = points[triangle.a];
+                const Projected& b = points[triangle.b];
+                const Projected& c = points[triangle.c];
+                if (std::max({a.y, b.y, c.y}) < float(clip.y0) || std::min({a.y, b.y, c.y}) > float(clip.y1))
+                    continue;
+                // The winding on the picture (y down) tells which side of
+                // the face the viewer sees: the one its normal points to
+                // when the area comes out negative. A closed surface hides
+                // its faces that turn away; the others are lit from the side
+                // the viewer sees.
+                const double area =
+                    (double(b.x) - a.x) * (double(c.y) - a.y) - (double(b.y) - a.y) * (double(c.x) - a.x);
+                if ((triangle.facing == PreviewMesh::Facing::Outward && area >= 0.0) ||
+                    (triangle.facing == PreviewMesh::Facing::Inward && area <= 0.0))
+                    continue;
+                const double side = area < 0.0 ? 1.0 : -1.0;
+                const double nx = side * (cr * triangle.normal[0] - sr * triangle.normal[1]);
+                const double ny = side * (sr * triangle.normal[0] + cr * triangle.normal[1]);
+                const double nz = side * triangle.normal[2];
+                const double diffuse = std::max(0.0, nx * kLight.x + ny * kLight.y + nz * kLight.z);
+                const double sky = 0.5 + 0.5 * nz;
+                const double light = 0.24 + 0.58 * diffuse + 0.2 * sky;
+                rasterize<false>(a, b, c, shade(triangle.colour, light), clip);
+            }
+            base += mesh->vertices.size();
+        }
+        if (shadows) {
+            base = 0;
+            for (const auto& mesh : scene.meshes()) {
+                const Projected* points = m_shadow.data() + base;
+                for (const PreviewMesh::Triangle& triangle : mesh->triangles) {
+                    const Projected& a = points[triangle.a];
+                    const Projected& b = points[triangle.b];
+                    const Projected& c = points[triangle.c];
+                    if (a.depth == 0.0f || b.depth == 0.0f || c.depth == 0.0f)
+                        continue;
+                    // Of a closed surface, the faces turned to the light cast its whole shadow.
+                    const double towardsLight =
+                        triangle.normal[0] * lightX + triangle.normal[1] * lightY + triangle.normal[2] * kLight.z;
+                    if ((triangle.facing == PreviewMesh::Facing::Outward && towardsLight < 0.0) ||
+                        (triangle.facing == PreviewMesh::Facing::Inward && towardsLight > 0.0))
+                        continue;
+                    if (std::max({a.y, b.y, c.y}) < float(clip.y0) || std::min({a.y, b.y, c.y}) > float(clip.y1))
+                        continue;
+                    rasterize<true>(a, b, c, 0, clip);
+                }
+                base += mesh->vertices.size();
+            }
+        }
+        resolveBand(image, bandTop, bandBottom, column0, column1);
+    }
+    releaseExcess();
+}
+
+template <bool kShadow>
+void PreviewRenderer::rasterize(Projected a, Projected b, Projected c, quint32 colour, const Clip& clip)
+{
+    double area = (double(b.x) - a.x) * (double(c.y) - a.y) - (double(b.y) - a.y) * (double(c.x) - a.x);
+    if (!(std::fabs(area) > 1e-9))
+        return;
+    if (area < 0.0) {
+        std::swap(b, c);
+        area = -area;
+    }
+    const double top = std::min({a.y, b.y, c.y});
+    const double bottom = std::max({a.y, b.y, c.y});
+    const int row0 = int(std::clamp(std::ceil(top - 0.5), double(clip.y0), double(clip.y1)));
+    const int row1 = int(std::clamp(std::floor(bottom - 0.5) + 1.0, double(clip.y0), double(clip.y1)));
+    if (row0 >= row1)
+        return;
+
+    // Depth is linear on the picture; its gradient across the triangle.
+    const double d0 = a.depth;
+    const double gradientX =
+        ((double(b.depth) - d0) * (double(c.y) - a.y) - (double(c.depth) - d0) * (double(b.y) - a.y)) / area;
+    const double gradientY =
+        ((double(c.depth) - d0) * (double(b.x) - a.x) - (double(b.depth) - d0) * (double(c.x) - a.x)) / area;
+
+    // Inside: each edge function (q - p) x (sample - p) is at least 0, which
+    // bounds a row from the left or from the right, at the edge's x on that
+    // row. A level edge bounds only rows beyond the triangle's.
+    struct Edge {
+        double x, y, step;  // the edge passes (x, y) and moves `step` to the right per row
+    };
+    Edge lefts[2], rights[2];
+    int leftCount = 0, rightCount = 0;
+    for (const auto& [p, q] : {std::pair{&a, &b}, std::pair{&b, &c}, std::pair{&c, &a}}) {
+        const double rise = double(q->y) - p->y;
+        if (rise == 0.0)
+            continue;
+        const Edge edge{p->x, p->y, (double(q->x) - p->x) / rise};
+        if (rise < 0.0)
+            lefts[leftCount++] = edge;
+        else
+            rights[rightCount++] = edge;
+    }
+    const double columnLow = clip.x0, columnHigh = clip.x1;
+    for (int row = row0; row < row1; ++row) {
+        const double y = row + 0.5;
+        double left = columnLow, right = columnHigh;
+        for (int i = 0; i < leftCount; ++i)
+            left = std::max(left, lefts[i].x + (y - lefts[i].y) * lefts[i].step);
+        for (int i = 0; i < rightCount; ++i)
+            right = std::min(right, rights[i].x + (y - rights[i].y) * rights[i].step);
+        // Samples lie at the middle of their columns.
+        if (!(left <= right))
+            continue;
+        const int first = ceilToInt(std::min(left, columnHigh) - 0.5);
+        const int last = floorToInt(std::max(right, columnLow) - 0.5) + 1;
+        if (first >= last)
+            continue;
+        const size_t line = size_t(row - m_bandRow) * size_t(m_stride);
+        float* depth = m_depth.data() + line;
+        quint32* colours = m_colour.data() + line;
+        const int begin = first - m_bandColumn;
+        const int end = last - m_bandColumn;
+        // Written without branches, so that the compiler can take several
+        // samples at once.
+        if constexpr (kShadow) {
+            const quint32 shadow = m_sampleShadow[size_t(row)];
+            for (int x = begin; x < end; ++x)
+                colours[x] = depth[x] == 0.0f ? shadow : colours[x];
+        } else {
+            const float start = float(d0 + gradientX * (first + 0.5 - a.x) + gradientY * (y - a.y));
+            const float step = float(gradientX);
+            for (int x = begin; x < end; ++x) {
+                const float d = start + step * float(x - begin);
+                const float old = depth[x];
+                const quint32 nearer = quint32(0) - quint32(d > old);
+                depth[x] = std::max(old, d);
+                colours[x] = (colour & nearer) | (colours[x] & ~nearer);
+            }
+        }
+    }
+}
+
+void PreviewRenderer::resolveBand(QImage& image, int pixelRow0, int pixelRow1, int pixelColumn0, int pixelColumn1)
+{
+    for (int py = pixelRow0; py < pixelRow1; ++py) {
+        auto* line = reinterpret_cast<quint32*>(image.scanLine(py));
+        const quint32 plain = m_pixelBackground[size_t(py)];
+        std::fill(line, line + pixelColumn0, plain);
+        std::fill(line + pixelColumn1, line + image.width(), plain);
+        const quint32* upper = m_colour.data() + size_t(py * kSamples - m_bandRow) * size_t(m_stride);
+        const quint32* lower = upper + m_stride;
+        for (int px = pixelColumn0; px < pixelColumn1; ++px) {
+            const int s = (px - pixelColumn0) * kSamples;
+            const quint32 c0 = upper[s], c1 = upper[s + 1], c2 = lower[s], c3 = lower[s + 1];
+            if (c0 == c1 && c0 == c2 && c0 == c3) {
+                line[px] = c0 | 0xFF000000u;
+                continue;
+            }
+            line[px] = average(c0, c1, c2, c3);
+        }
+    }
+}
+
+void PreviewRenderer::releaseExcess()
+{
+    // A huge model once drawn must not keep its buffers for the rest of the run.
+    constexpr size_t kKeep = size_t(1) << 20;
+    if (m_projected.capacity() > kKeep && m_projected.capacity() > 2 * m_projected.size()) {
+        m_projected.shrink_to_fit();
+        m_shadow.shrink_to_fit();
+    }
+}
+
+void PreviewRenderer::renderEmpty(QImage& image)
+{
+    if (image.isNull())
+        return;
+    prepare(image);
+    fillBackground(image, 0, image.height());
+}
+
+void PreviewRenderer::renderPlaceholder(QImage& image, const QString& name)
+{
+    if (image.isNull())
+        return;
+    prepare(image);
+    const int width = image.width();
+    const int height = image.height();
+    image.fill(0xFF000000u | kPlaceholderBackground);
+
+    const int smaller = std::min(width, height);
+    const int margin = std::max(2, smaller / 10);
+    const int line = std::max(1, smaller / 120);
+    const auto fillRect = [&](int x0, int y0, int x1, int y1, quint32 colour) {
+        x0 = std::clamp(x0, 0, width), x1 = std::clamp(x1, 0, width);
+        y0 = std::clamp(y0, 0, height), y1 = std::clamp(y1, 0, height);
+        for (int y = y0; y < y1; ++y) {
+            auto* row = reinterpret_cast<quint32*>(image.scanLine(y));
+            std::fill(row + x0, row + std::max(x0, x1), 0xFF000000u | colour);
+        }
+    };
+    const int left = margin, right = width - margin, top = margin, bottom = height - margin;
+    if (right - left > 2 * line && bottom - top > 2 * line) {
+        fillRect(left, top, right, top + line, kPlaceholderFrame);
+        fillRect(left, bottom - line, right, bottom, kPlaceholderFrame);
+        fillRect(left, top, left + line, bottom, kPlaceholderFrame);
+        fillRect(right - line, top, right, bottom, kPlaceholderFrame);
+    }
+
+    const QString text = QFileInfo(name).fileName();
+    if (text.isEmpty())
+        return;
+    const int innerWidth = right - left - 2 * line - 4;
+    const int innerHeight = bottom - top - 2 * line - 4;
+    const int scale = std::clamp(smaller / 160, 1, 4);
+    const int perLine = innerWidth / (PreviewFont::kAdvance * scale);
+    const int lineHeight = (PreviewFont::kGlyphHeight + 3) * scale;
+    const int maxLines = innerHeight / lineHeight;
+    if (perLine < 1 || maxLines < 1)
+        return;
+    QStringList lines;
+    for (qsizetype at = 0; at < text.size() && lines.size() < maxLines; at += perLine)
+        lines.append(text.mid(at, perLine));
+    const int blockHeight = int(lines.size()) * lineHeight - 3 * scale;
+    int y = (height - blockHeight) / 2;
+    for (const QString& part : lines) {
+        PreviewFont::draw(image, (width - PreviewFont::width(part, scale)) / 2, y, part, scale, kPlaceholderText);
+        y += lineHeight;
+    }
+}
