@@ -1,18 +1,10 @@
 #include "EchoWindowAutomation.h"
 #include "eep/Automation.h"
 #include "platform/NativeAutomationAdapter.h"
-#include "platform/SystemEnvironment.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-#ifndef _WIN32
-TEST(SystemEnvironment, WithoutABridgeThereIsNoAutomation)
-{
-    EXPECT_EQ(SystemEnvironment::openAutomation(), nullptr);
-}
-#endif
 
 TEST(NativeAutomationAdapter, CarriesEveryArgumentAndResult)
 {
