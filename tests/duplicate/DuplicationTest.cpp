@@ -13,6 +13,7 @@ namespace {
 
 using Duplication::Kind;
 using Duplication::Outcome;
+using EepDialogLayouts::contactShape;
 using EepDialogLayouts::Shape;
 
 const QString kSourceTrackPrompt = QStringLiteral("Öffnen Sie bitte das Eigenschaftsfenster Quellgleises");
@@ -293,20 +294,6 @@ struct ContactCase {
 void PrintTo(const ContactCase& c, std::ostream* os)
 {
     *os << c.label;
-}
-
-Shape contactShape(int edits, int combos, int buttons, int ok, int cancel, QList<int> threeStates, int trackBars = 0)
-{
-    Shape shape;
-    shape.labels = {QStringLiteral("jeder"), QStringLiteral("Verzögerung")};
-    shape.edits = edits;
-    shape.combos = combos;
-    shape.buttons = buttons;
-    shape.okButton = ok;
-    shape.cancelButton = cancel;
-    shape.threeStates = threeStates;
-    shape.trackBars = trackBars;
-    return shape;
 }
 
 class ContactPointDuplication : public ::testing::TestWithParam<ContactCase> {};
