@@ -96,8 +96,11 @@ std::unique_ptr<Automation> openAutomation(const QString& bridgeFolder)
     // bridge program installed beside this one. What is missing the first
     // EEP command says.
     const QDir folder(bridgeFolder.isEmpty() ? QCoreApplication::applicationDirPath() : bridgeFolder);
-    return std::make_unique<WineBridgeAutomation>(WineBridgeAutomation::underWine(
-        QStandardPaths::findExecutable(QStringLiteral("wine")), folder.filePath(kBridgeProgram), winePrefixFolder()));
+    // Only the Wine that runs EEP can talk to its wineserver: WINE names it, as for winetricks.
+    const QString chosen = qEnvironmentVariable("WINE");
+    const QString wine = chosen.isEmpty() ? QStandardPaths::findExecutable(QStringLiteral("wine")) : chosen;
+    return std::make_unique<WineBridgeAutomation>(
+        WineBridgeAutomation::underWine(wine, folder.filePath(kBridgeProgram), winePrefixFolder()));
 #endif
 }
 

@@ -115,6 +115,42 @@ TEST(WineBridgeAutomation, EepCommandsShowTheReasonInTheirMessage)
     EXPECT_TRUE(EepAutomation::unavailableMessage(reason).endsWith(reason));
 }
 
+// An environment variable set for the test's lifetime.
+class ScopedVariable {
+public:
+    ScopedVariable(const char* name, const QString& value) : m_name(name), m_before(qgetenv(name))
+    {
+        qputenv(name, QFile::encodeName(value));
+    }
+    ~ScopedVariable() { qputenv(m_name, m_before); }
+
+private:
+    const char* m_name;
+    QByteArray m_before;
+};
+
+// EEP may run in a Wine of its own, which WINE names; only that one reaches EEP's wineserver.
+TEST(WineBridgeAutomation, TheProgramTakesTheWineThatWineNames)
+{
+    QTemporaryDir folder;
+    QFile bridge(QDir(folder.path()).filePath(QStringLiteral("trassomat-bridge.exe")));
+    ASSERT_TRUE(bridge.open(QIODevice::WriteOnly));
+    bridge.write("printf 'trassomat-bridge\\t1\\n'; while read -r line; do printf 'ok\\t1\\n'; done\n");
+    bridge.close();
+    const ScopedVariable prefix("WINEPREFIX", folder.path());
+    {
+        const ScopedVariable wine("WINE", QStringLiteral("/bin/sh"));
+        const std::unique_ptr<Automation> automation = SystemEnvironment::openAutomation(folder.path());
+        EXPECT_EQ(automation->unreachableReason(), QString());
+        EXPECT_EQ(automation->WinExists(QStringLiteral("EEP"), QString()), 1);
+    }
+    const ScopedVariable wine("WINE", folder.filePath(QStringLiteral("wine-9.0/bin/wine")));
+    const std::unique_ptr<Automation> automation = SystemEnvironment::openAutomation(folder.path());
+    EXPECT_TRUE(automation->unreachableReason().startsWith(
+        QStringLiteral("Wine (%1) lässt sich nicht starten").arg(folder.filePath(QStringLiteral("wine-9.0/bin/wine")))))
+        << automation->unreachableReason().toStdString();
+}
+
 TEST(WineBridgeAutomation, ABridgeOfAnotherVersionIsRefused)
 {
     ScriptedBridge bridge(QStringLiteral("trassomat-bridge\t2"), kAnswersOne);
