@@ -82,6 +82,8 @@ TEST_P(TrackDuplication, TheSourceTracksValuesArriveInTheTargetDialog)
     EXPECT_EQ(result.sourceTitle, source.title);
     EXPECT_EQ(result.targetTitle, target.title);
     EXPECT_EQ(messageTexts(bench), (QStringList{kSourceTrackPrompt, kTargetTrackPrompt}));
+    // The main window comes back also where the automation cannot see it (EEP under Wine).
+    EXPECT_GE(bench.windowActivations, 1);
     for (const RecordingDialogs::Message& m : bench.dialogs.messages)
         EXPECT_EQ(m.icon, UserDialogs::Icon::None);
 
