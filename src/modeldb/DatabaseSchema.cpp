@@ -48,6 +48,28 @@ QStringList createStatements()
     };
 }
 
+QStringList tableStatements()
+{
+    QStringList tables;
+    for (const QString& statement : createStatements()) {
+        if (statement.startsWith(QLatin1String("CREATE TABLE")))
+            tables.append(statement);
+    }
+    return tables;
+}
+
+QStringList indexStatements()
+{
+    QStringList indexes;
+    for (QString statement : createStatements()) {
+        if (statement.startsWith(QLatin1String("CREATE TABLE")))
+            continue;
+        statement.replace(QLatin1String(" INDEX "), QLatin1String(" INDEX IF NOT EXISTS "));
+        indexes.append(statement);
+    }
+    return indexes;
+}
+
 const QList<StatusRow>& statusRows()
 {
     static const QList<StatusRow> rows = {

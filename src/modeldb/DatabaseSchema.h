@@ -14,6 +14,11 @@ namespace DatabaseSchema {
 // order, for a new, empty database. Text columns compare without case (paths
 // as Windows compares them) and keep the lengths of the original columns.
 QStringList createStatements();
+// The same split in two: the eight tables, and the indexes, each created
+// only when missing. A build fills the tables first and indexes them at the
+// end, which is much faster than keeping thirteen indexes up to date row by row.
+QStringList tableStatements();
+QStringList indexStatements();
 
 // A status row: "status1" to "status6", each the digest of one table's row count.
 struct StatusRow {

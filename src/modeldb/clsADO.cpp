@@ -24,6 +24,17 @@ constexpr int kBusyTimeoutMs = 2000;
 // never has to spill to the file (and lock out readers) before it commits.
 constexpr int kCacheKiB = 32768;
 
+// Once, before SQLite first runs: no counting of its memory, which would take
+// a lock on every allocation.
+void configureSqlite()
+{
+    static const bool configured = [] {
+        sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+        return true;
+    }();
+    Q_UNUSED(configured);
+}
+
 QByteArray passwordDigest(const QByteArray& salt, const QString& password)
 {
     QCryptographicHash hash(QCryptographicHash::Sha256);
@@ -72,9 +83,8 @@ QVariant columnValue(sqlite3_stmt* statement, int column)
         case SQLITE_FLOAT:
             return QVariant(sqlite3_column_double(statement, column));
         case SQLITE_TEXT: {
-            const auto* text = static_cast<const char16_t*>(sqlite3_column_text16(statement, column));
-            const int bytes = sqlite3_column_bytes16(statement, column);
-            return QVariant(QString::fromUtf16(text, bytes / 2));
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+            return QVariant(QString::fromUtf8(text, sqlite3_column_bytes(statement, column)));
         }
         case SQLITE_BLOB: {
             const auto* data = static_cast<const char*>(sqlite3_column_blob(statement, column));
@@ -112,8 +122,10 @@ int bindValue(sqlite3_stmt* statement, int index, const QVariant& value)
                                        SQLITE_TRANSIENT);
         }
         default: {
-            const QString text = value.toString();
-            return sqlite3_bind_text16(statement, index, text.utf16(), int(text.size() * 2), SQLITE_TRANSIENT);
+            // The file keeps UTF-8: converted here in one go rather than by SQLite.
+            const QByteArray text = value.toString().toUtf8();
+            return sqlite3_bind_text64(statement, index, text.constData(), sqlite3_uint64(text.size()),
+                                       SQLITE_TRANSIENT, SQLITE_UTF8);
         }
     }
 }
@@ -233,6 +245,7 @@ bool clsADO::RollbackTrans()
 
 bool clsADO::openDB(const QString& password)
 {
+    configureSqlite();
     closeDB();
     m_lastError.clear();
     const QString path = QDir::fromNativeSeparators(file);
@@ -287,6 +300,7 @@ bool clsADO::open(const QString& path, const QString& password)
         sqlite3_close_v2(db);
         return fail(QStringLiteral("cannot open %1: %2").arg(QDir::toNativeSeparators(path), reason));
     }
+    sqlite3_exec(db, "PRAGMA temp_store=MEMORY", nullptr, nullptr, nullptr);
     sqlite3_exec(db, QStringLiteral("PRAGMA cache_size=-%1").arg(kCacheKiB).toUtf8().constData(), nullptr, nullptr,
                  nullptr);
     m_db = db;
@@ -371,7 +385,7 @@ bool clsADO::execute(const QString& sql)
         sqlite3_finalize(statement);
         return fail(QStringLiteral("more than one statement"));
     }
-    const bool done = run(statement);
+    const bool done = run(statement, fieldNamesOf(statement));
     sqlite3_finalize(statement);
     return done;
 }
@@ -381,16 +395,18 @@ bool clsADO::execute(const QString& sql, const QVariantList& parameters)
     closeResult();
     if (!m_db)
         return fail(QStringLiteral("the database is not open"));
-    sqlite3_stmt* statement = m_prepared.value(sql);
-    if (!statement) {
-        if (sqlite3_prepare16_v3(m_db, sql.utf16(), int(sql.size() * 2), SQLITE_PREPARE_PERSISTENT, &statement,
+    auto found = m_prepared.find(sql);
+    if (found == m_prepared.end()) {
+        sqlite3_stmt* prepared = nullptr;
+        if (sqlite3_prepare16_v3(m_db, sql.utf16(), int(sql.size() * 2), SQLITE_PREPARE_PERSISTENT, &prepared,
                                  nullptr) != SQLITE_OK ||
-            !statement) {
-            sqlite3_finalize(statement);
+            !prepared) {
+            sqlite3_finalize(prepared);
             return fail(sqliteError());
         }
-        m_prepared.insert(sql, statement);
+        found = m_prepared.insert(sql, Prepared{prepared, fieldNamesOf(prepared)});
     }
+    sqlite3_stmt* statement = found->statement;
     if (sqlite3_bind_parameter_count(statement) != parameters.size())
         return fail(QStringLiteral("the statement takes %1 parameters, %2 given")
                         .arg(sqlite3_bind_parameter_count(statement))
@@ -402,15 +418,31 @@ bool clsADO::execute(const QString& sql, const QVariantList& parameters)
             return fail(error);
         }
     }
-    const bool done = run(statement);
+    const bool done = run(statement, found->fieldNames);
     sqlite3_reset(statement);
     sqlite3_clear_bindings(statement);
     return done;
 }
 
-bool clsADO::run(sqlite3_stmt* statement)
+QStringList clsADO::fieldNamesOf(sqlite3_stmt* statement)
 {
+    QStringList names;
     const int columns = sqlite3_column_count(statement);
+    for (int column = 0; column < columns; ++column)
+        names.append(QString::fromUtf8(sqlite3_column_name(statement, column)));
+    return names;
+}
+
+qint64 clsADO::lastInsertId() const
+{
+    return m_db ? qint64(sqlite3_last_insert_rowid(m_db)) : 0;
+}
+
+bool clsADO::run(sqlite3_stmt* statement, const QStringList& preparedNames)
+{
+    // A statement that SQLite prepared again after a change of the schema may have other columns.
+    const int columns = sqlite3_column_count(statement);
+    const QStringList fieldNames = columns == preparedNames.size() ? preparedNames : fieldNamesOf(statement);
     Recordset result;
     for (;;) {
         const int step = sqlite3_step(statement);
@@ -425,8 +457,7 @@ bool clsADO::run(sqlite3_stmt* statement)
         result.rows.append(std::move(row));
     }
     if (columns > 0) {
-        for (int column = 0; column < columns; ++column)
-            result.fieldNames.append(QString::fromUtf8(sqlite3_column_name(statement, column)));
+        result.fieldNames = fieldNames;
         result.open = true;
         m_result = std::move(result);
     }
@@ -440,6 +471,11 @@ bool clsADO::Compact()
         return fail(QStringLiteral("the database is not open"));
     if (TransStatus() != 0)
         return fail(QStringLiteral("a transaction is open"));
+    // A file without free pages has nothing to reclaim: it stays as it is.
+    if (execute(QStringLiteral("PRAGMA freelist_count")) && RowsCount() == 1 && GetField(1, 1) == QLatin1String("0")) {
+        closeResult();
+        return true;
+    }
     const QString path = QDir::fromNativeSeparators(file);
     const QString compacted = path + QStringLiteral(".compacted");
     const QString password = m_password;
@@ -473,13 +509,14 @@ bool clsADO::fail(const QString& reason)
 
 void clsADO::closeResult()
 {
-    m_result = Recordset();
+    if (m_result.open)
+        m_result = Recordset();
 }
 
 void clsADO::finalizeCached()
 {
-    for (sqlite3_stmt* statement : std::as_const(m_prepared))
-        sqlite3_finalize(statement);
+    for (const Prepared& prepared : std::as_const(m_prepared))
+        sqlite3_finalize(prepared.statement);
     m_prepared.clear();
 }
 

@@ -74,11 +74,15 @@ public:
     // The same with `parameters` bound in order to the statement's "?".
     bool execute(const QString& sql, const QVariantList& parameters);
     // Writes a compacted copy of the open database beside it, puts it in the
-    // file's place and opens it again. False when that failed; the database
-    // then stays usable at its path (open again when it could be opened).
+    // file's place and opens it again; a file without free pages is already
+    // compact and stays as it is. False when that failed; the database then
+    // stays usable at its path (open again when it could be opened).
     bool Compact();
 
     bool isOpen() const { return m_db != nullptr; }
+    // The ID the last successful INSERT gave its row (the largest ID of an
+    // AUTOINCREMENT table right after the insert); 0 when none.
+    qint64 lastInsertId() const;
     // Why the last operation failed, in English, for logs and the command line.
     QString lastError() const { return m_lastError; }
 
@@ -92,7 +96,12 @@ public:
 private:
     bool open(const QString& path, const QString& password);
     bool createDatabase(const QString& path, const QString& password);
-    bool run(sqlite3_stmt* statement);
+    struct Prepared {
+        sqlite3_stmt* statement = nullptr;
+        QStringList fieldNames;
+    };
+    bool run(sqlite3_stmt* statement, const QStringList& preparedNames);
+    static QStringList fieldNamesOf(sqlite3_stmt* statement);
     bool fail(const QString& reason);
     void closeResult();
     void finalizeCached();
@@ -101,6 +110,6 @@ private:
     sqlite3* m_db = nullptr;
     QString m_password;
     Recordset m_result;
-    QHash<QString, sqlite3_stmt*> m_prepared;
+    QHash<QString, Prepared> m_prepared;
     QString m_lastError;
 };
