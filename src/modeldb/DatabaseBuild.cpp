@@ -138,18 +138,26 @@ DatabaseBuildResult DatabaseBuild::run()
     if (!m_db.openDB(m_settings.password))
         return failureEnd(m_db.lastError());
 
-    // The tables (or, in an update, the indexes an interrupted build may not
-    // have made yet) and the emptied status table are committed together
-    // before any file is entered: from here on the database counts as incomplete.
+    // The tables of a new database, the emptied status table and, in an
+    // update, the indexes an interrupted build may not have made yet are
+    // committed together before any file is entered: from here on the
+    // database counts as incomplete.
     if (!m_db.BeginTrans())
         return failureEnd(m_db.lastError());
-    for (const QString& statement :
-         m_settings.update ? DatabaseSchema::indexStatements() : DatabaseSchema::tableStatements()) {
-        if (!m_db.execute(statement))
-            return failureEnd(QStringLiteral("cannot create the tables: %1").arg(m_db.lastError()));
+    if (!m_settings.update) {
+        for (const QString& statement : DatabaseSchema::tableStatements()) {
+            if (!m_db.execute(statement))
+                return failureEnd(QStringLiteral("cannot create the tables: %1").arg(m_db.lastError()));
+        }
     }
     if (!m_db.execute(QStringLiteral("DELETE FROM status")))
         return failureEnd(QStringLiteral("cannot empty the status table: %1").arg(m_db.lastError()));
+    if (m_settings.update) {
+        for (const QString& statement : DatabaseSchema::indexStatements()) {
+            if (!m_db.execute(statement))
+                return failureEnd(QStringLiteral("cannot create the indexes: %1").arg(m_db.lastError()));
+        }
+    }
     if (!m_db.CommitTrans())
         return failureEnd(m_db.lastError());
     if (!loadFileRows() || !loadNextIds())
