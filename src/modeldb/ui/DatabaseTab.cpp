@@ -93,9 +93,10 @@ DatabaseTab::DatabaseTab(AppState& state, QWidget* parent)
     m_list->setObjectName(QStringLiteral("List_DB"));
     m_list->setGeometry(twipRect(240, 1320, 7455, 1935));
     connect(m_list, &QListWidget::itemClicked, this, [this] { listClicked(); });
-    // Keys that move the selection count as clicks; a mouse click reports itself.
+    // Keys that move the selection count as clicks, as in a Windows list box.
+    m_list->installEventFilter(this);
     connect(m_list, &QListWidget::currentRowChanged, this, [this](int row) {
-        if (row >= 0 && QApplication::mouseButtons() == Qt::NoButton)
+        if (row >= 0 && m_keyInList)
             listClicked();
     });
     connect(m_list, &QListWidget::itemDoubleClicked, this, [this] {
@@ -158,6 +159,8 @@ void DatabaseTab::restoreSettings()
 
 bool DatabaseTab::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_list && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease))
+        m_keyInList = event->type() == QEvent::KeyPress;
     if (isEnterRelease(event)) {
         const bool texture = watched == m_textureIds || watched == m_textureIds->lineEdit();
         const bool light = watched == m_lights || watched == m_lights->lineEdit();

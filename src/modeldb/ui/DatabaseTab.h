@@ -62,4 +62,5 @@ private:
     QLabel* m_info;
     PercentProgressWidget* m_progress;
     bool m_building = false;
+    bool m_keyInList = false;  // a key press is being handled by the result list
 };
