@@ -225,6 +225,35 @@ TEST_F(DatabaseTabTest, AbbrechenCancelsTheRunningBuild)
     EXPECT_FALSE(query()->isEnabled());
 }
 
+// Records the caption of a button each time it is drawn.
+class CaptionRecorder : public QObject {
+public:
+    explicit CaptionRecorder(QAbstractButton* button) : m_button(button) { button->installEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_button && event->type() == QEvent::Paint &&
+            (captions.isEmpty() || captions.last() != m_button->text()))
+            captions.append(m_button->text());
+        return false;
+    }
+    QStringList captions;
+
+private:
+    QAbstractButton* m_button;
+};
+
+TEST_F(DatabaseTabTest, TheButtonNamesWhatABuildDoes)
+{
+    EepTreeGenerator::Summary summary;
+    ASSERT_TRUE(EepTreeGenerator::generate(eep.resources(), {100, 3, 0.0}, summary));
+    CaptionRecorder recorder(create());
+    QCoreApplication::processEvents();
+    click(create());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(recorder.captions,
+              QStringList({"Datenbank erstellen", "Abbrechen", "Datenbank abschließen", "Datenbank erstellen"}));
+}
+
 TEST_F(DatabaseTabTest, SpeicherortStoresTheFolderAndCancellingBringsBackTheDefault)
 {
     buildOnTheTab();
