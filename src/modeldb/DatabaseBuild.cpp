@@ -89,6 +89,9 @@ struct DatabaseBuild::Pass {
     qint16 collectLevel;
     QString collectText;
     QString processText;
+    // In a new database, the tables whose indexes are made once this pass
+    // has found its files: the file thread reads them meanwhile.
+    QStringList indexedTables;
 };
 
 DatabaseBuild::DatabaseBuild(DatabaseBuildSettings settings, JobContext& job)
@@ -172,11 +175,18 @@ DatabaseBuildResult DatabaseBuild::run()
     const QString meshes = folderOf(QStringLiteral("Modelle"));
     const Pass passes[] = {
         {BuildFileKind::Model, resources, resources, QStringLiteral(".gsb"), 0, 0,
-         QStringLiteral("GSB-Dateien einlesen"), QStringLiteral("GSB-Dateien verarbeiten")},
-        {BuildFileKind::Mesh, meshes, meshes, QStringLiteral(".mod2"), 1, -1, QStringLiteral("MOD2-Dateien einlesen"),
-         QStringLiteral("MOD2-Dateien verarbeiten")},
+         QStringLiteral("GSB-Dateien einlesen"), QStringLiteral("GSB-Dateien verarbeiten"), {}},
+        {BuildFileKind::Mesh,
+         meshes,
+         meshes,
+         QStringLiteral(".mod2"),
+         1,
+         -1,
+         QStringLiteral("MOD2-Dateien einlesen"),
+         QStringLiteral("MOD2-Dateien verarbeiten"),
+         {QStringLiteral("gsb"), QStringLiteral("gsbfiles"), QStringLiteral("Achsen"), QStringLiteral("gsbinfo")}},
         {BuildFileKind::TrackStyle, folderOf(QStringLiteral("Gleisstile")), resources, QStringLiteral(".def"), 1, -1,
-         QStringLiteral("Splines einlesen"), QStringLiteral("Splines verarbeiten")},
+         QStringLiteral("Splines einlesen"), QStringLiteral("Splines verarbeiten"), {}},
     };
     for (const Pass& pass : passes) {
         const PassEnd end = runPass(pass);
@@ -241,6 +251,9 @@ DatabaseBuild::PassEnd DatabaseBuild::runPass(const Pass& pass)
         return PassEnd::Done;
     m_job.setMaximum(count - 1);
     m_job.setStatus(pass.processText);
+    if (!m_settings.update && !pass.indexedTables.isEmpty() &&
+        !createIndexes(DatabaseSchema::indexStatements(pass.indexedTables)))
+        return PassEnd::Failed;
     QHash<QString, FileRow>& entered = pass.kind == BuildFileKind::Mesh ? m_mod2Files : m_gsbFiles;
     entered.reserve(entered.size() + count);
 
@@ -302,6 +315,29 @@ bool DatabaseBuild::loadFileRows()
         rows->reserve(m_db.RowsCount());
         for (const QVariantList& row : m_db.RecordS().rows)
             rows->insert(nocaseKey(row[0].toString()), {row[1].toString(), row[2].toLongLong()});
+    }
+    return true;
+}
+
+bool DatabaseBuild::createIndexes(const QStringList& statements)
+{
+    if (!flushRows())
+        return false;
+    if (!m_batchOpen) {
+        if (!m_db.BeginTrans()) {
+            m_fatal = m_db.lastError();
+            return false;
+        }
+        m_batchOpen = true;
+        m_batchTimer.start();
+    }
+    // Sorting for the indexes may use a second thread.
+    m_db.execute(QStringLiteral("PRAGMA threads=2"));
+    for (const QString& statement : statements) {
+        if (!m_db.execute(statement)) {
+            m_fatal = QStringLiteral("cannot create the indexes: %1").arg(m_db.lastError());
+            return false;
+        }
     }
     return true;
 }
@@ -541,19 +577,15 @@ bool DatabaseBuild::writeStatusRows()
     // The last files, the indexes of a new database and all six status rows
     // are committed together: a build that stops before leaves no partial
     // proof of completeness behind.
-    if (m_batchOpen && (batchLost() || !m_rows.flush()))
+    if (batchLost())
         return false;
-    if (!m_batchOpen && !m_db.BeginTrans())
-        return false;
-    m_batchOpen = false;
     if (!m_settings.update) {
-        // Sorting for the indexes may use a second thread.
-        m_db.execute(QStringLiteral("PRAGMA threads=2"));
-        for (const QString& statement : DatabaseSchema::indexStatements()) {
-            if (!m_db.execute(statement))
-                return false;
-        }
+        if (!createIndexes(DatabaseSchema::indexStatements()))
+            return false;
+    } else if (!flushRows() || (!m_batchOpen && !m_db.BeginTrans())) {
+        return false;
     }
+    m_batchOpen = false;
     for (const DatabaseSchema::StatusRow& status : DatabaseSchema::statusRows()) {
         const qint64 count = DatabaseSchema::rowCount(m_db, status.table);
         if (count < 0 || !m_db.execute(QStringLiteral("INSERT INTO status VALUES (?, ?)"),

@@ -84,6 +84,8 @@ private:
     // The files entered before (in an update), by their path as the tables compare it.
     bool loadFileRows();
     bool commitBatch();
+    // Runs index statements in the open batch (which it opens when needed).
+    bool createIndexes(const QStringList& statements);
     bool batchLost() const;
     // The data of a changed file, read again when the read-ahead thought it unchanged.
     void ensureParsed(BuildFileData& data, const QString& nativePath, BuildFileKind kind);

@@ -70,6 +70,18 @@ QStringList indexStatements()
     return indexes;
 }
 
+QStringList indexStatements(const QStringList& tables)
+{
+    QStringList indexes;
+    for (const QString& statement : indexStatements()) {
+        // "CREATE [UNIQUE] INDEX IF NOT EXISTS name ON table(column)"
+        const QString table = statement.section(QLatin1String(" ON "), 1).section(QLatin1Char('('), 0, 0);
+        if (tables.contains(table, Qt::CaseInsensitive))
+            indexes.append(statement);
+    }
+    return indexes;
+}
+
 const QList<StatusRow>& statusRows()
 {
     static const QList<StatusRow> rows = {

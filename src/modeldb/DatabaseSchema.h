@@ -19,6 +19,8 @@ QStringList createStatements();
 // end, which is much faster than keeping thirteen indexes up to date row by row.
 QStringList tableStatements();
 QStringList indexStatements();
+// The index statements of some of the tables (names compared without case).
+QStringList indexStatements(const QStringList& tables);
 
 // A status row: "status1" to "status6", each the digest of one table's row count.
 struct StatusRow {

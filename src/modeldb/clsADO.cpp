@@ -300,6 +300,7 @@ bool clsADO::open(const QString& path, const QString& password)
         sqlite3_close_v2(db);
         return fail(QStringLiteral("cannot open %1: %2").arg(QDir::toNativeSeparators(path), reason));
     }
+    // Statement journals and the sorter of CREATE INDEX in memory, not in temporary files.
     sqlite3_exec(db, "PRAGMA temp_store=MEMORY", nullptr, nullptr, nullptr);
     sqlite3_exec(db, QStringLiteral("PRAGMA cache_size=-%1").arg(kCacheKiB).toUtf8().constData(), nullptr, nullptr,
                  nullptr);

@@ -104,6 +104,7 @@ TEST(DatabaseBuild, ModelsMeshesAndTrackStylesAreEnteredWithTheirRows)
                       .toHex()
                       .toUpper())}));
     EXPECT_EQ(eep.check(), QString());
+    EXPECT_EQ(eep.indexes(), kIndexes);
     // The status rows count the tables.
     EXPECT_EQ(eep.rows(QStringLiteral("SELECT wert FROM status WHERE typ='status1'")),
               QStringList({DatabaseSchema::countDigest(7)}));

@@ -286,6 +286,7 @@ TEST(DbCommandKill, ABuildKilledHalfWayLeavesAFaultyDatabaseAndTheNextBuildSucce
     EXPECT_EQ(again.exitCode, 0) << qPrintable(again.err);
     EXPECT_TRUE(again.out.startsWith(QStringLiteral("Fertig\n")));
     EXPECT_EQ(eep.check(), QString());
+    EXPECT_EQ(eep.indexes(), kIndexes);  // the killed build had not made them yet
     ASSERT_FALSE(twin.build().failed);
     EXPECT_EQ(eep.dump(), twin.dump());
 

@@ -17,6 +17,11 @@
 namespace ModelDbFixtures {
 
 inline const QString kPassword = QStringLiteral("Rb/9*dL&4?xz0q");
+inline const QStringList kIndexes = {
+    "iachsen_file",  "iachsen_Name",   "ibeleuchtung_file", "ibeleuchtung_ID", "igsb_file",
+    "igsb_ID",       "igsbfiles_file", "igsbfiles_ID",      "igsbinfo_file",   "imod2files_file",
+    "imod2files_ID", "itextur_file",   "itextur_ID",
+};
 
 // An element of a model: its name and the mesh it names ("" for none).
 struct Element {
@@ -118,6 +123,14 @@ public:
         QStringList lines = text.split(QLatin1Char('\n'));
         lines.removeLast();
         return lines;
+    }
+
+    // The names of the indexes of the model tables.
+    QStringList indexes() const
+    {
+        return rows(
+            QStringLiteral("SELECT name FROM sqlite_master WHERE type='index' AND name NOT LIKE 'sqlite%' "
+                           "ORDER BY name COLLATE NOCASE"));
     }
 
     // Every model table in a fixed order, for comparing two databases.
