@@ -110,6 +110,40 @@ TEST(DatabaseBuild, ModelsMeshesAndTrackStylesAreEnteredWithTheirRows)
               QStringList({DatabaseSchema::countDigest(7)}));
 }
 
+TEST(DatabaseBuild, ASyntheticFolderIsEnteredAsTheGeneratorWroteIt)
+{
+    Installation eep;
+    EepTreeGenerator::Summary summary;
+    ASSERT_TRUE(EepTreeGenerator::generate(eep.resources(), {200, 17, 0.3}, summary));
+    const DatabaseBuildResult result = eep.build();
+    ASSERT_FALSE(result.failed) << qPrintable(result.failure);
+    const auto count = [&eep](const char* table) {
+        return eep.rows(QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(table)).value(0).toInt();
+    };
+    EXPECT_EQ(count("gsbfiles"), summary.readableModels + summary.trackStyles);
+    EXPECT_EQ(count("gsb"), summary.meshNamesListed + summary.trackStyles);
+    EXPECT_EQ(count("Achsen"), summary.axes);
+    EXPECT_EQ(count("mod2files"), summary.meshes + summary.trackStyles);
+    EXPECT_EQ(eep.rows(QStringLiteral("SELECT COUNT(*) FROM Textur WHERE textur=0")).value(0).toInt(),
+              summary.trackStylesWithoutTexture);
+    // The models outside the category folders are not entered.
+    EXPECT_TRUE(eep.rows(QStringLiteral("SELECT * FROM gsbfiles WHERE gsbfile LIKE 'Texturen%'")).isEmpty());
+    // Every damaged model and every damaged mesh has its line.
+    const int unreadableModels = summary.truncatedModels + summary.wrongTagModels;
+    EXPECT_EQ(result.errors.filter(QStringLiteral(".gsb konnte nicht gelesen werden")).size(), unreadableModels);
+    EXPECT_EQ(result.errors.filter(QStringLiteral(".mod2 konnte nicht gelesen werden.")).size(),
+              summary.meshes - summary.readableMeshes);
+    EXPECT_EQ(result.errors.size(), unreadableModels + summary.meshes - summary.readableMeshes);
+    // A mesh name with the extension finds its mesh all the same.
+    ASSERT_GT(summary.modelsWithMod2Suffix, 0);
+    EXPECT_TRUE(eep.rows(QStringLiteral("SELECT * FROM gsb WHERE mod2file LIKE '%.mod2.mod2'")).isEmpty());
+    EXPECT_EQ(eep.rows(QStringLiteral("SELECT COUNT(*) FROM gsb LEFT JOIN mod2files ON gsb.mod2file = "
+                                      "mod2files.mod2file WHERE mod2files.ID IS NULL"))
+                  .value(0)
+                  .toInt(),
+              summary.modelsWithMissingMesh);
+}
+
 TEST(DatabaseBuild, AnUpdateWithNothingChangedKeepsEveryRowAndWritesNoLog)
 {
     Installation eep;
