@@ -230,7 +230,7 @@ DatabaseBuild::PassEnd DatabaseBuild::runPass(const Pass& pass)
         paths.append(lastRelative.isEmpty() ? entry.fileName : lastRelative + QLatin1Char('\\') + entry.fileName);
         nativePaths.append(entry.folder.endsWith(QLatin1Char('/')) ? entry.folder + entry.fileName
                                                                    : entry.folder + QLatin1Char('/') + entry.fileName);
-        const auto found = known.constFind(nocaseKey(paths.last()));
+        const auto found = known.isEmpty() ? known.constEnd() : known.constFind(nocaseKey(paths.last()));
         prefetcher.add({nativePaths.last(), found == known.constEnd() ? QString() : found->hash});
     };
 

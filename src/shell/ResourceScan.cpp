@@ -36,6 +36,24 @@ QStringList inWindowsOrder(const QStringList& names)
     return sorted;
 }
 
+// Whether the last characters of `name`, in lower case, are `extension`.
+bool hasExtension(const QString& name, const QString& extension)
+{
+    if (name.size() < extension.size())
+        return false;
+    const QStringView end = QStringView(name).right(extension.size());
+    for (qsizetype i = 0; i < end.size(); ++i) {
+        const char16_t c = end[i].unicode();
+        // Only ASCII letters are lowered here without a copy; the rest as QString::toLower does it.
+        if (c >= 0x80)
+            return end.toString().toLower() == extension;
+        const char16_t lower = c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
+        if (lower != extension[i].unicode())
+            return false;
+    }
+    return true;
+}
+
 bool entered(const QString& name, qint16 level)
 {
     return level != 0 || isModelCategoryFolder(name);
@@ -112,8 +130,7 @@ void collectFiles(const QString& path, FileCollection& list, const QString& exte
         progress.yield();
         if (progress.cancelRequested())
             return;
-        if (name.size() >= extension.size() && name.endsWith(extension, Qt::CaseInsensitive) &&
-            name.right(extension.size()).toLower() == extension) {
+        if (hasExtension(name, extension)) {
             FileEntry entry{path, name, name.left(name.size() - extension.size())};
             if (list.fileCounter < list.entries.size())
                 list.entries[list.fileCounter] = entry;
