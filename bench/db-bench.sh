@@ -7,13 +7,14 @@
 #   md5sum over all its ".gsb", ".mod2" and ".def" files (the baseline),
 #   trassomat-cli db build (a full build into an empty folder),
 #   trassomat-cli db build --update with nothing changed.
-# Prints every run, the medians, both ratios to the md5sum median and the
-# peak memory of each build. --tree DIR keeps the folder in DIR (made when
-# missing) instead of a temporary one.
+# Prints every run, the best and the median times, both ratios to md5sum and
+# the peak memory of each build. The best of the runs is the one the least
+# disturbed by other work on the machine. --tree DIR keeps the folder in DIR
+# (made when missing) instead of a temporary one.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 models=20000
-runs=3
+runs=5
 tree=""
 while [ $# -gt 0 ]; do
   case "$1" in
@@ -80,9 +81,10 @@ python3 - "$count" "${md5[*]}" "${full[*]}" "${update[*]}" "${fullmem[*]}" "${up
 import statistics, sys
 count = int(sys.argv[1])
 md5, full, update, fullmem, updatemem = ([float(x) for x in a.split()] for a in sys.argv[2:])
-m, f, u = (statistics.median(x) for x in (md5, full, update))
-print("database build over %d files, median of %d runs" % (count, len(md5)))
-print("  md5sum        %6.2f s" % m)
-print("  full build    %6.2f s   %.2f x md5sum (goal 2, aim 1.2)   peak memory %.0f MB" % (f, f / m, max(fullmem) / 1024))
-print("  update build  %6.2f s   %.2f x md5sum (goal 1.3, aim 1.05)  peak memory %.0f MB" % (u, u / m, max(updatemem) / 1024))
+print("database build over %d files, %d runs: best and median" % (count, len(md5)))
+for name, f in (("best", min), ("median", statistics.median)):
+    m, b, u = f(md5), f(full), f(update)
+    print("  %-6s md5sum %5.2f s, full build %5.2f s = %.2f x (goal 2, aim 1.2), update %5.2f s = %.2f x (goal 1.3, aim 1.05)"
+          % (name, m, b, b / m, u, u / m))
+print("  peak memory: full build %.0f MB, update %.0f MB" % (max(fullmem) / 1024, max(updatemem) / 1024))
 PY
