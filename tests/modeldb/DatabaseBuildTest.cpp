@@ -195,6 +195,47 @@ TEST(DatabaseBuild, AChangedModelIsEnteredAgainWithoutItsOldRows)
     EXPECT_EQ(eep.check(), QString());
 }
 
+TEST(DatabaseBuild, AChangedMeshOrTrackStyleIsEnteredAgainUnderANewId)
+{
+    Installation eep;
+    eep.write("Immobilien\\Haus.gsb", model({{"Tür", "Wand"}}));
+    eep.write("Modelle\\Wand.mod2", mesh({5}, {44}));
+    eep.write("Gleisstile\\Stil.def", EepFileBuilders::iniFile({"[GLEIS_STIL]", "TexturID=7"}));
+    ASSERT_FALSE(eep.build().failed);
+    eep.write("Modelle\\Wand.mod2", mesh({6}));
+    eep.write("Gleisstile\\Stil.def", EepFileBuilders::iniFile({"[GLEIS_STIL]", "TexturID=8"}));
+    ASSERT_FALSE(eep.build(true).failed);
+    // The model's row names the mesh by its path and stays.
+    EXPECT_EQ(eep.rows(QStringLiteral("SELECT * FROM gsb ORDER BY rowid")),
+              QStringList({"1|Wand.mod2", "3|Gleisstile\\Stil.def"}));
+    EXPECT_EQ(eep.rows(QStringLiteral("SELECT gsbfile, ID FROM gsbfiles ORDER BY ID")),
+              QStringList({"Immobilien\\Haus.gsb|1", "Gleisstile\\Stil.def|3"}));
+    EXPECT_EQ(eep.rows(QStringLiteral("SELECT mod2file, ID FROM mod2files ORDER BY ID")),
+              QStringList({"Wand.mod2|3", "Gleisstile\\Stil.def|4"}));
+    EXPECT_EQ(eep.rows(QStringLiteral("SELECT * FROM Textur ORDER BY rowid")), QStringList({"3|6", "4|8"}));
+    EXPECT_TRUE(eep.rows(QStringLiteral("SELECT * FROM Beleuchtung")).isEmpty());
+    EXPECT_EQ(eep.check(), QString());
+}
+
+#ifndef Q_OS_WIN
+TEST(DatabaseBuild, PathsThatDifferOnlyInCaseAreOneFile)
+{
+    // Possible on Linux only; the tables compare paths without case, as Windows does.
+    Installation eep;
+    eep.write("Immobilien\\Haus.gsb", model({{"Alt", "Wand"}}));
+    eep.write("Immobilien\\HAUS.gsb", model({{"Neu", "Wand"}}));
+    for (const bool update : {false, true}) {
+        const DatabaseBuildResult result = eep.build(update);
+        ASSERT_FALSE(result.failed) << qPrintable(result.failure);
+        // Windows order: "HAUS.gsb" before "Haus.gsb"; the later one replaces the earlier.
+        EXPECT_EQ(eep.rows(QStringLiteral("SELECT gsbfile FROM gsbfiles")), QStringList({"Immobilien\\Haus.gsb"}));
+        EXPECT_EQ(eep.rows(QStringLiteral("SELECT Achse FROM Achsen")), QStringList({"Alt"}));
+        EXPECT_EQ(eep.indexes(), kIndexes);
+        EXPECT_EQ(eep.check(), QString());
+    }
+}
+#endif
+
 TEST(DatabaseBuild, AnUnreadableMeshKeepsItsRowWithoutIdsAndIsNotTriedAgain)
 {
     Installation eep;
