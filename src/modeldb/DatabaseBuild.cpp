@@ -163,7 +163,10 @@ DatabaseBuildResult DatabaseBuild::run()
     }
     if (!m_db.CommitTrans())
         return failureEnd(m_db.lastError());
-    if (!loadFileRows() || !loadNextIds())
+    m_gsbFiles.clear();
+    m_mod2Files.clear();
+    m_filesLoaded = !m_settings.update;
+    if (!loadNextIds())
         return failureEnd(QStringLiteral("cannot read the entered files: %1").arg(m_db.lastError()));
 
     const QString resources = m_settings.resourceFolder.isEmpty()
@@ -243,6 +246,15 @@ DatabaseBuild::PassEnd DatabaseBuild::runPass(const Pass& pass)
     if (!pass.scanRoot.isEmpty())
         CollectFiles(pass.scanRoot, list, pass.extension, pass.collectLevel, m_job);
     prefetcher.finish();
+    // An update learns which files the database holds while the first files
+    // are read (they are parsed all the same, not knowing it).
+    if (!m_filesLoaded) {
+        if (!loadFileRows()) {
+            m_fatal = QStringLiteral("cannot read the entered files: %1").arg(m_db.lastError());
+            return PassEnd::Failed;
+        }
+        m_filesLoaded = true;
+    }
     m_job.yield();
     if (m_job.cancelRequested())
         return PassEnd::Cancelled;
@@ -301,10 +313,6 @@ DatabaseBuild::PassEnd DatabaseBuild::runPass(const Pass& pass)
 
 bool DatabaseBuild::loadFileRows()
 {
-    m_gsbFiles.clear();
-    m_mod2Files.clear();
-    if (!m_settings.update)
-        return true;
     const std::pair<QString, QHash<QString, FileRow>*> tables[] = {
         {QStringLiteral("SELECT gsbfile, hash, ID FROM gsbfiles"), &m_gsbFiles},
         {QStringLiteral("SELECT mod2file, hash, ID FROM mod2files"), &m_mod2Files},

@@ -114,6 +114,7 @@ private:
     };
     QHash<QString, FileRow> m_gsbFiles;
     QHash<QString, FileRow> m_mod2Files;
+    bool m_filesLoaded = false;  // the mirrors hold what the database held at the start
     BufferedInserts m_rows;
     qint64 m_nextGsbFileId = 1;
     qint64 m_nextMod2FileId = 1;
