@@ -163,6 +163,9 @@ void Form1::buildFrames(Automation* automation)
     auto* signalSwapper = new ToolFrameWidget(QStringLiteral("Frame_Signal"), this);
     m_catalogue = new CatalogueTab(m_state, this);
     m_database = new DatabaseTab(m_state, this);
+    // A build's end and a new database folder run the switch at once: the
+    // one-second guard is for the click and the focus that one tab click brings.
+    connect(m_database, &DatabaseTab::tabSwitchRequested, this, &Form1::runTabSwitch);
     m_frames = {overland, m_trackConnection, m_duplicate, landscape, signalSwapper, m_catalogue, m_database};
     for (ToolFrameWidget* frame : m_frames)
         frame->hide();
@@ -246,6 +249,11 @@ void Form1::tabSwitch()
 {
     if (!m_guard.maySwitch())
         return;
+    runTabSwitch();
+}
+
+void Form1::runTabSwitch()
+{
     for (ToolFrameWidget* frame : m_frames)
         frame->hide();
     const int index = m_tabStrip->currentIndex();

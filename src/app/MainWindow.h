@@ -37,6 +37,8 @@ public:
     // Runs when a tab is clicked, the tab strip gains the focus, or the
     // database folder changed.
     void tabSwitch();
+    // The same without the one-second guard.
+    void runTabSwitch();
 
     // A second start of the program asked for this window.
     void bringToFront();

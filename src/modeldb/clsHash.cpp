@@ -93,10 +93,15 @@ QString clsHash::DigestFileToHexStr(const QString& FileName, qint32 algo, const 
 
 QString clsHash::toHexText(const QByteArray& digest, const QString& separator)
 {
-    QStringList pairs;
-    pairs.reserve(digest.size());
-    for (const char byte : digest)
-        pairs.append(
-            QStringLiteral("%1").arg(static_cast<unsigned char>(byte), 2, 16, QLatin1Char('0')).toUpper());
-    return pairs.join(separator);
+    static const char digits[] = "0123456789ABCDEF";
+    QString text;
+    text.reserve(digest.size() * (2 + separator.size()));
+    for (qsizetype i = 0; i < digest.size(); ++i) {
+        if (i > 0)
+            text += separator;
+        const auto byte = static_cast<unsigned char>(digest[i]);
+        text += QLatin1Char(digits[byte >> 4]);
+        text += QLatin1Char(digits[byte & 15]);
+    }
+    return text;
 }

@@ -1,5 +1,6 @@
 #include "shell/ResourceScan.h"
 
+#include "support/FolderListing.h"
 #include "support/JobContext.h"
 
 #include <QDir>
@@ -9,21 +10,48 @@
 
 namespace {
 
-// Windows lists a folder in the order of its names' upper-case forms, so that
-// "AB" comes before "A_B" ("_" lies between the upper- and the lower-case
-// letters); we do the same so that every platform gives the same list.
-QFileInfoList inWindowsOrder(QFileInfoList entries)
+// Windows lists a folder in the order of its names' upper-case forms, so
+// that "AB" comes before "A_B" ("_" lies between the upper- and the lower-case
+// letters); we do the same so that every platform gives the same list. Each
+// name's upper-case form is made once, not in every comparison: folders of
+// EEP's meshes hold thousands of files.
+QStringList inWindowsOrder(const QStringList& names)
 {
-    std::stable_sort(entries.begin(), entries.end(), [](const QFileInfo& a, const QFileInfo& b) {
-        const int order = QString::compare(a.fileName().toUpper(), b.fileName().toUpper(), Qt::CaseSensitive);
-        return order != 0 ? order < 0 : QString::compare(a.fileName(), b.fileName(), Qt::CaseSensitive) < 0;
+    struct Keyed {
+        QString upper;
+        qsizetype index;
+    };
+    std::vector<Keyed> keyed;
+    keyed.reserve(size_t(names.size()));
+    for (qsizetype i = 0; i < names.size(); ++i)
+        keyed.push_back({names[i].toUpper(), i});
+    std::stable_sort(keyed.begin(), keyed.end(), [&names](const Keyed& a, const Keyed& b) {
+        const int order = QString::compare(a.upper, b.upper, Qt::CaseSensitive);
+        return order != 0 ? order < 0 : QString::compare(names[a.index], names[b.index], Qt::CaseSensitive) < 0;
     });
-    return entries;
+    QStringList sorted;
+    sorted.reserve(names.size());
+    for (const Keyed& entry : keyed)
+        sorted.append(names[entry.index]);
+    return sorted;
 }
 
-QFileInfoList subfolders(const QString& path)
+// Whether the last characters of `name`, in lower case, are `extension`.
+bool hasExtension(const QString& name, const QString& extension)
 {
-    return inWindowsOrder(QDir(path).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Unsorted));
+    if (name.size() < extension.size())
+        return false;
+    const QStringView end = QStringView(name).right(extension.size());
+    for (qsizetype i = 0; i < end.size(); ++i) {
+        const char16_t c = end[i].unicode();
+        // Only ASCII letters are lowered here without a copy; the rest as QString::toLower does it.
+        if (c >= 0x80)
+            return end.toString().toLower() == extension;
+        const char16_t lower = c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
+        if (lower != extension[i].unicode())
+            return false;
+    }
+    return true;
 }
 
 bool entered(const QString& name, qint16 level)
@@ -35,32 +63,40 @@ bool entered(const QString& name, qint16 level)
 // entered again.
 class VisitedPath {
 public:
-    bool enter(const QFileInfo& folder)
+    bool enter(const QString& folder)
     {
-        const QString canonical = folder.canonicalFilePath();
+        const QString canonical = QFileInfo(folder).canonicalFilePath();
         if (canonical.isEmpty() || m_path.contains(canonical))
             return false;
         m_path.insert(canonical);
+        m_entered.append(canonical);
         return true;
     }
-    void leave(const QFileInfo& folder) { m_path.remove(folder.canonicalFilePath()); }
+    void leave()
+    {
+        m_path.remove(m_entered.last());
+        m_entered.removeLast();
+    }
 
 private:
     QSet<QString> m_path;
+    QStringList m_entered;
 };
 
 void countFolders(const QString& path, JobContext& progress, qint16 level, VisitedPath& visited)
 {
     progress.yield();
-    for (const QFileInfo& folder : subfolders(path)) {
+    const QDir dir(path);
+    for (const QString& name : inWindowsOrder(FolderListing::of(path).folders)) {
         // Count mode passes 0 for category mode, above 0 deeper down.
-        if (level <= 0 && !isModelCategoryFolder(folder.fileName()))
+        if (level <= 0 && !isModelCategoryFolder(name))
             continue;
+        const QString folder = dir.filePath(name);
         if (!visited.enter(folder))
             continue;
         progress.setMaximum(progress.maximum() + 1);
-        countFolders(folder.filePath(), progress, qint16(level + 1), visited);
-        visited.leave(folder);
+        countFolders(folder, progress, qint16(level + 1), visited);
+        visited.leave();
     }
 }
 
@@ -73,27 +109,28 @@ void collectFiles(const QString& path, FileCollection& list, const QString& exte
     ++list.folderCounter;
     progress.progress(list.folderCounter);
 
-    for (const QFileInfo& folder : subfolders(path)) {
-        if (!entered(folder.fileName(), level))
+    const QDir dir(path);
+    const FolderListing listing = FolderListing::of(path);
+    for (const QString& name : inWindowsOrder(listing.folders)) {
+        if (!entered(name, level))
             continue;
         if (progress.cancelRequested())
             return;
+        const QString folder = dir.filePath(name);
         if (!visited.enter(folder))
             continue;
         // A full scan starts at -1 and goes on above 0: its subfolders must
         // neither meet the category filter of level 0 nor restart the counter.
         const qint16 next = level < 0 ? qint16(1) : qint16(level + 1);
-        collectFiles(folder.filePath(), list, extension, next, progress, visited);
-        visited.leave(folder);
+        collectFiles(folder, list, extension, next, progress, visited);
+        visited.leave();
     }
 
-    const QFileInfoList files = inWindowsOrder(QDir(path).entryInfoList(QDir::Files, QDir::Unsorted));
-    for (const QFileInfo& file : files) {
+    for (const QString& name : inWindowsOrder(listing.files)) {
         progress.yield();
         if (progress.cancelRequested())
             return;
-        const QString name = file.fileName();
-        if (name.size() >= extension.size() && name.right(extension.size()).toLower() == extension) {
+        if (hasExtension(name, extension)) {
             FileEntry entry{path, name, name.left(name.size() - extension.size())};
             if (list.fileCounter < list.entries.size())
                 list.entries[list.fileCounter] = entry;
@@ -102,6 +139,8 @@ void collectFiles(const QString& path, FileCollection& list, const QString& exte
                 list.entries.append(entry);
             }
             ++list.fileCounter;
+            if (list.added)
+                list.added(list.entries[list.fileCounter - 1]);
         }
         progress.yield();
     }
@@ -125,7 +164,7 @@ bool isModelCategoryFolder(const QString& name)
 void CountFolders(const QString& path, JobContext& progress, qint16 level)
 {
     VisitedPath visited;
-    visited.enter(QFileInfo(path));
+    visited.enter(path);
     countFolders(path, progress, level, visited);
 }
 
@@ -133,6 +172,6 @@ void CollectFiles(const QString& path, FileCollection& list, const QString& exte
                   JobContext& progress)
 {
     VisitedPath visited;
-    visited.enter(QFileInfo(path));
+    visited.enter(path);
     collectFiles(path, list, extension, level, progress, visited);
 }

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <functional>
 
 class JobContext;
 
@@ -20,6 +21,9 @@ struct FileCollection {
     QList<FileEntry> entries;
     qint64 fileCounter = 0;
     qint64 folderCounter = 0;  // folders visited in the current collection
+    // Called with every entry as it is collected, so that a caller can start
+    // on the files while the scan goes on.
+    std::function<void(const FileEntry&)> added;
 };
 
 // At the first level below the start folder, a scan in category mode (level 0)

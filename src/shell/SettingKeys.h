@@ -31,6 +31,8 @@ inline const SettingKey DbUpdate{QStringLiteral("DB"), QStringLiteral("Update"),
 // There is no public one yet: empty, the logo is only a picture.
 inline const SettingKey HomePage{QStringLiteral("Settings"), QStringLiteral("Homepage"), QString()};
 inline const SettingKey DbPath{QStringLiteral("DB"), QStringLiteral("path"), QString()};
+// The password every reader and writer of the model database uses; never shown.
+inline const SettingKey DbPassword{QStringLiteral("DB"), QStringLiteral("password"), QStringLiteral("Rb/9*dL&4?xz0q")};
 inline const SettingKey ObjKopieren0{QStringLiteral("Kopieren"), QStringLiteral("Obj_Kopieren0"), QStringLiteral("1")};
 inline const SettingKey ObjKopieren1{QStringLiteral("Kopieren"), QStringLiteral("Obj_Kopieren1"), QStringLiteral("1")};
 

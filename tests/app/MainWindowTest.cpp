@@ -288,6 +288,28 @@ TEST_F(MainWindowTest, DatabaseTabsReportAMissingDatabaseAndStayLocked)
     EXPECT_FALSE(find<QPushButton>(QStringLiteral("Command_DB_Abfrage"))->isEnabled());
 }
 
+TEST_F(MainWindowTest, ANewDatabaseFolderAndTheEndOfABuildAreCheckedAtOnce)
+{
+    store("Settings", "Tab", "7");
+    start();
+    auto* info = find<QLabel>(QStringLiteral("Label_DB_Info"));
+    EXPECT_EQ(info->text(), QStringLiteral("Datenbank existiert nicht"));
+
+    // Within the second after the tab switch: the guard is for the click and the focus of one tab click only.
+    QFile file(QDir(commonAppData.path()).filePath(QStringLiteral("Trassomat.mdb")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("not a database");
+    file.close();
+    dialogs.folders.enqueue(commonAppData.path());
+    find<QPushButton>(QStringLiteral("Command_DB_Speicherort"))->click();
+    EXPECT_EQ(info->text(), QStringLiteral("Datenbank lässt sich nicht öffnen"));
+
+    ASSERT_TRUE(file.remove());
+    find<QPushButton>(QStringLiteral("Command_DB_Create"))->click();
+    EXPECT_EQ(info->text(), QString());  // built and found sound
+    EXPECT_TRUE(find<QPushButton>(QStringLiteral("Command_DB_Abfrage"))->isEnabled());
+}
+
 TEST_F(MainWindowTest, DefaultDatabaseFolderIsTheProgramsDataFolder)
 {
     const QString folder = commonAppData.path() + QStringLiteral("/Tannwald/Trassomat");

@@ -5,6 +5,11 @@
 #include "EepFileBuilders.h"
 #include "TestEnvironment.h"
 #include "landscape/BmpFile.h"
+#include "modeldb/DatabaseBuild.h"
+#include "platform/SystemEnvironment.h"
+#include "shell/EepInstallation.h"
+#include "shell/SettingKeys.h"
+#include "support/JobContext.h"
 #include "support/SettingsStore.h"
 
 #include <gtest/gtest.h>
@@ -129,6 +134,24 @@ protected:
         HeightMap map(12, 9);
         map.set(3, 4, 12000);
         ASSERT_TRUE(writeFile(path("HafenH.bmp"), BmpFile::encodeBmp(map)));
+        buildDefaultDatabase();
+    }
+
+    // A sound model database in the folder the command line finds without
+    // options, for "db check".
+    static void buildDefaultDatabase()
+    {
+        static bool built = false;
+        if (built)
+            return;
+        const std::unique_ptr<RegistryAccess> registry = SystemEnvironment::openRegistry();
+        DatabaseBuildSettings settings;
+        settings.databaseFolder = EepInstallation::programDataFolder(SystemEnvironment::commonAppData(*registry));
+        settings.password = SettingKeys::DbPassword.defaultText;
+        JobContext job;
+        const DatabaseBuildResult result = DatabaseBuild(settings, job).run();
+        ASSERT_FALSE(result.failed) << qPrintable(result.failure);
+        built = true;
     }
 
     QString path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
@@ -139,6 +162,7 @@ protected:
     {
         return {
             {QStringLiteral("connect"), {"connect", "--x2", "100", "--y2", "120", "--dir2", "270"}},
+            {QStringLiteral("db"), {"db", "check"}},
             {QStringLiteral("eep"), {"eep"}},
             {QStringLiteral("fields"), {"fields", "track", "--eep", "5"}},
             {QStringLiteral("gsb"), {"gsb", path("Signal.gsb")}},

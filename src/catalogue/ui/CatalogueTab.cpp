@@ -1,10 +1,10 @@
 #include "catalogue/ui/CatalogueTab.h"
 
+#include "modeldb/ui/DatabaseCheckGui.h"
 #include "shell/AppState.h"
-#include "shell/ui/DatabaseCheckGui.h"
-#include "shell/ui/PercentProgressWidget.h"
 #include "shell/SettingKeys.h"
 #include "shell/Twips.h"
+#include "shell/ui/PercentProgressWidget.h"
 #include "support/SettingValue.h"
 
 #include <QCheckBox>
@@ -92,7 +92,8 @@ QCheckBox* CatalogueTab::addCheck(const QString& name, const QString& caption, i
 
 void CatalogueTab::tabShown()
 {
-    runDatabaseCheck(m_command, m_info, SettingKeys::databaseFolder(m_state.settings, m_state.commonAppData));
+    runDatabaseCheck(m_command, m_info, SettingKeys::databaseFolder(m_state.settings, m_state.commonAppData),
+                     SettingKeys::read(m_state.settings, SettingKeys::DbPassword));
 }
 
 void CatalogueTab::restoreSettings()

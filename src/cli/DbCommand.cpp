@@ -1,0 +1,188 @@
+// trassomat-cli db build|check|query: the model database of the "Datenbankabfrage" tab.
+
+#include "CliCommand.h"
+#include "PrintableText.h"
+#include "TerminalProgress.h"
+#include "modeldb/DatabaseBuild.h"
+#include "modeldb/DatabaseCheck.h"
+#include "modeldb/DatabaseQuery.h"
+#include "modeldb/clsADO.h"
+#include "shell/SettingKeys.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+const QString kUpdate = QStringLiteral("--update");
+const QString kTexture = QStringLiteral("--texture");
+const QString kLight = QStringLiteral("--light");
+const QString kLightEntry = QStringLiteral("--light-entry");
+
+class DbCommand : public CliCommand {
+public:
+    DbCommand()
+    {
+        CliSyntax& syntax = declare();
+        syntax.addPositional(QStringLiteral("ACTION"),
+                             QStringLiteral("build (or update with --update), check, or query"));
+        syntax.addSwitch(kUpdate, QStringLiteral("build: keep the database and enter only new and changed files"));
+        syntax.addValue(kTexture, QStringLiteral("ID"), QStringLiteral("query: the models that use texture ID"));
+        syntax.addValue(kLight, QStringLiteral("ID"), QStringLiteral("query: the models that use light ID"));
+        syntax.addValue(kLightEntry, QStringLiteral("TEXT"),
+                        QStringLiteral("query: an entry of the tab's light list, such as \"Bremslicht(44)\"; "
+                                       "\"Blinklicht(32)\" finds every blink light, IDs 32 to 41"));
+    }
+    QString name() const override { return QStringLiteral("db"); }
+    QString summary() const override
+    {
+        return QStringLiteral("build, check or query the model database of the Datenbankabfrage tab");
+    }
+    QString details() const override
+    {
+        QStringList entries;
+        for (const DatabaseQuery::LightEntry& entry : DatabaseQuery::lightEntries())
+            entries.append(QLatin1Char('"') + entry.text + QLatin1Char('"'));
+        return QStringLiteral(
+                   "build reads the resource folder (--resbase or the registered one) into the database in the "
+                   "database folder (--db-folder or the stored setting) and prints \"Fertig\" or \"Fehler\", then "
+                   "\"error log: PATH\" when files could not be entered; on a terminal a progress bar with the "
+                   "phase shows on standard error. Exit 0 when the build ended with \"Fertig\".\n"
+                   "check prints the check's message, \"Datenbank ist in Ordnung\" for a sound database, and "
+                   "exits 0 only then.\n"
+                   "query prints the found models, one path below the resource folder per line, in the order of "
+                   "the tab's list, or \"Kein Modell gefunden\" (exit 1); it needs a sound database. The light "
+                   "entries: ") +
+               entries.join(QStringLiteral(", ")) + QLatin1Char('.');
+    }
+
+    QString checkArguments(const CliArguments& arguments) const override
+    {
+        const QString action = arguments.positional().first();
+        const QStringList queryOptions = {kTexture, kLight, kLightEntry};
+        int given = 0;
+        for (const QString& option : queryOptions)
+            given += arguments.has(option) ? 1 : 0;
+        if (action != QLatin1String("build") && action != QLatin1String("check") && action != QLatin1String("query"))
+            return QStringLiteral("unknown action '%1' (build, check or query)").arg(action);
+        if (arguments.has(kUpdate) && action != QLatin1String("build"))
+            return QStringLiteral("--update belongs to build");
+        if (action != QLatin1String("query")) {
+            if (given > 0)
+                return QStringLiteral("--texture, --light and --light-entry belong to query");
+            return QString();
+        }
+        if (given != 1)
+            return QStringLiteral("query needs one of --texture ID, --light ID and --light-entry TEXT");
+        if (arguments.has(kLightEntry)) {
+            for (const DatabaseQuery::LightEntry& entry : DatabaseQuery::lightEntries()) {
+                if (entry.text == arguments.value(kLightEntry))
+                    return QString();
+            }
+            return QStringLiteral("--light-entry '%1' is no entry of the light list").arg(arguments.value(kLightEntry));
+        }
+        const QString option = arguments.has(kTexture) ? kTexture : kLight;
+        if (DatabaseQuery::typedId(arguments.value(option)) == 0)
+            return QStringLiteral("%1 needs a number other than 0, not '%2'").arg(option, arguments.value(option));
+        return QString();
+    }
+
+    // A build without --resbase reads the registered resource folder.
+    bool usesEepInstallation(const CliArguments& arguments) const override
+    {
+        return arguments.positional().first() == QLatin1String("build") && !arguments.has(QStringLiteral("--resbase"));
+    }
+
+    int run(CliContext& context, const CliArguments& arguments) override
+    {
+        const QString action = arguments.positional().first();
+        if (action == QLatin1String("build"))
+            return build(context, arguments.has(kUpdate));
+        if (action == QLatin1String("check"))
+            return check(context);
+        return query(context, arguments);
+    }
+
+private:
+    static QString password(const CliContext& context)
+    {
+        return SettingKeys::read(context.settings, SettingKeys::DbPassword);
+    }
+
+    int build(CliContext& context, bool update)
+    {
+        // A full build deletes the database first: without a resource folder it
+        // would replace the database by an empty one.
+        if (context.respfad.isEmpty() || !QFileInfo(context.respfad).isDir()) {
+            context.err << "trassomat-cli db: no EEP resource folder"
+                        << (context.respfad.isEmpty()
+                                ? QString()
+                                : QStringLiteral(" at ") + QDir::toNativeSeparators(context.respfad))
+                        << "; give one with --resbase DIR\n";
+            return kExitFailed;
+        }
+        DatabaseBuildSettings settings;
+        settings.resourceFolder = context.respfad;
+        settings.databaseFolder = context.databaseFolder;
+        settings.password = password(context);
+        settings.update = update;
+        TerminalProgress job(context.err, &DatabaseBuild::englishPhase);
+        DatabaseBuild build(settings, job);
+        build.closing = [&job] { job.setStatus(QStringLiteral("Datenbank abschließen")); };
+        const DatabaseBuildResult result = build.run();
+        job.finishLine();
+        context.out << (result.failed ? DatabaseBuild::failedText() : DatabaseBuild::finishedText()) << "\n";
+        if (!result.errorLog.isEmpty())
+            context.out << "error log: " << QDir::toNativeSeparators(result.errorLog) << "\n";
+        if (result.failed)
+            context.err << "trassomat-cli db: " << result.failure << "\n";
+        if (!result.warning.isEmpty())
+            context.err << "trassomat-cli db: warning: " << result.warning << "\n";
+        return result.failed ? kExitFailed : kExitOk;
+    }
+
+    int check(CliContext& context)
+    {
+        const QString result = DatabaseCheck::check(context.databaseFolder, password(context));
+        context.out << (result.isEmpty() ? QStringLiteral("Datenbank ist in Ordnung") : result) << "\n";
+        return result.isEmpty() ? kExitOk : kExitFailed;
+    }
+
+    int query(CliContext& context, const CliArguments& arguments)
+    {
+        // The tab asks only a database that its check found sound.
+        const QString checked = DatabaseCheck::check(context.databaseFolder, password(context));
+        if (!checked.isEmpty()) {
+            context.err << "trassomat-cli db: " << checked << " ("
+                        << QDir::toNativeSeparators(DatabaseCheck::databaseFile(context.databaseFolder)) << ")\n";
+            return kExitFailed;
+        }
+        DatabaseQuery::Query query;
+        if (arguments.has(kTexture))
+            query = DatabaseQuery::textureQuery(arguments.value(kTexture));
+        else if (arguments.has(kLight))
+            query = DatabaseQuery::lightQuery(arguments.value(kLight));
+        else
+            query = DatabaseQuery::lightQuery(arguments.value(kLightEntry));
+
+        clsADO database;
+        database.file = DatabaseCheck::databaseFile(context.databaseFolder);
+        if (!database.openDB(password(context))) {
+            context.err << "trassomat-cli db: " << DatabaseCheck::cannotOpenText() << "\n";
+            return kExitFailed;
+        }
+        const QStringList models = DatabaseQuery::run(database, query);
+        database.closeDB();
+        if (models.isEmpty()) {
+            context.out << "Kein Modell gefunden\n";
+            return kExitFailed;
+        }
+        for (const QString& model : models)
+            context.out << printableText(model) << "\n";
+        return kExitOk;
+    }
+};
+
+TRASSOMAT_CLI_COMMAND(DbCommand);
+
+}  // namespace

@@ -1,0 +1,124 @@
+#pragma once
+
+#include "modeldb/BufferedInserts.h"
+#include "modeldb/BuildFileReader.h"
+#include "modeldb/clsADO.h"
+
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class JobContext;
+
+// What a build starts from.
+struct DatabaseBuildSettings {
+    QString resourceFolder;  // EEP's resource folder (respfad); empty when there is none
+    QString databaseFolder;
+    QString password;
+    bool update = false;  // keep the database and enter only new and changed files
+    // Read and digest the files on a second thread while the database works.
+    bool prefetch = true;
+};
+
+struct DatabaseBuildResult {
+    bool failed = false;     // ended with "Fehler"
+    bool cancelled = false;  // ended with "Fertig" after a cancel request
+    QStringList errors;      // the log lines, in the order they occurred
+    QString errorLog;        // the written "db_fehler.txt", when there were errors
+    QString failure;         // why the build failed, in English
+    QString warning;         // a problem that did not stop it (compaction), in English
+};
+
+// The model database build: three passes over EEP's resource folder (models
+// ".gsb", meshes ".mod2", track styles ".def"), each file entered completely
+// or not at all, then the error log, the six status rows and compaction.
+// Progress, the phase texts and the cancel request go through the job.
+//
+// What is entered, with which IDs, in which order, and what is logged is the
+// same as entering the files one by one, each in a transaction of its own.
+// The work is arranged otherwise, for speed:
+// - each file is read once, on a second thread while the scan still runs:
+//   its digest and its contents come from the same bytes;
+// - which files the database holds, with digest and ID, is kept in memory,
+//   so an unchanged file costs no query;
+// - a file is checked against what the tables take before anything of it is
+//   written, so it goes in completely or not at all without a savepoint;
+// - rows are written many to a statement, in transactions committed about
+//   once a second, so the disk is synced a few times a run, not once a file;
+// - a new database gets its indexes after its rows.
+// The status rows are deleted and committed before anything else changes, and
+// written with the last rows in one transaction, so an interrupted build
+// always leaves a database that opens and that the check reports as faulty.
+class DatabaseBuild {
+public:
+    DatabaseBuild(DatabaseBuildSettings settings, JobContext& job);
+    ~DatabaseBuild();
+
+    // Called when the passes are through and the status rows are written next
+    // (the button then reads "Datenbank abschließen").
+    std::function<void()> closing;
+
+    DatabaseBuildResult run();
+
+    // The English form of a phase text the build shows, for the command line.
+    static QString englishPhase(const QString& german);
+    // The contents of "db_fehler.txt" for `errors`, at the end time `end`.
+    static QString errorLogText(const QStringList& errors, const QDateTime& end);
+
+    static QString finishedText() { return QStringLiteral("Fertig"); }
+    static QString failedText() { return QStringLiteral("Fehler"); }
+
+private:
+    enum class PassEnd { Done, Cancelled, Failed };
+    struct Pass;
+
+    PassEnd runPass(const Pass& pass);
+    // Each returns false only for a fault that ends the whole build.
+    bool processModel(const QString& path, const QString& nativePath, BuildFileData& data);
+    bool processMesh(const QString& path, const QString& nativePath, BuildFileData& data);
+    bool processTrackStyle(const QString& path, const QString& nativePath, BuildFileData& data);
+
+    // The files entered before (in an update), by their path as the tables compare it.
+    bool loadFileRows();
+    bool commitBatch();
+    // Runs index statements in the open batch (which it opens when needed).
+    bool createIndexes(const QStringList& statements);
+    bool batchLost() const;
+    // The data of a changed file, read again when the read-ahead thought it unchanged.
+    void ensureParsed(BuildFileData& data, const QString& nativePath, BuildFileKind kind);
+    // The IDs the next files get.
+    bool loadNextIds();
+    // The writes of a file; a failure ends the build (`path` names the file).
+    bool deleteRows(const QStringList& statements, qint64 id, const QString& path);
+    bool queue(BufferedInserts::Table table, std::initializer_list<QVariant> values);
+    bool flushRows();
+
+    bool writeErrorLog();
+    bool writeStatusRows();
+    DatabaseBuildResult failureEnd(const QString& reason);
+    DatabaseBuildResult closingSteps();
+
+    DatabaseBuildSettings m_settings;
+    JobContext& m_job;
+    clsADO m_db;
+    DatabaseBuildResult m_result;
+    // Mirrors of gsbfiles and mod2files, so that a file is looked up without
+    // a query: the digest and ID under the path with ASCII letters folded,
+    // as SQLite's NOCASE compares them.
+    struct FileRow {
+        QString hash;
+        qint64 id = 0;
+    };
+    QHash<QString, FileRow> m_gsbFiles;
+    QHash<QString, FileRow> m_mod2Files;
+    bool m_filesLoaded = false;  // the mirrors hold what the database held at the start
+    BufferedInserts m_rows;
+    qint64 m_nextGsbFileId = 1;
+    qint64 m_nextMod2FileId = 1;
+    bool m_batchOpen = false;
+    QElapsedTimer m_batchTimer;
+    QString m_fatal;
+};

@@ -1,0 +1,129 @@
+#include "modeldb/DatabaseQuery.h"
+
+#include "modeldb/clsADO.h"
+#include "support/Cp1252.h"
+#include "support/EepPath.h"
+#include "support/FileBytes.h"
+#include "support/NumberText.h"
+
+#include <QRegularExpression>
+#include <cmath>
+
+namespace DatabaseQuery {
+
+namespace {
+
+const QString kJoin = QStringLiteral(
+    "FROM gsb, mod2files, gsbfiles, %1 WHERE gsbfiles.ID=gsb.gsbfile_ID AND gsb.mod2file=mod2files.mod2file "
+    "AND mod2files.ID=%1.mod2file_ID AND ");
+
+QString wholeNumberText(double value)
+{
+    return QString::number(std::nearbyint(value), 'f', 0);
+}
+
+}  // namespace
+
+const QList<LightEntry>& lightEntries()
+{
+    static const QList<LightEntry> entries = {
+        {QStringLiteral("Rollm. Vorwärts(1)"), 1},  {QStringLiteral("Rollm. Rückwärts(2)"), 2},
+        {QStringLiteral("Rollm immer an(3)"), 3},   {QStringLiteral("Immobilien(31)"), 31},
+        {QStringLiteral("Blinklicht(32)"), 32},     {QStringLiteral("Blinker links(42)"), 42},
+        {QStringLiteral("Blinker rechts(43)"), 43}, {QStringLiteral("Bremslicht(44)"), 44},
+    };
+    return entries;
+}
+
+QString blinkLightEntry()
+{
+    return QStringLiteral("Blinklicht(32)");
+}
+
+QStringList textureIds(const QString& resourceFolder)
+{
+    if (resourceFolder.isEmpty())
+        return {};
+    QByteArray bytes;
+    if (FileBytes::read(EepPath::toNative(resourceFolder, QStringLiteral("Parallels\\Texturen.txt")), bytes).failed())
+        return {};
+    return textureIdsFromBytes(bytes);
+}
+
+QStringList textureIdsFromBytes(const QByteArray& bytes)
+{
+    QStringList ids;
+    static const QRegularExpression lineEnd(QStringLiteral("\r\n|\r|\n"));
+    for (const QString& line : Cp1252::decode(bytes).split(lineEnd)) {
+        const qsizetype start = line.indexOf(QLatin1String("id("));
+        if (start < 0)
+            continue;
+        const qsizetype from = start + 3;
+        const qsizetype end = line.indexOf(QLatin1Char(')'), from);
+        const QString inside = end < 0 ? line.mid(from) : line.mid(from, end - from);
+        ids.append(wholeNumberText(NumberText::readLeading(inside).value_or(0.0)));
+    }
+    return ids;
+}
+
+double typedId(const QString& text)
+{
+    QString copy = text;
+    return ToDouble(copy).value_or(0.0);
+}
+
+Query lightQuery(const QString& text)
+{
+    Query query;
+    query.light = true;
+    if (text == blinkLightEntry()) {
+        query.id = 32;
+        query.blinkLights = true;
+        return query;
+    }
+    for (const LightEntry& entry : lightEntries()) {
+        if (entry.text == text) {
+            query.id = entry.id;
+            return query;
+        }
+    }
+    query.id = typedId(text);
+    return query;
+}
+
+Query textureQuery(const QString& text)
+{
+    Query query;
+    query.id = typedId(text);
+    return query;
+}
+
+QStringList run(clsADO& database, const Query& query)
+{
+    QString sql;
+    QVariantList parameters;
+    if (!query.light) {
+        sql = QStringLiteral("SELECT gsbfiles.gsbfile, Textur.textur ") + kJoin.arg(QStringLiteral("Textur")) +
+              QStringLiteral("Textur.textur=? GROUP BY gsbfile, textur ORDER BY gsbfile, textur");
+        parameters = {query.id};
+    } else if (query.blinkLights) {
+        sql = QStringLiteral("SELECT gsbfiles.gsbfile, Beleuchtung.beleuchtung ") +
+              kJoin.arg(QStringLiteral("Beleuchtung")) +
+              QStringLiteral(
+                  "Beleuchtung.beleuchtung>=32 AND Beleuchtung.beleuchtung<=41 "
+                  "GROUP BY gsbfile, beleuchtung ORDER BY gsbfile, beleuchtung");
+    } else {
+        sql = QStringLiteral("SELECT gsbfiles.gsbfile, Beleuchtung.beleuchtung ") +
+              kJoin.arg(QStringLiteral("Beleuchtung")) +
+              QStringLiteral("Beleuchtung.beleuchtung=? GROUP BY gsbfile, beleuchtung ORDER BY gsbfile, beleuchtung");
+        parameters = {query.id};
+    }
+    QStringList models;
+    if (!database.execute(sql, parameters))
+        return models;
+    for (const QVariantList& row : database.RecordS().rows)
+        models.append(row[0].toString());
+    return models;
+}
+
+}  // namespace DatabaseQuery

@@ -1,0 +1,227 @@
+#include "modeldb/DatabaseSchema.h"
+#include "modeldb/clsADO.h"
+
+#include <gtest/gtest.h>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+namespace {
+
+const QString kPassword = QStringLiteral("Rb/9*dL&4?xz0q");
+
+class ClsAdoTest : public ::testing::Test {
+protected:
+    void SetUp() override { db.file = QDir(dir.path()).filePath(QStringLiteral("Trassomat.mdb")); }
+
+    // A database with a table of three rows, one of them with a null value.
+    void openWithRows()
+    {
+        ASSERT_TRUE(db.openDB(kPassword));
+        ASSERT_TRUE(db.execute(QStringLiteral("CREATE TABLE t (name TEXT COLLATE NOCASE, n NUMERIC)")));
+        ASSERT_TRUE(db.execute(QStringLiteral("INSERT INTO t VALUES (?, ?)"), {QStringLiteral("eins"), 1}));
+        ASSERT_TRUE(db.execute(QStringLiteral("INSERT INTO t VALUES (?, ?)"), {QStringLiteral("zwei"), 2}));
+        ASSERT_TRUE(db.execute(QStringLiteral("INSERT INTO t VALUES (?, ?)"), {QStringLiteral("drei"), QVariant()}));
+    }
+
+    QTemporaryDir dir;
+    clsADO db;
+};
+
+TEST_F(ClsAdoTest, OpeningAMissingFileCreatesItsFoldersAndAnEmptyDatabase)
+{
+    db.file = QDir(dir.path()).filePath(QStringLiteral("a/b/c/Trassomat.mdb"));
+    ASSERT_TRUE(db.openDB(kPassword)) << qPrintable(db.lastError());
+    EXPECT_TRUE(QFileInfo(db.file).isFile());
+    EXPECT_FALSE(db.execute(QStringLiteral("SELECT * FROM status")));  // no tables yet
+    EXPECT_EQ(db.RowsCount(), 0);
+    db.closeDB();
+    // Nothing but the database itself is left in the folder.
+    EXPECT_EQ(QDir(QFileInfo(db.file).path()).entryList(QDir::Files), QStringList({"Trassomat.mdb"}));
+}
+
+TEST_F(ClsAdoTest, AnotherPasswordDoesNotOpenTheDatabase)
+{
+    openWithRows();
+    db.closeDB();
+    clsADO other;
+    other.file = db.file;
+    EXPECT_FALSE(other.openDB(QStringLiteral("geraten")));
+    EXPECT_FALSE(other.isOpen());
+    EXPECT_EQ(other.RowsCount(), 0);
+    EXPECT_FALSE(other.openDB(QString()));
+    EXPECT_TRUE(other.openDB(kPassword));
+    EXPECT_TRUE(other.execute(QStringLiteral("SELECT * FROM t")));
+    EXPECT_EQ(other.RowsCount(), 3);
+    // The file keeps a digest, not the password.
+    QFile raw(db.file);
+    ASSERT_TRUE(raw.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(raw.readAll().contains(kPassword.toUtf8()));
+}
+
+TEST_F(ClsAdoTest, FilesThatAreNoDatabaseOfOursDoNotOpen)
+{
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {{"empty", QByteArray()}, {"text", QByteArray("not a database")}};
+    for (const auto& file : cases) {
+        QFile out(db.file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(file.bytes);
+        out.close();
+        EXPECT_FALSE(db.openDB(kPassword)) << file.name;
+        EXPECT_FALSE(db.lastError().isEmpty()) << file.name;
+    }
+}
+
+TEST_F(ClsAdoTest, ResultsAreReadByRowAndColumnFromOne)
+{
+    openWithRows();
+    ASSERT_TRUE(db.execute(QStringLiteral("SELECT name, n FROM t ORDER BY rowid")));
+    EXPECT_EQ(db.RowsCount(), 3);
+    EXPECT_EQ(db.FieldCount(), 2);
+    EXPECT_EQ(db.FieldName(1), QStringLiteral("name"));
+    EXPECT_EQ(db.FieldName(2), QStringLiteral("n"));
+    EXPECT_EQ(db.FieldName(0), QString());
+    EXPECT_EQ(db.FieldName(3), QString());
+    EXPECT_EQ(db.GetField(2, 1), QStringLiteral("zwei"));
+    EXPECT_EQ(db.GetField(2, 2), QStringLiteral("2"));
+    EXPECT_EQ(db.GetField(2, 2), QStringLiteral("2"));  // reading does not move the result
+    EXPECT_EQ(db.GetField(3, 2), QString());            // null
+    for (const auto& [row, column] : {std::pair{0, 1}, {1, 0}, {4, 1}, {1, 3}})
+        EXPECT_EQ(db.GetField(row, column), QString()) << row << "," << column;
+
+    const QList<QVariantList> columns = db.GetRows();
+    ASSERT_EQ(columns.size(), 2);
+    EXPECT_EQ(columns[0], QVariantList({"eins", "zwei", "drei"}));
+    EXPECT_EQ(columns[1][0].toInt(), 1);
+    EXPECT_FALSE(columns[1][2].isValid());
+    EXPECT_EQ(db.GetString(QStringLiteral(";"), QStringLiteral("|")), QStringLiteral("eins;1|zwei;2|drei;|"));
+}
+
+TEST_F(ClsAdoTest, OnlyStatementsThatReturnRowsLeaveAResult)
+{
+    openWithRows();
+    ASSERT_TRUE(db.execute(QStringLiteral("SELECT * FROM t WHERE n = 99")));
+    EXPECT_EQ(db.RowsCount(), 0);
+    EXPECT_EQ(db.FieldCount(), 2);  // open, with no rows
+    EXPECT_EQ(db.GetField(1, 2), QString());
+    EXPECT_TRUE(db.execute(QStringLiteral("DELETE FROM t WHERE n = 1")));
+    EXPECT_EQ(db.RowsCount(), 0);
+    EXPECT_EQ(db.FieldCount(), 0);
+    EXPECT_TRUE(db.GetRows().isEmpty());
+    ASSERT_TRUE(db.execute(QStringLiteral("SELECT * FROM t")));
+    EXPECT_EQ(db.RowsCount(), 2);
+    EXPECT_FALSE(db.execute(QStringLiteral("SELECT * FROM fehlt")));
+    EXPECT_EQ(db.RowsCount(), 0);  // a failure closes the result
+    EXPECT_FALSE(db.execute(QStringLiteral("SELECT 1; SELECT 2")));
+}
+
+TEST_F(ClsAdoTest, BoundValuesAreStoredAsTheyAreAndTextComparesWithoutCase)
+{
+    openWithRows();
+    const QString awkward = QStringLiteral("O'Brien \"Spezial\"; DROP TABLE t; --");
+    ASSERT_TRUE(db.execute(QStringLiteral("INSERT INTO t VALUES (?, ?)"), {awkward, 7}));
+    ASSERT_TRUE(db.execute(QStringLiteral("SELECT n FROM t WHERE name=?"), {awkward.toUpper()}));
+    ASSERT_EQ(db.RowsCount(), 1);
+    EXPECT_EQ(db.GetField(1, 1), QStringLiteral("7"));
+    ASSERT_TRUE(db.execute(QStringLiteral("SELECT name FROM t WHERE n=?"), {7.0}));
+    EXPECT_EQ(db.GetField(1, 1), awkward);
+    EXPECT_FALSE(db.execute(QStringLiteral("SELECT * FROM t WHERE n=?"), {1, 2}));  // too many values
+}
+
+TEST_F(ClsAdoTest, RollbackDiscardsAndAFailingStatementKeepsTheTransaction)
+{
+    openWithRows();
+    EXPECT_EQ(db.TransStatus(), 0);
+    ASSERT_TRUE(db.BeginTrans());
+    EXPECT_EQ(db.TransStatus(), -1);
+    ASSERT_TRUE(db.execute(QStringLiteral("DELETE FROM t")));
+    EXPECT_FALSE(db.execute(QStringLiteral("INSERT INTO fehlt VALUES (1)")));
+    EXPECT_EQ(db.TransStatus(), -1);
+    ASSERT_TRUE(db.RollbackTrans());
+    EXPECT_EQ(db.TransStatus(), 0);
+    ASSERT_TRUE(db.execute(QStringLiteral("SELECT * FROM t")));
+    EXPECT_EQ(db.RowsCount(), 3);
+
+    ASSERT_TRUE(db.BeginTrans());
+    ASSERT_TRUE(db.execute(QStringLiteral("DELETE FROM t WHERE n=?"), {2}));
+    ASSERT_TRUE(db.CommitTrans());
+    EXPECT_EQ(db.TransStatus(), 0);
+    EXPECT_FALSE(db.CommitTrans());  // none open
+    ASSERT_TRUE(db.execute(QStringLiteral("SELECT * FROM t")));
+    EXPECT_EQ(db.RowsCount(), 2);
+}
+
+TEST_F(ClsAdoTest, CompactKeepsContentsAndPasswordAndLeavesTheDatabaseOpen)
+{
+    openWithRows();
+    ASSERT_TRUE(db.BeginTrans());
+    for (int i = 0; i < 2000; ++i)
+        ASSERT_TRUE(db.execute(QStringLiteral("INSERT INTO t VALUES (?, ?)"), {QString(200, QLatin1Char('x')), i}));
+    ASSERT_TRUE(db.CommitTrans());
+    ASSERT_TRUE(db.execute(QStringLiteral("DELETE FROM t WHERE n >= 0 AND name LIKE 'x%'")));
+    db.closeDB();
+    const qint64 before = QFileInfo(db.file).size();
+    ASSERT_TRUE(db.openDB(kPassword));
+    ASSERT_TRUE(db.Compact()) << qPrintable(db.lastError());
+    EXPECT_TRUE(db.isOpen());
+    ASSERT_TRUE(db.execute(QStringLiteral("SELECT * FROM t")));
+    EXPECT_EQ(db.RowsCount(), 3);
+    db.closeDB();
+    EXPECT_LT(QFileInfo(db.file).size(), before);
+    EXPECT_FALSE(QFileInfo::exists(db.file + QStringLiteral(".compacted")));
+    clsADO other;
+    other.file = db.file;
+    EXPECT_FALSE(other.openDB(QStringLiteral("geraten")));
+    EXPECT_TRUE(other.openDB(kPassword));
+}
+
+TEST_F(ClsAdoTest, TheSchemaHasEightTablesWithTheirIndexes)
+{
+    ASSERT_TRUE(db.openDB(kPassword));
+    const QStringList statements = DatabaseSchema::createStatements();
+    ASSERT_EQ(statements.size(), 21);
+    for (const QString& statement : statements)
+        ASSERT_TRUE(db.execute(statement)) << qPrintable(statement) << qPrintable(db.lastError());
+    ASSERT_TRUE(db.execute(QStringLiteral("SELECT type, name FROM sqlite_master WHERE name NOT LIKE 'sqlite%' "
+                                          "AND name <> ? ORDER BY type, name COLLATE NOCASE"),
+                           {clsADO::passwordTable()}));
+    EXPECT_EQ(db.GetString(QStringLiteral(" "), QStringLiteral(",")),
+              QStringLiteral("index iachsen_file,index iachsen_Name,index ibeleuchtung_file,index ibeleuchtung_ID,"
+                             "index igsb_file,index igsb_ID,index igsbfiles_file,index igsbfiles_ID,"
+                             "index igsbinfo_file,index imod2files_file,index imod2files_ID,index itextur_file,"
+                             "index itextur_ID,table Achsen,table Beleuchtung,table gsb,table gsbfiles,"
+                             "table gsbinfo,table mod2files,table status,table Textur,"));
+
+    // Paths are unique without regard to case, IDs count from 1, and a text
+    // longer than its column is refused.
+    ASSERT_TRUE(db.execute(QStringLiteral("INSERT INTO gsbfiles (gsbfile, hash) VALUES (?, ?)"),
+                           {QStringLiteral("Immobilien\\Haus.gsb"), QStringLiteral("AB")}));
+    EXPECT_FALSE(db.execute(QStringLiteral("INSERT INTO gsbfiles (gsbfile, hash) VALUES (?, ?)"),
+                            {QStringLiteral("IMMOBILIEN\\haus.GSB"), QStringLiteral("CD")}));
+    ASSERT_TRUE(
+        db.execute(QStringLiteral("SELECT * FROM gsbfiles WHERE gsbfile=?"), {QStringLiteral("immobilien\\HAUS.gsb")}));
+    EXPECT_EQ(db.GetField(1, 3), QStringLiteral("1"));
+    EXPECT_FALSE(db.execute(QStringLiteral("INSERT INTO Achsen VALUES (?, ?)"), {1, QString(256, QLatin1Char('a'))}));
+    EXPECT_TRUE(db.execute(QStringLiteral("INSERT INTO Achsen VALUES (?, ?)"), {1, QString(255, QLatin1Char('a'))}));
+}
+
+TEST_F(ClsAdoTest, DeletingADatabaseTakesTheJournalBesideItAlong)
+{
+    openWithRows();
+    db.closeDB();
+    QFile journal(db.file + QStringLiteral("-journal"));
+    ASSERT_TRUE(journal.open(QIODevice::WriteOnly));
+    journal.write("stale");
+    journal.close();
+    EXPECT_TRUE(clsADO::deleteFile(db.file));
+    EXPECT_FALSE(QFileInfo::exists(db.file));
+    EXPECT_FALSE(journal.exists());
+    ASSERT_TRUE(db.openDB(kPassword));
+    EXPECT_FALSE(db.execute(QStringLiteral("SELECT * FROM t")));  // a new, empty database
+}
+
+}  // namespace

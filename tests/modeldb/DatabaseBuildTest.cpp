@@ -1,0 +1,411 @@
+#include "EepTreeGenerator.h"
+#include "ModelDbFixtures.h"
+#include "modeldb/DatabaseSchema.h"
+#include "support/Cp1252.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+using namespace ModelDbFixtures;
+
+namespace {
+
+const QString kDigestOfZero = QStringLiteral("CFCD208495D565EF66E7DFF9F98764DA");
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The user, who clicks "Abbrechen" once the build shows `phase` and has
+// entered `after` files of it.
+class CancellingJob : public JobContext {
+public:
+    CancellingJob(QString phase, qint64 after) : m_phase(std::move(phase)), m_after(after) {}
+    void yield() override
+    {
+        if (status() == m_phase && count() >= m_after)
+            requestCancel();
+    }
+    QStringList statuses;
+
+protected:
+    void showStatus(const QString& text) override { statuses.append(text); }
+
+private:
+    QString m_phase;
+    qint64 m_after;
+};
+
+TEST(DatabaseBuild, AFullBuildOfAnEmptyFolderWritesTheSchemaAndSixStatusRows)
+{
+    Installation eep;
+    JobContext job;
+    const DatabaseBuildResult result = DatabaseBuild(eep.settings(), job).run();
+    EXPECT_FALSE(result.failed) << qPrintable(result.failure);
+    EXPECT_FALSE(result.cancelled);
+    EXPECT_TRUE(result.errors.isEmpty());
+    EXPECT_EQ(job.status(), QStringLiteral("Fertig"));
+    EXPECT_EQ(eep.rows(QStringLiteral("SELECT * FROM status ORDER BY typ")),
+              QStringList({"status1|" + kDigestOfZero, "status2|" + kDigestOfZero, "status3|" + kDigestOfZero,
+                           "status4|" + kDigestOfZero, "status5|" + kDigestOfZero, "status6|" + kDigestOfZero}));
+    EXPECT_EQ(eep.check(), QString());
+    EXPECT_FALSE(QFileInfo::exists(eep.errorLog()));
+    // Compacted in place: nothing is left beside the database.
+    EXPECT_EQ(QDir(eep.databaseFolder()).entryList(QDir::Files), QStringList({"Trassomat.mdb"}));
+}
+
+TEST(DatabaseBuild, ModelsMeshesAndTrackStylesAreEnteredWithTheirRows)
+{
+    Installation eep;
+    // Axes are the element names that do not begin with "_"; a mesh named by
+    // three elements gives three equal rows; a trailing ".mod2" is not doubled.
+    eep.write("Immobilien\\Haus.gsb", model({{"Koerper", "Immobilien\\Haus_Koerper"},
+                                             {"_Licht", "Immobilien\\Haus_Koerper"},
+                                             {"Tür", "Immobilien\\Haus_Koerper"},
+                                             {"Dach", "Immobilien\\Dach.mod2"}},
+                                            "Immobilien\\Haus_Basis"));
+    eep.write("Modelle\\Immobilien\\Haus_Koerper.mod2", mesh({5, 0, 5}, {44, 44}));
+    eep.write("Modelle\\Immobilien\\Haus_Basis.mod2", mesh({12}));
+    eep.write("Modelle\\Immobilien\\Dach.MOD2", mesh({}, {32, 33}));
+    eep.write("Gleisstile\\Gleise\\Stil.def", EepFileBuilders::iniFile({"[GLEIS_STIL]", "TexturID=17.6 Schotter"}));
+    eep.write("Gleisstile\\Gleise\\Ohne.def", EepFileBuilders::iniFile({"[GLEIS_STIL]", "Name_GER=ohne Textur"}));
+
+    const DatabaseBuildResult result = eep.build();
+    ASSERT_FALSE(result.failed) << qPrintable(result.failure);
+    EXPECT_TRUE(result.errors.isEmpty()) << qPrintable(result.errors.join('\n'));
+
+    const QStringList files = eep.rows(QStringLiteral("SELECT gsbfile, ID FROM gsbfiles ORDER BY ID"));
+    EXPECT_EQ(files, QStringList({"Immobilien\\Haus.gsb|1", "Gleisstile\\Gleise\\Ohne.def|2",
+                                  "Gleisstile\\Gleise\\Stil.def|3"}));
+    EXPECT_EQ(eep.rows(QStringLiteral("SELECT * FROM Achsen ORDER BY rowid")),
+              QStringList({"1|Koerper", "1|Tür", "1|Dach"}));
+    EXPECT_EQ(
+        eep.rows(QStringLiteral("SELECT * FROM gsb ORDER BY rowid")),
+        QStringList({"1|Immobilien\\Haus_Basis.mod2", "1|Immobilien\\Haus_Koerper.mod2",
+                     "1|Immobilien\\Haus_Koerper.mod2", "1|Immobilien\\Haus_Koerper.mod2", "1|Immobilien\\Dach.mod2",
+                     "2|Gleisstile\\Gleise\\Ohne.def", "3|Gleisstile\\Gleise\\Stil.def"}));
+    EXPECT_EQ(
+        eep.rows(QStringLiteral("SELECT mod2file, ID FROM mod2files ORDER BY ID")),
+        QStringList({"Immobilien\\Dach.MOD2|1", "Immobilien\\Haus_Basis.mod2|2", "Immobilien\\Haus_Koerper.mod2|3",
+                     "Gleisstile\\Gleise\\Ohne.def|4", "Gleisstile\\Gleise\\Stil.def|5"}));
+    // Distinct IDs in ascending order; texture 0 only for the track style without one.
+    EXPECT_EQ(eep.rows(QStringLiteral("SELECT * FROM Textur ORDER BY rowid")),
+              QStringList({"2|12", "3|5", "4|0", "5|18"}));
+    EXPECT_EQ(eep.rows(QStringLiteral("SELECT * FROM Beleuchtung ORDER BY rowid")),
+              QStringList({"1|32", "1|33", "3|44"}));
+    // Digests are the files' MD5 in upper-case digits.
+    EXPECT_EQ(eep.rows(QStringLiteral("SELECT hash FROM gsbfiles WHERE ID=1")),
+              QStringList({QString::fromLatin1(
+                  QCryptographicHash::hash(fileBytes(eep.path("Immobilien\\Haus.gsb")), QCryptographicHash::Md5)
+                      .toHex()
+                      .toUpper())}));
+    EXPECT_EQ(eep.check(), QString());
+    EXPECT_EQ(eep.indexes(), kIndexes);
+    // The status rows count the tables.
+    EXPECT_EQ(eep.rows(QStringLiteral("SELECT wert FROM status WHERE typ='status1'")),
+              QStringList({DatabaseSchema::countDigest(7)}));
+}
+
+TEST(DatabaseBuild, ASyntheticFolderIsEnteredAsTheGeneratorWroteIt)
+{
+    Installation eep;
+    EepTreeGenerator::Summary summary;
+    ASSERT_TRUE(EepTreeGenerator::generate(eep.resources(), {200, 17, 0.3}, summary));
+    const DatabaseBuildResult result = eep.build();
+    ASSERT_FALSE(result.failed) << qPrintable(result.failure);
+    const auto count = [&eep](const char* table) {
+        return eep.rows(QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(table)).value(0).toInt();
+    };
+    EXPECT_EQ(count("gsbfiles"), summary.readableModels + summary.trackStyles);
+    EXPECT_EQ(count("gsb"), summary.meshNamesListed + summary.trackStyles);
+    EXPECT_EQ(count("Achsen"), summary.axes);
+    EXPECT_EQ(count("mod2files"), summary.meshes + summary.trackStyles);
+    EXPECT_EQ(eep.rows(QStringLiteral("SELECT COUNT(*) FROM Textur WHERE textur=0")).value(0).toInt(),
+              summary.trackStylesWithoutTexture);
+    // The models outside the category folders are not entered.
+    EXPECT_TRUE(eep.rows(QStringLiteral("SELECT * FROM gsbfiles WHERE gsbfile LIKE 'Texturen%'")).isEmpty());
+    // Every damaged model and every damaged mesh has its line.
+    const int unreadableModels = summary.truncatedModels + summary.wrongTagModels;
+    EXPECT_EQ(result.errors.filter(QStringLiteral(".gsb konnte nicht gelesen werden")).size(), unreadableModels);
+    EXPECT_EQ(result.errors.filter(QStringLiteral(".mod2 konnte nicht gelesen werden.")).size(),
+              summary.meshes - summary.readableMeshes);
+    EXPECT_EQ(result.errors.size(), unreadableModels + summary.meshes - summary.readableMeshes);
+    // A mesh name with the extension finds its mesh all the same.
+    ASSERT_GT(summary.modelsWithMod2Suffix, 0);
+    EXPECT_TRUE(eep.rows(QStringLiteral("SELECT * FROM gsb WHERE mod2file LIKE '%.mod2.mod2'")).isEmpty());
+    EXPECT_EQ(eep.rows(QStringLiteral("SELECT COUNT(*) FROM gsb LEFT JOIN mod2files ON gsb.mod2file = "
+                                      "mod2files.mod2file WHERE mod2files.ID IS NULL"))
+                  .value(0)
+                  .toInt(),
+              summary.modelsWithMissingMesh);
+}
+
+TEST(DatabaseBuild, AnUpdateWithNothingChangedKeepsEveryRowAndWritesNoLog)
+{
+    Installation eep;
+    EepTreeGenerator::Summary summary;
+    ASSERT_TRUE(EepTreeGenerator::generate(eep.resources(), {60, 7, 0.3}, summary));
+    const DatabaseBuildResult first = eep.build();
+    ASSERT_FALSE(first.failed) << qPrintable(first.failure);
+    ASSERT_FALSE(first.errors.isEmpty());  // the damaged files
+    const QStringList before = eep.dump();
+    QFile::remove(eep.errorLog());
+
+    const DatabaseBuildResult update = eep.build(true);
+    ASSERT_FALSE(update.failed) << qPrintable(update.failure);
+    // The damaged models are tried again (they have no row), the unreadable meshes are not.
+    QStringList expected;
+    for (const QString& error : first.errors) {
+        if (!error.startsWith(QLatin1String("Datei Modelle\\")))
+            expected.append(error);
+    }
+    EXPECT_EQ(update.errors, expected);
+    EXPECT_EQ(eep.dump(), before);
+    EXPECT_EQ(eep.check(), QString());
+}
+
+TEST(DatabaseBuild, AChangedModelIsEnteredAgainWithoutItsOldRows)
+{
+    Installation eep;
+    eep.write("Immobilien\\Haus.gsb", model({{"Tür", "Immobilien\\Alt"}}));
+    eep.write("Immobilien\\Turm.gsb", model({{"Spitze", "Immobilien\\Turm"}}));
+    ASSERT_FALSE(eep.build().failed);
+    {
+        // The catalogue's cached description of the model.
+        clsADO db;
+        db.file = eep.databaseFile();
+        ASSERT_TRUE(db.openDB(kPassword));
+        ASSERT_TRUE(db.execute(QStringLiteral("INSERT INTO gsbinfo VALUES (1, 'Ein Haus')")));
+    }
+    eep.write("Immobilien\\Haus.gsb", model({{"Fenster", "Immobilien\\Neu"}}));
+
+    const DatabaseBuildResult update = eep.build(true);
+    ASSERT_FALSE(update.failed) << qPrintable(update.failure);
+    EXPECT_EQ(eep.rows(QStringLiteral("SELECT gsbfile, ID FROM gsbfiles ORDER BY ID")),
+              QStringList({"Immobilien\\Turm.gsb|2", "Immobilien\\Haus.gsb|3"}));
+    EXPECT_EQ(eep.rows(QStringLiteral("SELECT * FROM gsb ORDER BY gsbfile_ID")),
+              QStringList({"2|Immobilien\\Turm.mod2", "3|Immobilien\\Neu.mod2"}));
+    EXPECT_EQ(eep.rows(QStringLiteral("SELECT * FROM Achsen ORDER BY gsbfile_ID")),
+              QStringList({"2|Spitze", "3|Fenster"}));
+    EXPECT_TRUE(eep.rows(QStringLiteral("SELECT * FROM gsbinfo")).isEmpty());
+    EXPECT_EQ(eep.check(), QString());
+}
+
+TEST(DatabaseBuild, AChangedMeshOrTrackStyleIsEnteredAgainUnderANewId)
+{
+    Installation eep;
+    eep.write("Immobilien\\Haus.gsb", model({{"Tür", "Wand"}}));
+    eep.write("Modelle\\Wand.mod2", mesh({5}, {44}));
+    eep.write("Gleisstile\\Stil.def", EepFileBuilders::iniFile({"[GLEIS_STIL]", "TexturID=7"}));
+    ASSERT_FALSE(eep.build().failed);
+    eep.write("Modelle\\Wand.mod2", mesh({6}));
+    eep.write("Gleisstile\\Stil.def", EepFileBuilders::iniFile({"[GLEIS_STIL]", "TexturID=8"}));
+    ASSERT_FALSE(eep.build(true).failed);
+    // The model's row names the mesh by its path and stays.
+    EXPECT_EQ(eep.rows(QStringLiteral("SELECT * FROM gsb ORDER BY rowid")),
+              QStringList({"1|Wand.mod2", "3|Gleisstile\\Stil.def"}));
+    EXPECT_EQ(eep.rows(QStringLiteral("SELECT gsbfile, ID FROM gsbfiles ORDER BY ID")),
+              QStringList({"Immobilien\\Haus.gsb|1", "Gleisstile\\Stil.def|3"}));
+    EXPECT_EQ(eep.rows(QStringLiteral("SELECT mod2file, ID FROM mod2files ORDER BY ID")),
+              QStringList({"Wand.mod2|3", "Gleisstile\\Stil.def|4"}));
+    EXPECT_EQ(eep.rows(QStringLiteral("SELECT * FROM Textur ORDER BY rowid")), QStringList({"3|6", "4|8"}));
+    EXPECT_TRUE(eep.rows(QStringLiteral("SELECT * FROM Beleuchtung")).isEmpty());
+    EXPECT_EQ(eep.check(), QString());
+}
+
+#ifndef Q_OS_WIN
+TEST(DatabaseBuild, PathsThatDifferOnlyInCaseAreOneFile)
+{
+    // Possible on Linux only; the tables compare paths without case, as Windows does.
+    Installation eep;
+    eep.write("Immobilien\\Haus.gsb", model({{"Alt", "Wand"}}));
+    eep.write("Immobilien\\HAUS.gsb", model({{"Neu", "Wand"}}));
+    for (const bool update : {false, true}) {
+        const DatabaseBuildResult result = eep.build(update);
+        ASSERT_FALSE(result.failed) << qPrintable(result.failure);
+        // Windows order: "HAUS.gsb" before "Haus.gsb"; the later one replaces the earlier.
+        EXPECT_EQ(eep.rows(QStringLiteral("SELECT gsbfile FROM gsbfiles")), QStringList({"Immobilien\\Haus.gsb"}));
+        EXPECT_EQ(eep.rows(QStringLiteral("SELECT Achse FROM Achsen")), QStringList({"Alt"}));
+        EXPECT_EQ(eep.indexes(), kIndexes);
+        EXPECT_EQ(eep.check(), QString());
+    }
+}
+#endif
+
+TEST(DatabaseBuild, AnUnreadableMeshKeepsItsRowWithoutIdsAndIsNotTriedAgain)
+{
+    Installation eep;
+    QByteArray damaged = mesh({7});
+    damaged[0] = char(17);
+    eep.write("Modelle\\Kaputt.mod2", damaged);
+    eep.write("Modelle\\Gut.mod2", mesh({7}));
+    const DatabaseBuildResult first = eep.build();
+    ASSERT_FALSE(first.failed);
+    EXPECT_EQ(first.errors, QStringList({"Datei Modelle\\Kaputt.mod2 konnte nicht gelesen werden."}));
+    EXPECT_EQ(eep.rows(QStringLiteral("SELECT mod2file, length(hash) FROM mod2files ORDER BY ID")),
+              QStringList({"Gut.mod2|32", "Kaputt.mod2|32"}));
+    EXPECT_EQ(eep.rows(QStringLiteral("SELECT * FROM Textur")), QStringList({"1|7"}));
+
+    const DatabaseBuildResult update = eep.build(true);
+    EXPECT_TRUE(update.errors.isEmpty());
+    EXPECT_TRUE(update.errorLog.isEmpty());
+}
+
+TEST(DatabaseBuild, CancellingInTheMeshPassKeepsTheModelsButNoStatusRows)
+{
+    Installation eep;
+    EepTreeGenerator::Summary summary;
+    ASSERT_TRUE(EepTreeGenerator::generate(eep.resources(), {40, 3, 0.3}, summary));
+    CancellingJob job(QStringLiteral("MOD2-Dateien verarbeiten"), 10);
+    const DatabaseBuildResult result = DatabaseBuild(eep.settings(), job).run();
+    EXPECT_FALSE(result.failed);
+    EXPECT_TRUE(result.cancelled);
+    EXPECT_EQ(job.status(), QStringLiteral("Fertig"));
+    EXPECT_FALSE(job.cancelRequested());  // reset at the end
+    EXPECT_TRUE(result.errorLog.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(eep.errorLog()));
+    EXPECT_FALSE(job.statuses.contains(QStringLiteral("Splines einlesen")));
+
+    EXPECT_EQ(eep.rows(QStringLiteral("SELECT COUNT(*) FROM gsbfiles")),
+              QStringList({QString::number(summary.readableModels)}));
+    const int meshes = eep.rows(QStringLiteral("SELECT COUNT(*) FROM mod2files")).value(0).toInt();
+    EXPECT_GE(meshes, 11);
+    EXPECT_LT(meshes, summary.meshes);
+    EXPECT_TRUE(eep.rows(QStringLiteral("SELECT * FROM status")).isEmpty());
+    EXPECT_EQ(eep.check(), QStringLiteral("Datenbank ist fehlerhaft"));
+    EXPECT_FALSE(QFileInfo::exists(eep.databaseFile() + QStringLiteral(".compacted")));
+}
+
+TEST(DatabaseBuild, AnUpdateWithoutADatabaseFails)
+{
+    Installation eep;
+    JobContext job;
+    const DatabaseBuildResult result = DatabaseBuild(eep.settings(true), job).run();
+    EXPECT_TRUE(result.failed);
+    EXPECT_FALSE(result.failure.isEmpty());
+    EXPECT_EQ(job.status(), QStringLiteral("Fehler"));
+    EXPECT_EQ(eep.check(), QStringLiteral("Datenbank nicht lesbar"));
+}
+
+TEST(DatabaseBuild, EveryFileProblemIsLoggedAndLeavesNoRowsOfThatFile)
+{
+    Installation eep;
+    const QString longName = QString(200, QLatin1Char('n'));
+    const QString deep = QStringLiteral("Immobilien\\") + QString(60, QLatin1Char('o'));
+    QByteArray wrongTag = model({{"Tür", ""}});
+    wrongTag.replace(4, 5, "basis");
+    eep.write("Immobilien\\Falsch.gsb", wrongTag);                                            // G2
+    eep.write(deep + "\\" + longName + ".gsb", model({{"Tür", ""}}));                         // G1
+    eep.write("Immobilien\\Achse.gsb", model({{"Tür", ""}, {QString(256, 'a'), ""}}));        // G3
+    eep.write("Immobilien\\Netz.gsb", model({{"Tür", "Netz"}, {"Rad", QString(251, 'm')}}));  // G4
+    eep.write("Modelle\\" + deep + "\\" + longName + ".mod2", mesh({3}));                     // M2
+    eep.write("Gleisstile\\" + QString(60, QLatin1Char('g')) + "\\" + longName + ".def",
+              EepFileBuilders::iniFile({"[GLEIS_STIL]", "TexturID=1"}));  // D1
+
+    const DatabaseBuildResult result = eep.build();
+    ASSERT_FALSE(result.failed) << qPrintable(result.failure);
+    const QString longModel = deep + "\\" + longName;
+    EXPECT_EQ(result.errors,
+              QStringList({"Datei " + longModel + ".gsb konnte nicht verarbeitet werden",
+                           "Achsen von Immobilien\\Achse konnten nicht verarbeitet werden",
+                           "Datei Immobilien\\Falsch.gsb konnte nicht gelesen werden",
+                           "Datei Immobilien\\Netz konnte nicht verarbeitet werden, da die Datei \r\n" +
+                               QString(251, QLatin1Char('m')) + ".mod2 nicht verarbeitbar ist",
+                           "Datei " + longModel + ".mod2 konnte nicht verarbeitet werden (Dateinamensfehler).",
+                           "Datei Gleisstile\\" + QString(60, QLatin1Char('g')) + "\\" + longName +
+                               ".def konnte nicht verarbeitet werden"}));
+    // Files with a problem are entered not at all, not in part.
+    EXPECT_TRUE(eep.rows(QStringLiteral("SELECT * FROM gsbfiles")).isEmpty());
+    EXPECT_TRUE(eep.rows(QStringLiteral("SELECT * FROM gsb")).isEmpty());
+    EXPECT_TRUE(eep.rows(QStringLiteral("SELECT * FROM Achsen")).isEmpty());
+    EXPECT_EQ(eep.check(), QString());
+
+    // The log: Windows-1252, CR LF, the header with the date, 81 "=", every
+    // entry followed by an empty line.
+    ASSERT_EQ(result.errorLog, eep.errorLog());
+    const QByteArray log = fileBytes(eep.errorLog());
+    const QByteArray expected = Cp1252::encode(DatabaseBuild::errorLogText(result.errors, QDateTime()));
+    EXPECT_EQ(log.mid(log.indexOf("\r\n")), expected.mid(expected.indexOf("\r\n")));
+    const QStringList lines = Cp1252::decode(log).split(QStringLiteral("\r\n"));
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^Bei der Datenbankerstellung am \\d\\d\\.\\d\\d\\.\\d{4} "
+                                                  "\\d\\d:\\d\\d sind folgende Fehler aufgetreten:$"))
+                    .match(lines[0])
+                    .hasMatch())
+        << qPrintable(lines[0]);
+    EXPECT_EQ(lines[1], QString(81, QLatin1Char('=')));
+    EXPECT_EQ(lines[2], QString());
+    EXPECT_EQ(lines[3], result.errors[0]);
+    EXPECT_EQ(lines[4], QString());
+    EXPECT_EQ(lines[9], QStringLiteral("Datei Immobilien\\Netz konnte nicht verarbeitet werden, da die Datei "));
+    EXPECT_EQ(lines[10], QString(251, QLatin1Char('m')) + QStringLiteral(".mod2 nicht verarbeitbar ist"));
+    EXPECT_TRUE(log.endsWith("\r\n\r\n"));
+    EXPECT_FALSE(log.contains("\n\n"));
+}
+
+TEST(DatabaseBuild, TheErrorLogTextHasTheDateOfTheEnd)
+{
+    const QString text = DatabaseBuild::errorLogText({QStringLiteral("eins"), QStringLiteral("zwei")},
+                                                     QDateTime(QDate(2024, 3, 7), QTime(9, 5, 59)));
+    EXPECT_EQ(text,
+              QStringLiteral("Bei der Datenbankerstellung am 07.03.2024 09:05 sind folgende Fehler aufgetreten:\r\n") +
+                  QString(81, QLatin1Char('=')) + QStringLiteral("\r\n\r\neins\r\n\r\nzwei\r\n\r\n"));
+}
+
+TEST(DatabaseBuild, PathsWithQuotesAndApostrophesAreStoredAsTheyAre)
+{
+    Installation eep;
+    eep.write("Immobilien\\O'Brien \"Pub\".gsb", model({{"Tür'", "Immobilien\\O'Brien"}}));
+    eep.write("Modelle\\Immobilien\\O'Brien.mod2", mesh({230}));
+    ASSERT_FALSE(eep.build().failed);
+    EXPECT_EQ(eep.rows(QStringLiteral("SELECT gsbfile FROM gsbfiles")),
+              QStringList({"Immobilien\\O'Brien \"Pub\".gsb"}));
+    EXPECT_EQ(eep.rows(QStringLiteral("SELECT Achse FROM Achsen")), QStringList({"Tür'"}));
+    EXPECT_EQ(eep.rows(QStringLiteral("SELECT mod2file FROM mod2files")), QStringList({"Immobilien\\O'Brien.mod2"}));
+}
+
+TEST(DatabaseBuild, FilesInTheRootFoldersOfThePassesGetTheirBareNames)
+{
+    Installation eep;
+    eep.write("Wurzel.gsb", model({{"Tür", "Wurzel"}}));
+    eep.write("Modelle\\Wurzel.mod2", mesh({4}));
+    eep.write("Gleisstile\\Stil.def", EepFileBuilders::iniFile({"[GLEIS_STIL]", "TexturID=9"}));
+    ASSERT_FALSE(eep.build().failed);
+    EXPECT_EQ(eep.rows(QStringLiteral("SELECT gsbfile FROM gsbfiles ORDER BY ID")),
+              QStringList({"Wurzel.gsb", "Gleisstile\\Stil.def"}));
+    EXPECT_EQ(eep.rows(QStringLiteral("SELECT mod2file FROM mod2files ORDER BY ID")),
+              QStringList({"Wurzel.mod2", "Gleisstile\\Stil.def"}));
+}
+
+TEST(DatabaseBuild, ReadingAheadOnASecondThreadGivesTheSameDatabaseAndLog)
+{
+    Installation ahead;
+    Installation plain;
+    for (const Installation* eep : {&ahead, &plain}) {
+        EepTreeGenerator::Summary summary;
+        ASSERT_TRUE(EepTreeGenerator::generate(eep->resources(), {150, 11, 0.3}, summary));
+    }
+    const DatabaseBuildResult first = ahead.build(false, true);
+    ASSERT_FALSE(first.failed) << qPrintable(first.failure);
+    EXPECT_EQ(plain.build(false, false).errors, first.errors);
+    ASSERT_EQ(ahead.dump(), plain.dump());
+
+    // Changed, new and damaged files in an update: the read-ahead only skips
+    // parsing what the database holds unchanged.
+    for (const Installation* eep : {&ahead, &plain}) {
+        eep->write("Immobilien\\Gebaeude\\Haus_0004.gsb", model({{"Neu", "Immobilien\\Gebaeude\\Haus_0004_Koerper"}}));
+        eep->write("Modelle\\Immobilien\\Gebaeude\\Haus_0004_Koerper.mod2", mesh({2, 1}, {7}));
+        eep->write("Modelle\\Neu\\Zusatz.mod2", mesh({99}));
+        eep->write("Gleisstile\\Gleise\\Stil_002.def", EepFileBuilders::iniFile({"[GLEIS_STIL]", "TexturID=77"}));
+    }
+    const DatabaseBuildResult update = ahead.build(true, true);
+    ASSERT_FALSE(update.failed) << qPrintable(update.failure);
+    EXPECT_EQ(plain.build(true, false).errors, update.errors);
+    EXPECT_EQ(ahead.dump(), plain.dump());
+    EXPECT_EQ(ahead.check(), QString());
+}
+
+}  // namespace
