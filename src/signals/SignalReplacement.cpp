@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -195,24 +196,26 @@ QString parkingPath(const QString& backup)
 // Collects the lines of the new layout and writes them in large pieces.
 class LineWriter {
 public:
-    explicit LineWriter(QFile& file) : m_file(file) { m_buffer.reserve(kSize); }
+    explicit LineWriter(QFile& file) : m_file(file), m_buffer(new char[kSize]) {}
 
     bool line(QByteArrayView text)
     {
-        if (m_buffer.size() + size_t(text.size()) + 2 > kSize && !flush())
+        const size_t size = size_t(text.size());
+        if (m_used + size + 2 > kSize && !flush())
             return false;
-        if (size_t(text.size()) + 2 > kSize)
+        if (size + 2 > kSize)
             return write(text.data(), text.size()) && write(kLineBreak.constData(), 2);
-        m_buffer.insert(m_buffer.end(), text.begin(), text.end());
-        m_buffer.push_back('\r');
-        m_buffer.push_back('\n');
+        std::memcpy(m_buffer.get() + m_used, text.data(), size);
+        m_buffer[m_used + size] = '\r';
+        m_buffer[m_used + size + 1] = '\n';
+        m_used += size + 2;
         return true;
     }
 
     bool flush()
     {
-        const bool written = write(m_buffer.data(), qint64(m_buffer.size()));
-        m_buffer.clear();
+        const bool written = write(m_buffer.get(), qint64(m_used));
+        m_used = 0;
         return written;
     }
 
@@ -230,7 +233,8 @@ private:
     }
 
     QFile& m_file;
-    std::vector<char> m_buffer;
+    std::unique_ptr<char[]> m_buffer;
+    size_t m_used = 0;
     Failure::Reason m_reason;
 };
 
