@@ -119,7 +119,7 @@ TEST_F(SignalListTest, OnlyModelsWithEveryMeshCanBeShown)
         {"a name with .mod2 is looked up with it", model({"Signale\\Mast.mod2"}), false},
         {"... and found when that file exists", model({"Signale\\Lampe.mod2"}), true},
         {"a folder is no mesh", model({"Signale\\Ordner"}), false},
-        {"a model that cannot be read", QByteArray("\x05\x00\x00\x00" "basis", 9), false},
+        {"a model that cannot be read", QByteArray("\x05\x00\x00\x00", 4) + "basis", false},
     };
     for (const Case& c : cases) {
         write("Signale\\Signale\\S.gsb", c.bytes);
