@@ -123,6 +123,10 @@ Form1::Form1(AppState& state, const Clock& clock, Automation* automation, QWidge
 
     m_state.topmost.set = [this](bool on) { SetOnTop(this, on); };
     m_state.topmost.checked = [this] { return m_onTop->isChecked(); };
+    m_state.topmost.activate = [this] {
+        raise();
+        activateWindow();
+    };
 }
 
 Form1::~Form1()

@@ -12,7 +12,8 @@
 // A missing window or control gives 0 or an empty text, never an error.
 //
 // Implementations: the native Win32 one (platform/win32, through
-// NativeAutomationAdapter), and SimulatedEep in the tests.
+// NativeAutomationAdapter), the same run under Wine for EEP on Linux
+// (platform/wine/WineBridgeAutomation), and SimulatedEep in the tests.
 class Automation {
 public:
     virtual ~Automation() = default;
@@ -54,6 +55,11 @@ public:
     // a window message and an immediate repaint.
     virtual qint64 SendControlMessage(qint32 handle, quint32 message, qint64 wParam, qint64 lParam) = 0;
     virtual void UpdateControl(qint32 handle) = 0;
+
+    // Also beside the library, asked as each EEP command starts: empty when
+    // EEP's windows can be reached, else why not, in German for the user. An
+    // automation that works through a helper program starts it here.
+    virtual QString unreachableReason() { return QString(); }
 };
 
 // Messages and titles the commands use with it.

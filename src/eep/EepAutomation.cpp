@@ -5,19 +5,22 @@
 
 namespace EepAutomation {
 
-QString unavailableMessage()
+QString unavailableMessage(const QString& reason)
 {
-    return QStringLiteral(
-        "EEP kann von Trassomat aus nicht erreicht werden: Unter Linux können die Dialoge von EEP (unter "
-        "Wine) "
-        "noch nicht gelesen und ausgefüllt werden. Bitte verwenden Sie dafür Trassomat unter Windows.");
+    return QStringLiteral("EEP kann von Trassomat aus nicht erreicht werden: ") +
+           (reason.isEmpty() ? QStringLiteral("Auf diesem System gibt es keinen Zugang zu den Fenstern von EEP.")
+                             : reason);
 }
 
 bool available(Automation* automation, UserDialogs& dialogs)
 {
-    if (automation)
-        return true;
-    dialogs.message(unavailableMessage(), UserDialogs::Icon::Error);
+    QString reason;
+    if (automation) {
+        reason = automation->unreachableReason();
+        if (reason.isEmpty())
+            return true;
+    }
+    dialogs.message(unavailableMessage(reason), UserDialogs::Icon::Error);
     return false;
 }
 

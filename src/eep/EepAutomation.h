@@ -5,16 +5,18 @@
 class Automation;
 class UserDialogs;
 
-// What the EEP commands say where there is no window automation: the program
-// chooses the platform's at start-up (platform/SystemEnvironment), and there
-// is none where EEP's windows cannot be reached.
+// What the EEP commands say where EEP's windows cannot be reached: the
+// program chooses the platform's automation at start-up
+// (platform/SystemEnvironment); there may be none, or one that cannot reach
+// EEP now (Wine or its bridge missing on Linux).
 namespace EepAutomation {
 
-// What every EEP command says instead of waiting for a dialog that cannot come.
-QString unavailableMessage();
+// What every EEP command says instead of waiting for a dialog that cannot
+// come; `reason` (German) says why, empty for the general case.
+QString unavailableMessage(const QString& reason = QString());
 
-// True when there is an automation; otherwise shows unavailableMessage with
-// the error icon and returns false.
+// True when there is an automation that can reach EEP now; otherwise shows
+// unavailableMessage with the reason and the error icon and returns false.
 bool available(Automation* automation, UserDialogs& dialogs);
 
 }  // namespace EepAutomation

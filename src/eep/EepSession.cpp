@@ -40,6 +40,7 @@ void EepSession::releaseInput()
 void EepSession::activateMainWindow()
 {
     m_automation.WinActivate(AutomationNames::kOwnMainWindow, QString());
+    m_context.topmost.activate();
 }
 
 void EepSession::prompt(const QString& text)

@@ -15,7 +15,10 @@
 #include "platform/win32/Win32Registry.h"
 #include "platform/win32/WindowAutomation.h"
 #else
+#include "platform/wine/WineBridgeAutomation.h"
 #include "platform/wine/WineRegistry.h"
+
+#include <QCoreApplication>
 #endif
 
 namespace SystemEnvironment {
@@ -83,13 +86,21 @@ QString resourceFolder(RegistryAccess& registry, QStringList* warnings)
 #endif
 }
 
-std::unique_ptr<Automation> openAutomation()
+std::unique_ptr<Automation> openAutomation(const QString& bridgeFolder)
 {
 #ifdef Q_OS_WIN
+    Q_UNUSED(bridgeFolder);
     return std::make_unique<NativeAutomationAdapter>(win32::createWindowAutomation());
 #else
-    // EEP runs under Wine here; the bridge into it is not there yet.
-    return nullptr;
+    // EEP runs under Wine here: the Win32 automation runs there too, as the
+    // bridge program installed beside this one. What is missing the first
+    // EEP command says.
+    const QDir folder(bridgeFolder.isEmpty() ? QCoreApplication::applicationDirPath() : bridgeFolder);
+    // Only the Wine that runs EEP can talk to its wineserver: WINE names it, as for winetricks.
+    const QString chosen = qEnvironmentVariable("WINE");
+    const QString wine = chosen.isEmpty() ? QStandardPaths::findExecutable(QStringLiteral("wine")) : chosen;
+    return std::make_unique<WineBridgeAutomation>(
+        WineBridgeAutomation::underWine(wine, folder.filePath(kBridgeProgram), winePrefixFolder()));
 #endif
 }
 

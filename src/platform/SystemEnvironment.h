@@ -52,8 +52,13 @@ QString commonAppData(RegistryAccess& registry);
 QString resourceFolder(RegistryAccess& registry, QStringList* warnings = nullptr);
 
 // The window automation that reaches EEP's dialogs, one for the whole run (the
-// title match mode a command sets stays in force, as it does in the library);
-// nullptr where EEP's windows cannot be reached.
-std::unique_ptr<Automation> openAutomation();
+// title match mode a command sets stays in force, as it does in the library).
+// On Linux it runs kBridgeProgram from `bridgeFolder` (empty: the program's
+// own folder) under Wine ($WINE, else "wine" from the search path) in the
+// prefix of winePrefixFolder().
+std::unique_ptr<Automation> openAutomation(const QString& bridgeFolder = QString());
+
+// The Win32 automation as a program of its own, for EEP under Wine.
+inline const QString kBridgeProgram = QStringLiteral("trassomat-bridge.exe");
 
 }  // namespace SystemEnvironment

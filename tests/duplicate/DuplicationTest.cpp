@@ -13,6 +13,7 @@ namespace {
 
 using Duplication::Kind;
 using Duplication::Outcome;
+using EepDialogLayouts::contactShape;
 using EepDialogLayouts::Shape;
 
 const QString kSourceTrackPrompt = QStringLiteral("Öffnen Sie bitte das Eigenschaftsfenster Quellgleises");
@@ -81,6 +82,8 @@ TEST_P(TrackDuplication, TheSourceTracksValuesArriveInTheTargetDialog)
     EXPECT_EQ(result.sourceTitle, source.title);
     EXPECT_EQ(result.targetTitle, target.title);
     EXPECT_EQ(messageTexts(bench), (QStringList{kSourceTrackPrompt, kTargetTrackPrompt}));
+    // The main window comes back also where the automation cannot see it (EEP under Wine).
+    EXPECT_GE(bench.windowActivations, 1);
     for (const RecordingDialogs::Message& m : bench.dialogs.messages)
         EXPECT_EQ(m.icon, UserDialogs::Icon::None);
 
@@ -293,20 +296,6 @@ struct ContactCase {
 void PrintTo(const ContactCase& c, std::ostream* os)
 {
     *os << c.label;
-}
-
-Shape contactShape(int edits, int combos, int buttons, int ok, int cancel, QList<int> threeStates, int trackBars = 0)
-{
-    Shape shape;
-    shape.labels = {QStringLiteral("jeder"), QStringLiteral("Verzögerung")};
-    shape.edits = edits;
-    shape.combos = combos;
-    shape.buttons = buttons;
-    shape.okButton = ok;
-    shape.cancelButton = cancel;
-    shape.threeStates = threeStates;
-    shape.trackBars = trackBars;
-    return shape;
 }
 
 class ContactPointDuplication : public ::testing::TestWithParam<ContactCase> {};

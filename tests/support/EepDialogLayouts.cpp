@@ -135,4 +135,18 @@ SimWindow& trackObjectDialog(SimulatedEep& eep, const EepVersion& version, const
     return build(eep, title, shape);
 }
 
+Shape contactShape(int edits, int combos, int buttons, int ok, int cancel, QList<int> threeStates, int trackBars)
+{
+    Shape shape;
+    shape.labels = {QStringLiteral("jeder"), QStringLiteral("Verzögerung")};
+    shape.edits = edits;
+    shape.combos = combos;
+    shape.buttons = buttons;
+    shape.okButton = ok;
+    shape.cancelButton = cancel;
+    shape.threeStates = threeStates;
+    shape.trackBars = trackBars;
+    return shape;
+}
+
 }  // namespace EepDialogLayouts

@@ -46,4 +46,8 @@ SimWindow& trackDialog(SimulatedEep& eep, const EepVersion& version,
 SimWindow& trackObjectDialog(SimulatedEep& eep, const EepVersion& version,
                              const QString& title = QStringLiteral("Gleisobjekt-Eigenschaften"));
 
+// A contact-point dialog: the labels "jeder" and "Verzögerung", then the
+// controls; `ok`, `cancel` and `threeStates` are instance numbers of buttons.
+Shape contactShape(int edits, int combos, int buttons, int ok, int cancel, QList<int> threeStates, int trackBars = 0);
+
 }  // namespace EepDialogLayouts

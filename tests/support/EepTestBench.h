@@ -21,6 +21,7 @@ struct EepTestBench {
             onTopCalls.append(on);
         };
         state.topmost.checked = [this] { return onTopChecked; };
+        state.topmost.activate = [this] { ++windowActivations; };
         dialogs.onMessage = [this](const QString&) { topmostAtMessage.append(topmost); };
     }
 
@@ -41,5 +42,7 @@ struct EepTestBench {
     bool onTopChecked;
     bool topmost;
     QList<bool> onTopCalls;
+    // How often the main window was brought to the front by the window system.
+    int windowActivations = 0;
     QList<bool> topmostAtMessage;
 };
