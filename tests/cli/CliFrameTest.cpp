@@ -121,6 +121,7 @@ protected:
         model.elements = {mast};
         ASSERT_TRUE(writeFile(path("Signal.gsb"), buildGsb(model)));
         ASSERT_TRUE(writeFile(path("Leer.gsb"), buildGsb(GsbSpec())));
+        ASSERT_TRUE(writeFile(path("Signale/Signale/Hp.gsb"), buildGsb(model)));
         Mod2Spec mesh;
         Mod2GroupSpec group;
         Mod2ItemSpec item;
@@ -171,6 +172,7 @@ protected:
             {QStringLiteral("mod2"), {"mod2", path("Netz.mod2")}},
             {QStringLiteral("overland"), {"overland", "180", "8", "10"}},
             {QStringLiteral("preview"), {"preview", path("Leer.gsb"), path("Leer.png")}},
+            {QStringLiteral("signal"), {"signal", "list", "--resbase", dir.path()}},
             {QStringLiteral("terrain"), {"terrain", path("Hafen.anl3"), "--seed", "1"}},
         };
     }
@@ -319,8 +321,11 @@ TEST_F(CliFrame, FolderOptionsMustNameAnExistingFolder)
             EXPECT_TRUE(result.err.startsWith(QStringLiteral("trassomat-cli %1: %2\n").arg(name, c.problem)))
                 << qPrintable(result.err);
         }
-        // Before the command's name the same.
-        const ProcessResult before = cli(QStringList{QStringLiteral("--resbase"), missing} + call);
+        // Before the command's name the same (in place of a folder the call names itself).
+        QStringList own = call;
+        if (const qsizetype at = own.indexOf(QStringLiteral("--resbase")); at >= 0)
+            own.remove(at, 2);
+        const ProcessResult before = cli(QStringList{QStringLiteral("--resbase"), missing} + own);
         EXPECT_EQ(before.exitCode, 2);
         EXPECT_TRUE(before.err.contains(QStringLiteral("does not exist"))) << qPrintable(before.err);
     }
