@@ -13,6 +13,7 @@
 #include "shell/SettingKeys.h"
 #include "shell/Twips.h"
 #include "shell/ui/OnTopGui.h"
+#include "signals/ui/SignalTab.h"
 #include "support/SettingValue.h"
 #include "support/SettingsStore.h"
 #include "support/UserDialogs.h"
@@ -160,7 +161,7 @@ void Form1::buildFrames(Automation* automation)
     m_trackConnection = new TrackConnectionTab(m_state, automation, this);
     m_duplicate = new DuplicateTab(m_state, automation, this);
     auto* landscape = new LandscapeTab(m_state, this);
-    auto* signalSwapper = new ToolFrameWidget(QStringLiteral("Frame_Signal"), this);
+    auto* signalSwapper = new SignalTab(m_state, this);
     m_catalogue = new CatalogueTab(m_state, this);
     m_database = new DatabaseTab(m_state, this);
     // A build's end and a new database folder run the switch at once: the

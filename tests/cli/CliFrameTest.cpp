@@ -3,6 +3,7 @@
 // standard output in the same way.
 
 #include "EepFileBuilders.h"
+#include "TerminalProcess.h"
 #include "TestEnvironment.h"
 #include "landscape/BmpFile.h"
 #include "modeldb/DatabaseBuild.h"
@@ -121,6 +122,7 @@ protected:
         model.elements = {mast};
         ASSERT_TRUE(writeFile(path("Signal.gsb"), buildGsb(model)));
         ASSERT_TRUE(writeFile(path("Leer.gsb"), buildGsb(GsbSpec())));
+        ASSERT_TRUE(writeFile(path("Signale/Signale/Hp.gsb"), buildGsb(model)));
         Mod2Spec mesh;
         Mod2GroupSpec group;
         Mod2ItemSpec item;
@@ -171,6 +173,7 @@ protected:
             {QStringLiteral("mod2"), {"mod2", path("Netz.mod2")}},
             {QStringLiteral("overland"), {"overland", "180", "8", "10"}},
             {QStringLiteral("preview"), {"preview", path("Leer.gsb"), path("Leer.png")}},
+            {QStringLiteral("signal"), {"signal", "list", "--resbase", dir.path()}},
             {QStringLiteral("terrain"), {"terrain", path("Hafen.anl3"), "--seed", "1"}},
         };
     }
@@ -319,8 +322,11 @@ TEST_F(CliFrame, FolderOptionsMustNameAnExistingFolder)
             EXPECT_TRUE(result.err.startsWith(QStringLiteral("trassomat-cli %1: %2\n").arg(name, c.problem)))
                 << qPrintable(result.err);
         }
-        // Before the command's name the same.
-        const ProcessResult before = cli(QStringList{QStringLiteral("--resbase"), missing} + call);
+        // Before the command's name the same (in place of a folder the call names itself).
+        QStringList own = call;
+        if (const qsizetype at = own.indexOf(QStringLiteral("--resbase")); at >= 0)
+            own.remove(at, 2);
+        const ProcessResult before = cli(QStringList{QStringLiteral("--resbase"), missing} + own);
         EXPECT_EQ(before.exitCode, 2);
         EXPECT_TRUE(before.err.contains(QStringLiteral("does not exist"))) << qPrintable(before.err);
     }
@@ -452,33 +458,12 @@ TEST_F(CliFrame, InstallationWarningsOnlyForCommandsThatUseIt)
 #ifndef Q_OS_WIN
 TEST_F(CliFrame, TheProgressBarOnATerminalSpeaksEnglish)
 {
-    const int master = posix_openpt(O_RDWR | O_NOCTTY);
-    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) {
-        if (master >= 0)
-            ::close(master);
+    const std::optional<TerminalRun> run =
+        runCliOnTerminal({"terrain", path("Hafen.anl3"), "--seed", "7", "--smooth", "2"});
+    if (!run)
         GTEST_SKIP() << "no pseudo-terminal";
-    }
-    const QByteArray terminal = ptsname(master);
-    ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
-    QByteArray shown;
-    const auto drain = [&shown, master] {
-        char buffer[4096];
-        for (ssize_t n; (n = ::read(master, buffer, sizeof buffer)) > 0;)
-            shown.append(buffer, n);
-    };
-    const ProcessResult result = runPrepared(
-        {"terrain", path("Hafen.anl3"), "--seed", "7", "--smooth", "2"},
-        [&terminal](QProcess& process) {
-            process.setChildProcessModifier([terminal] {
-                const int fd = ::open(terminal.constData(), O_RDWR | O_NOCTTY);
-                if (fd >= 0) {
-                    ::dup2(fd, 2);
-                    ::close(fd);
-                }
-            });
-        },
-        drain);
-    ::close(master);
+    const ProcessResult& result = run->result;
+    const QByteArray& shown = run->terminal;
     ASSERT_EQ(result.exitCode, 0) << shown.toStdString();
     EXPECT_TRUE(result.out.startsWith(QStringLiteral("seed: 7\nsaved "))) << qPrintable(result.out);
 

@@ -516,11 +516,16 @@ private:
 
     void writeModelIni(int index, const ModelFolder& folder, const QString& meshBase, bool isSignal)
     {
-        // Most signals have a display name; other models every second one.
-        if (isSignal ? index % 5 == 3 : index % 2 == 1)
-            return;
         const QString german =
             QStringLiteral("%1 Nr. %2").arg(QString::fromUtf8(folder.german)).arg(index + 1);
+        // Most signals have a display name; other models every second one.
+        const bool withIni = isSignal ? index % 5 != 3 : index % 2 != 1;
+        if (isSignal) {
+            m_summary.signalFiles.append(QLatin1Char('\\') + meshBase + QStringLiteral(".gsb"));
+            m_summary.signalNames.append(withIni ? german : meshBase.section(QLatin1Char('\\'), -1));
+        }
+        if (!withIni)
+            return;
         QStringList lines = {QStringLiteral("; Beschreibung für Trassomat"), QStringLiteral("[FileInfo]")};
         if (index % 3 == 0)
             lines.append(QStringLiteral("Name_GER = \"%1\"").arg(german));

@@ -23,6 +23,10 @@ struct Options {
 struct Summary {
     int models = 0;           // ".gsb" files in the model category folders
     int signalModels = 0;     // of these, below "Signale\Signale"
+    // The signals in the order a scan lists them (EEP-relative), and the name
+    // each is listed under: its INI's Name_GER, else its file name.
+    QStringList signalFiles;
+    QStringList signalNames;
     int readableModels = 0;   // those ReadGSB reads
     int truncatedModels = 0;  // end inside a record
     int wrongTagModels = 0;   // begin with "basis"

@@ -8,10 +8,11 @@ UserDialogs::Answer RecordingDialogs::message(const QString& text, Icon icon, Bu
     return buttons == Buttons::Ok || buttons == Buttons::OkCancel ? Answer::Ok : Answer::Yes;
 }
 
-QString RecordingDialogs::openFile(const QString& title, const QString& folder, const QString&)
+QString RecordingDialogs::openFile(const QString& title, const QString& folder, const QString& filter)
 {
     fileTitles.append(title);
     fileFolders.append(folder);
+    fileFilters.append(filter);
     return files.isEmpty() ? QString() : files.dequeue();
 }
 

@@ -28,6 +28,7 @@ public:
     QList<Message> messages;
     QStringList fileTitles;
     QStringList fileFolders;  // the folder each file dialog started in
+    QStringList fileFilters;
     QStringList folderTitles;
     QStringList documents;
 };

@@ -1,0 +1,123 @@
+// The signal replacement on a generated layout of 50 or 200 MiB with 4000
+// signal tags, two of which carry the number replaced, against `cp` of the
+// same file in the same run. Reports the time of each and the process's peak
+// memory, which must not grow with the layout's size.
+//
+//   SignalBench --benchmark_filter='/200$'
+// bench/signal-bench.sh runs each size in a process of its own, so that each
+// peak memory is its own, and prints the ratio to cp.
+
+#include "LayoutGenerator.h"
+#include "signals/SignalReplacement.h"
+#include "support/JobContext.h"
+
+#include <benchmark/benchmark.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <map>
+
+extern char** environ;
+
+namespace {
+
+constexpr int kSignalTags = 4000;
+
+double peakMegabytes(int who)
+{
+    rusage usage{};
+    getrusage(who, &usage);
+    return double(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
+}
+
+// One layout per size for the whole run, in a folder that goes with the process.
+const QString& layoutOf(int megabytes)
+{
+    static QTemporaryDir dir;
+    static std::map<int, QString> layouts;
+    auto found = layouts.find(megabytes);
+    if (found != layouts.end())
+        return found->second;
+    const QString path = dir.filePath(QStringLiteral("Anlage_%1.anl3").arg(megabytes));
+    LayoutGenerator::Options options;
+    options.bytes = qint64(megabytes) << 20;
+    options.signalTags = kSignalTags;
+    options.matchingKey = 7;
+    QString error;
+    if (!LayoutGenerator::write(path, options, &error))
+        qFatal("cannot write %s: %s", qPrintable(path), qPrintable(error));
+    return layouts.emplace(megabytes, path).first->second;
+}
+
+bool runCp(const QString& from, const QString& to)
+{
+    const QByteArray source = QFile::encodeName(from);
+    const QByteArray target = QFile::encodeName(to);
+    char* arguments[] = {const_cast<char*>("cp"), const_cast<char*>(source.constData()),
+                         const_cast<char*>(target.constData()), nullptr};
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, "cp", nullptr, nullptr, arguments, environ) != 0)
+        return false;
+    int status = 0;
+    return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// The layout as each run of both benchmarks starts from it: a fresh copy of
+// the generated one (a replaced layout has lost its indentation and is
+// smaller), made outside the timing, so that both find the same files and
+// the same amount of data still to be written to the disk.
+QString freshLayout(benchmark::State& state, const QString& original)
+{
+    const QString layout = original + QStringLiteral(".work.anl3");
+    state.PauseTiming();
+    QFile::remove(layout);
+    if (!QFile::copy(original, layout))
+        state.SkipWithError("cannot copy the layout");
+    state.ResumeTiming();
+    return layout;
+}
+
+void BM_Cp(benchmark::State& state)
+{
+    const QString& original = layoutOf(int(state.range(0)));
+    const QString copy = original + QStringLiteral(".copy");
+    for (auto _ : state) {
+        const QString layout = freshLayout(state, original);
+        if (!runCp(layout, copy))
+            state.SkipWithError("cp failed");
+    }
+    QFile::remove(copy);
+    state.SetBytesProcessed(state.iterations() * QFileInfo(original).size());
+    state.counters["peak_rss_MB_cp"] = peakMegabytes(RUSAGE_CHILDREN);
+}
+
+void BM_Replace(benchmark::State& state)
+{
+    const QString& original = layoutOf(int(state.range(0)));
+    JobContext job;
+    int changed = 0;
+    for (auto _ : state) {
+        const QString layout = freshLayout(state, original);
+        const SignalReplacement::Outcome outcome =
+            SignalReplacement::replace(layout, QStringLiteral("7"), QStringLiteral("Ausfahrsignal"), job);
+        if (outcome.kind != SignalReplacement::Outcome::Kind::Replaced) {
+            state.SkipWithError(qPrintable(outcome.failure.english()));
+            break;
+        }
+        changed = outcome.changedTags;
+    }
+    state.SetBytesProcessed(state.iterations() * QFileInfo(original).size());
+    state.counters["changed_tags"] = changed;
+    state.counters["layout_MB"] = double(QFileInfo(original).size()) / (1 << 20);
+    state.counters["peak_rss_MB"] = peakMegabytes(RUSAGE_SELF);
+}
+
+}  // namespace
+
+BENCHMARK(BM_Cp)->Arg(50)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(8);
+BENCHMARK(BM_Replace)->Arg(50)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(8);
+
+BENCHMARK_MAIN();

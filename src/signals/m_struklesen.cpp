@@ -1,0 +1,134 @@
+#include "signals/m_struklesen.h"
+
+#include "support/FileBytes.h"
+
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace {
+
+constexpr size_t kBufferSize = size_t(1) << 20;
+
+bool isLeadingWhitespace(char c)
+{
+    return c == '\r' || c == '\n' || c == '\t' || c == ' ';
+}
+
+// The position of the next `openChar` or `closeChar` in data[at, length), or
+// `length`. Most bytes of a layout are neither, so they are passed over
+// sixteen at a time where the processor can.
+size_t nextBracket(const char* data, size_t at, size_t length, char openChar, char closeChar)
+{
+#if defined(__SSE2__)
+    const __m128i open = _mm_set1_epi8(openChar);
+    const __m128i close = _mm_set1_epi8(closeChar);
+    for (; at + 16 <= length; at += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
+        const int hits = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, open), _mm_cmpeq_epi8(bytes, close)));
+        if (hits != 0)
+            return at + size_t(__builtin_ctz(unsigned(hits)));
+    }
+#endif
+    for (; at < length; ++at) {
+        if (data[at] == openChar || data[at] == closeChar)
+            return at;
+    }
+    return length;
+}
+
+}  // namespace
+
+Failure BlockFile::open(const QString& path)
+{
+    Failure::Reason why;
+    const FileBytes::Opened opened = FileBytes::openForReading(path, m_file, why);
+    if (opened != FileBytes::Opened::Yes)
+        return FileBytes::openFailure(path, opened, why);
+    m_size = m_file.size();
+    m_buffer.assign(kBufferSize, '\0');
+    m_length = m_next = 0;
+    m_consumed = 0;
+    m_eof = m_failed = false;
+    return Failure();
+}
+
+bool BlockFile::refill(size_t keep)
+{
+    const size_t kept = m_length - keep;
+    if (keep > 0) {
+        std::memmove(m_buffer.data(), m_buffer.data() + keep, kept);
+        m_consumed += qint64(keep);
+        m_next -= keep;
+        m_length = kept;
+    }
+    if (m_eof || m_failed)
+        return false;
+    // A block longer than the buffer: it must fit whole, so the buffer grows.
+    if (m_length == m_buffer.size())
+        m_buffer.resize(m_buffer.size() * 2);
+    const qint64 count =
+        FileBytes::readSome(m_file, m_buffer.data() + m_length, qint64(m_buffer.size() - m_length), m_reason);
+    if (count < 0) {
+        m_failed = true;
+        return false;
+    }
+    if (count == 0) {
+        m_eof = true;
+        return false;
+    }
+    m_length += size_t(count);
+    return true;
+}
+
+bool BlockFile::atEnd()
+{
+    if (m_next < m_length)
+        return false;
+    return !refill(m_next);
+}
+
+QByteArrayView ReadBlock(BlockFile& file, char openChar, char closeChar)
+{
+    qint64 depth = 0;
+    bool opened = false;
+    size_t start = file.m_next;
+    size_t at = start;
+    for (;;) {
+        const char* data = file.m_buffer.data();
+        const size_t length = file.m_length;
+        for (; (at = nextBracket(data, at, length, openChar, closeChar)) < length; ++at) {
+            const char c = data[at];
+            if (c == openChar) {
+                ++depth;
+                opened = true;
+            } else if (c == closeChar) {
+                --depth;
+                if ((opened && depth == 0) || depth == -1) {
+                    file.m_next = at + 1;
+                    return TrimLeadingWhitespace(QByteArrayView(data + start, qsizetype(at + 1 - start)));
+                }
+            }
+        }
+        // The block goes on beyond the buffer: keep it at the buffer's front
+        // and read more behind it.
+        const size_t scanned = at - start;
+        const bool more = file.refill(start);
+        start = 0;
+        at = scanned;
+        if (!more) {
+            file.m_next = file.m_length;
+            return TrimLeadingWhitespace(QByteArrayView(file.m_buffer.data(), qsizetype(file.m_length)));
+        }
+    }
+}
+
+QByteArrayView TrimLeadingWhitespace(QByteArrayView text)
+{
+    qsizetype first = 0;
+    while (first < text.size() && isLeadingWhitespace(text[first]))
+        ++first;
+    return text.sliced(first);
+}

@@ -1,0 +1,151 @@
+// trassomat-cli signal run as a process on a generated EEP folder.
+
+#include "EepTreeGenerator.h"
+#include "SignalFixtures.h"
+#include "SignalReplacementReference.h"
+#include "TestEnvironment.h"
+#include "support/Cp1252.h"
+#include "support/EepPath.h"
+
+#include <gtest/gtest.h>
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+using signalfixtures::entries;
+using signalfixtures::readFile;
+using signalfixtures::writeFile;
+
+namespace {
+
+class SignalCommand : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(resources.isValid());
+        EepTreeGenerator::Options options;
+        options.models = 45;
+        QString error;
+        ASSERT_TRUE(EepTreeGenerator::generate(resources.path(), options, summary, &error)) << error.toStdString();
+        layout = EepPath::toNative(resources.path(), summary.layoutFiles[0]);
+    }
+
+    TestEnvironment::ProcessResult cli(QStringList arguments, bool withResbase = true)
+    {
+        arguments.prepend(QStringLiteral("signal"));
+        if (withResbase)
+            arguments << QStringLiteral("--resbase") << resources.path();
+        return TestEnvironment::run(QStringLiteral("TRASSOMAT_CLI"), arguments);
+    }
+
+    QTemporaryDir resources;
+    EepTreeGenerator::Summary summary;
+    QString layout;
+};
+
+}  // namespace
+
+TEST_F(SignalCommand, ListPrintsNameAndModelFileInListOrder)
+{
+    const auto result = cli({"list"});
+    ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
+    QString expected;
+    for (qsizetype i = 0; i < summary.signalNames.size(); ++i)
+        expected += summary.signalNames[i] + QLatin1Char('\t') +
+                    QDir::toNativeSeparators(EepPath::toNative(resources.path(), summary.signalFiles[i])) +
+                    QLatin1Char('\n');
+    EXPECT_EQ(result.out, expected);
+    EXPECT_TRUE(result.err.isEmpty()) << result.err.toStdString();
+}
+
+TEST_F(SignalCommand, ReplaceWritesTheLayoutAsTheTabDoes)
+{
+    const QByteArray before = readFile(layout);
+    const auto result = cli({"replace", layout, "--number", "0002", "--model", summary.signalNames[2], "--eep", "6"});
+    ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
+    EXPECT_EQ(result.out, QStringLiteral("Signal erfolgreich getauscht\n"));
+    EXPECT_TRUE(result.err.isEmpty()) << result.err.toStdString();
+    const QByteArray name = Cp1252::encode(summary.signalNames[2].toUpper());
+    EXPECT_EQ(readFile(layout), SignalReplacementReference::copy(before, QStringLiteral("2"), name).output);
+    EXPECT_EQ(readFile(layout + QStringLiteral(".bak")), before);
+}
+
+TEST_F(SignalCommand, ANumberThatIsNotThereExitsWithOne)
+{
+    const QByteArray before = readFile(layout);
+    const auto result = cli({"replace", layout, "--number", "7", "--model", summary.signalNames[0], "--eep", "5"});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.out, QStringLiteral("Signal konnte nicht gefunden werden\n"));
+    EXPECT_EQ(readFile(layout), before);
+    EXPECT_EQ(entries(QFileInfo(layout).absolutePath()).filter(QStringLiteral("Anlage_1")),
+              QStringList({"Anlage_1.anl3", "Anlage_1H.bmp"}));
+}
+
+TEST_F(SignalCommand, FailuresExitWithOneAndChangeNothing)
+{
+    const QByteArray before = readFile(layout);
+    struct Case {
+        const char* name;
+        QStringList arguments;
+        QString err;
+    };
+    ASSERT_TRUE(QDir().mkpath(layout + QStringLiteral(".tmp/darin")));
+    const Case cases[] = {
+        {"EEP 7",
+         {"replace", layout, "--number", "2", "--model", summary.signalNames[0], "--eep", "7"},
+         QStringLiteral("trassomat-cli signal: EEP version 7 is not supported, only 4, 5 and 6 are: Ihre EEP-Version "
+                        "konnte leider nicht automatisch erkannt werden oder wird nicht unterstützt\n")},
+        {"a model that is not listed",
+         {"replace", layout, "--number", "2", "--model", "Unbekannt", "--eep", "6"},
+         QStringLiteral("trassomat-cli signal: no signal is listed as \"Unbekannt\"; 'trassomat-cli signal list' "
+                        "shows the names\n")},
+        {"a folder in the way",
+         {"replace", layout, "--number", "2", "--model", summary.signalNames[0], "--eep", "6"},
+         QStringLiteral("trassomat-cli signal: cannot replace the signal in %1: %1.tmp is in the way: Is a "
+                        "directory; the layout is unchanged\n")
+             .arg(QDir::toNativeSeparators(layout))},
+        {"no layout",
+         {"replace", layout + QStringLiteral("x"), "--number", "2", "--model", summary.signalNames[0], "--eep", "6"},
+         QStringLiteral("trassomat-cli signal: %1x: file not found\n").arg(QDir::toNativeSeparators(layout))},
+    };
+    for (const Case& c : cases) {
+        const auto result = cli(c.arguments);
+        EXPECT_EQ(result.exitCode, 1) << c.name;
+        EXPECT_EQ(result.err, c.err) << c.name;
+        EXPECT_TRUE(result.out.isEmpty()) << c.name;
+        EXPECT_EQ(readFile(layout), before) << c.name;
+    }
+    EXPECT_FALSE(QFileInfo::exists(layout + QStringLiteral(".bak")));
+}
+
+TEST_F(SignalCommand, WithoutAResourceFolderItSaysSo)
+{
+    const auto result = cli({"list"}, false);
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_TRUE(result.out.isEmpty());
+    EXPECT_TRUE(result.err.endsWith(
+        QStringLiteral("trassomat-cli signal: no EEP resource folder; name one with --resbase DIR\n")))
+        << result.err.toStdString();
+}
+
+TEST_F(SignalCommand, MalformedLinesAreUsageErrors)
+{
+    const struct {
+        QStringList arguments;
+        QString problem;
+    } cases[] = {
+        {{"tausche"}, "unknown action 'tausche': list or replace"},
+        {{"list", "extra"}, "unexpected argument 'extra'"},
+        {{"list", "--model", "x"}, "--model belongs to replace, not to list"},
+        {{"replace", "--number", "1", "--model", "x"}, "missing argument LAYOUT.anl3"},
+        {{"replace", "a.anl3", "--model", "x"}, "replace needs --number"},
+        {{"replace", "a.anl3", "--number", "1"}, "replace needs --model"},
+        {{"replace", "a.anl3", "--number", "1e999", "--model", "x"}, "--number '1e999' is too large"},
+    };
+    for (const auto& c : cases) {
+        const auto result = cli(c.arguments);
+        EXPECT_EQ(result.exitCode, 2) << c.problem.toStdString();
+        EXPECT_TRUE(result.err.startsWith(QStringLiteral("trassomat-cli signal: ") + c.problem + QLatin1Char('\n')))
+            << result.err.toStdString();
+    }
+}
