@@ -566,7 +566,11 @@ Form_Vorschau::Step Form_Vorschau::writeModels(clsADO& db, const QString& kata, 
                                   UserDialogs::Buttons::Ok);
             return stop();
         }
-        if (!writeIntoPage(m_models[i], description, kata, byFolder)) {
+        QElapsedTimer writing;
+        writing.start();
+        const bool written = writeIntoPage(m_models[i], description, kata, byFolder);
+        m_result.pageNanoseconds += writing.nsecsElapsed();
+        if (!written) {
             fail(m_files->failure().german(), m_files->failure().english(), int(UserDialogs::Icon::Error));
             return stop();
         }
@@ -835,10 +839,22 @@ bool Form_Vorschau::writeIntoPage(const CatalogueModel& model, const QString& de
 
 Form_Vorschau::Step Form_Vorschau::closeCatalogue(const QString& navigationFile)
 {
-    if (m_pictures && !m_pictures->finish()) {
+    QElapsedTimer timer;
+    timer.start();
+    const bool pictures = !m_pictures || m_pictures->finish();
+    m_result.pictureWaitNanoseconds += timer.nsecsElapsed();
+    if (!pictures) {
         fail(m_pictures->failureGerman(), m_pictures->failureEnglish(), int(UserDialogs::Icon::Error));
         return Step::Stop;
     }
+    timer.restart();
+    const Step step = writeNavigation(navigationFile);
+    m_result.pageNanoseconds += timer.nsecsElapsed();
+    return step;
+}
+
+Form_Vorschau::Step Form_Vorschau::writeNavigation(const QString& navigationFile)
+{
     const auto written = [this] {
         if (!m_files->failure().failed())
             return true;

@@ -79,6 +79,9 @@ struct CatalogueResult {
     qint64 pictures = 0;
     qint64 renderNanoseconds = 0;
     qint64 encodeNanoseconds = 0;
+    // The time the run's thread spent writing pages and navigation, and waiting for the last pictures.
+    qint64 pageNanoseconds = 0;
+    qint64 pictureWaitNanoseconds = 0;
 };
 
 // The catalogue run. The original carried it in its capture window, whose
@@ -149,6 +152,7 @@ private:
 
     bool writeIntoPage(const CatalogueModel& model, const QString& description, const QString& kata, bool byFolder);
     Step closeCatalogue(const QString& navigationFile);
+    Step writeNavigation(const QString& navigationFile);
     bool writeMainPages();
     bool writeLog();
 
