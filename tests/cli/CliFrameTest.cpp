@@ -163,6 +163,8 @@ protected:
     std::map<QString, QStringList> validCalls() const
     {
         return {
+            {QStringLiteral("catalogue"),
+             {"catalogue", path("Katalog"), "--no-pictures", "--eep", "5", "--resbase", dir.path()}},
             {QStringLiteral("connect"), {"connect", "--x2", "100", "--y2", "120", "--dir2", "270"}},
             {QStringLiteral("db"), {"db", "check"}},
             {QStringLiteral("eep"), {"eep"}},
