@@ -38,29 +38,6 @@ const QString& unchangedGerman()
     return text;
 }
 
-// Removes `path`; false with `why` set when it stays.
-bool removeFile(const QString& path, Failure::Reason& why)
-{
-    if (QFileInfo(path).isDir()) {
-        why = Failure::systemReason(EISDIR);
-        return false;
-    }
-    QFile file(path);
-    if (file.remove())
-        return true;
-    why = FileBytes::reasonAfter(file, errno);
-    return false;
-}
-
-bool renameFile(const QString& from, const QString& to, Failure::Reason& why)
-{
-    QFile file(from);
-    if (file.rename(to))
-        return true;
-    why = FileBytes::reasonAfter(file, errno);
-    return false;
-}
-
 // Writes the whole map and makes sure it reached the disk before the old map is touched.
 bool writeComplete(const QString& path, const HeightMap& map, Failure::Reason& why)
 {
@@ -182,7 +159,7 @@ Failure saveLocked(const HeightMapPaths& paths, const HeightMap& map)
     const QString temporary = Failure::quoted(paths.temporary);
     const QString backup = Failure::quoted(paths.backup);
     Failure::Reason why;
-    if (QFileInfo::exists(paths.temporary) && !removeFile(paths.temporary, why)) {
+    if (QFileInfo::exists(paths.temporary) && !FileBytes::remove(paths.temporary, why)) {
         return saveFailed(
             paths, QStringLiteral("Die Datei %1 ist im Weg (%2).").arg(temporary, why.german) + unchangedGerman(),
             QStringLiteral("%1 is in the way: %2").arg(Failure::plain(paths.temporary), why.english));
@@ -198,7 +175,7 @@ Failure saveLocked(const HeightMapPaths& paths, const HeightMap& map)
     // backup of the save before stays then.
     const bool hadMap = QFileInfo::exists(paths.heightMap);
     if (hadMap) {
-        if (QFileInfo::exists(paths.backup) && !removeFile(paths.backup, why)) {
+        if (QFileInfo::exists(paths.backup) && !FileBytes::remove(paths.backup, why)) {
             QFile::remove(paths.temporary);
             return saveFailed(
                 paths,
@@ -206,7 +183,7 @@ Failure saveLocked(const HeightMapPaths& paths, const HeightMap& map)
                     unchangedGerman(),
                 QStringLiteral("cannot delete the old backup %1: %2").arg(Failure::plain(paths.backup), why.english));
         }
-        if (!renameFile(paths.heightMap, paths.backup, why)) {
+        if (!FileBytes::rename(paths.heightMap, paths.backup, why)) {
             QFile::remove(paths.temporary);
             return saveFailed(
                 paths,
@@ -216,11 +193,11 @@ Failure saveLocked(const HeightMapPaths& paths, const HeightMap& map)
                     .arg(Failure::plain(paths.backup), why.english));
         }
     }
-    if (renameFile(paths.temporary, paths.heightMap, why))
+    if (FileBytes::rename(paths.temporary, paths.heightMap, why))
         return Failure();
 
     Failure::Reason restoreWhy;
-    if (!hadMap || renameFile(paths.backup, paths.heightMap, restoreWhy)) {
+    if (!hadMap || FileBytes::rename(paths.backup, paths.heightMap, restoreWhy)) {
         QFile::remove(paths.temporary);
         return saveFailed(
             paths,

@@ -22,11 +22,6 @@
 #include <emmintrin.h>
 #endif
 
-#ifdef Q_OS_UNIX
-#include <unistd.h>
-#include <cstdio>
-#endif
-
 namespace SignalReplacement {
 
 namespace {
@@ -143,44 +138,6 @@ QString existingOrAsWritten(const QString& path)
         return path;
     const QString resolved = EepPath::resolveCaseInsensitive(path);
     return existsAsEntry(resolved) ? resolved : path;
-}
-
-// The system's own rename and delete: Qt's rename would copy the whole
-// layout when renaming fails, and both would hide the system's reason.
-bool renameFile(const QString& from, const QString& to, Failure::Reason& why)
-{
-#ifdef Q_OS_UNIX
-    if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
-        return true;
-    why = Failure::systemReason(errno);
-    return false;
-#else
-    QFile file(from);
-    if (file.rename(to))
-        return true;
-    why = FileBytes::reasonAfter(file, errno);
-    return false;
-#endif
-}
-
-bool removeFile(const QString& path, Failure::Reason& why)
-{
-#ifdef Q_OS_UNIX
-    if (::unlink(QFile::encodeName(path).constData()) == 0)
-        return true;
-    why = Failure::systemReason(errno);
-    return false;
-#else
-    if (QFileInfo(path).isDir()) {
-        why = Failure::systemReason(EISDIR);
-        return false;
-    }
-    QFile file(path);
-    if (file.remove())
-        return true;
-    why = FileBytes::reasonAfter(file, errno);
-    return false;
-#endif
 }
 
 // A name beside the old backup that nothing holds, where it waits until the
@@ -398,8 +355,8 @@ Failure swapIntoPlace(const QString& layout, const QString& temporary, const QSt
             why = Failure::systemReason(EISDIR);
         else
             parked = parkingPath(backup);
-        if (parked.isEmpty() || !renameFile(backup, parked, why)) {
-            removeFile(temporary, ignored);
+        if (parked.isEmpty() || !FileBytes::rename(backup, parked, why)) {
+            FileBytes::remove(temporary, ignored);
             return texts.unchanged(
                 QStringLiteral("Die alte Sicherung %1 lässt sich nicht ersetzen (%2).")
                     .arg(Failure::quoted(backup), why.german),
@@ -410,24 +367,24 @@ Failure swapIntoPlace(const QString& layout, const QString& temporary, const QSt
     QString germanNote;
     QString englishNote;
     const auto restoreBackup = [&] {
-        if (parked.isEmpty() || renameFile(parked, backup, ignored))
+        if (parked.isEmpty() || FileBytes::rename(parked, backup, ignored))
             return;
         germanNote = QStringLiteral(" Die alte Sicherung liegt jetzt als %1 vor.").arg(Failure::quoted(parked));
         englishNote = QStringLiteral("; the old backup is now %1").arg(Failure::plain(parked));
     };
 
-    if (!renameFile(layout, backup, why)) {
-        removeFile(temporary, ignored);
+    if (!FileBytes::rename(layout, backup, why)) {
+        FileBytes::remove(temporary, ignored);
         restoreBackup();
         return texts.unchanged(
             QStringLiteral("Die Sicherung %1 lässt sich nicht anlegen (%2).").arg(Failure::quoted(backup), why.german),
             QStringLiteral("cannot rename it to the backup %1: %2").arg(Failure::plain(backup), why.english),
             germanNote, englishNote);
     }
-    if (!renameFile(temporary, layout, why)) {
+    if (!FileBytes::rename(temporary, layout, why)) {
         Failure::Reason restoreWhy;
-        if (renameFile(backup, layout, restoreWhy)) {
-            removeFile(temporary, ignored);
+        if (FileBytes::rename(backup, layout, restoreWhy)) {
+            FileBytes::remove(temporary, ignored);
             restoreBackup();
             return texts.unchanged(
                 QStringLiteral("Die neue Anlage lässt sich nicht an ihren Platz bringen (%1).").arg(why.german),
@@ -453,7 +410,7 @@ Failure swapIntoPlace(const QString& layout, const QString& temporary, const QSt
                      Failure::plain(backup), englishParked, QFileInfo(layout).fileName())};
     }
     if (!parked.isEmpty())
-        removeFile(parked, ignored);
+        FileBytes::remove(parked, ignored);
     return Failure();
 }
 
@@ -593,7 +550,7 @@ Outcome replace(const QString& layout, const QString& key, const QString& newNam
     const QString temporary = temporaryPath(layout);
     const QString backup = backupPath(layout);
     Failure::Reason why;
-    if (existsAsEntry(temporary) && !removeFile(temporary, why)) {
+    if (existsAsEntry(temporary) && !FileBytes::remove(temporary, why)) {
         return failed(
             texts.unchanged(QStringLiteral("Die Datei %1 ist im Weg (%2).").arg(Failure::quoted(temporary), why.german),
                             QStringLiteral("%1 is in the way: %2").arg(Failure::plain(temporary), why.english)));
@@ -626,11 +583,11 @@ Outcome replace(const QString& layout, const QString& key, const QString& newNam
     out.close();
     Failure::Reason ignored;
     if (!copy.copied) {
-        removeFile(temporary, ignored);
+        FileBytes::remove(temporary, ignored);
         return failed(copy.failure);
     }
     if (copy.changedTags == 0) {
-        removeFile(temporary, ignored);
+        FileBytes::remove(temporary, ignored);
         return Outcome{Outcome::Kind::NotFound, 0, Failure()};
     }
     // The new file is not forced to the disk before the renames: the old

@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cstdio>
 #endif
 
 namespace FileBytes {
@@ -261,6 +262,42 @@ Failure::Reason reasonAfter(const QFileDevice& device, int error)
             return reason;
     }
     return {QStringLiteral("Fehler beim Zugriff auf Pfad/Datei"), said};
+}
+
+bool rename(const QString& from, const QString& to, Failure::Reason& why)
+{
+#ifdef Q_OS_UNIX
+    if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
+        return true;
+    why = Failure::systemReason(errno);
+    return false;
+#else
+    QFile file(from);
+    if (file.rename(to))
+        return true;
+    why = reasonAfter(file, errno);
+    return false;
+#endif
+}
+
+bool remove(const QString& path, Failure::Reason& why)
+{
+#ifdef Q_OS_UNIX
+    if (::unlink(QFile::encodeName(path).constData()) == 0)
+        return true;
+    why = Failure::systemReason(errno);
+    return false;
+#else
+    if (QFileInfo(path).isDir()) {
+        why = Failure::systemReason(EISDIR);
+        return false;
+    }
+    QFile file(path);
+    if (file.remove())
+        return true;
+    why = reasonAfter(file, errno);
+    return false;
+#endif
 }
 
 }  // namespace FileBytes

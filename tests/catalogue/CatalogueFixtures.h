@@ -6,6 +6,7 @@
 // it, and a target folder, all in one temporary folder.
 
 #include "EepFileBuilders.h"
+#include "SmallModels.h"
 #include "catalogue/Form_Vorschau.h"
 #include "modeldb/DatabaseBuild.h"
 #include "modeldb/DatabaseCheck.h"
@@ -24,44 +25,9 @@ namespace CatalogueFixtures {
 inline const QString kPassword = QStringLiteral("Rb/9*dL&4?xz0q");
 inline const QString kHomePage = QStringLiteral("https://tannwald.example/");
 
-struct Element {
-    QString name;
-    QString mesh;
-};
-
-inline QByteArray model(const QList<Element>& elements)
-{
-    EepFileBuilders::GsbSpec shape;
-    for (const Element& element : elements) {
-        EepFileBuilders::GsbElementSpec spec;
-        spec.name = Cp1252::encode(element.name);
-        spec.meshName = Cp1252::encode(element.mesh);
-        shape.elements.append(spec);
-    }
-    return EepFileBuilders::buildGsb(shape);
-}
-
-// A mesh whose items carry these texture IDs and, on its last item, these light IDs.
-inline QByteArray mesh(const QList<qint32>& textures, const QList<quint8>& lights = {})
-{
-    EepFileBuilders::Mod2GroupSpec group;
-    for (const qint32 texture : textures) {
-        EepFileBuilders::Mod2ItemSpec item;
-        item.kind = 2;
-        item.textureId = texture;
-        group.items.append(item);
-    }
-    if (!lights.isEmpty()) {
-        EepFileBuilders::Mod2ItemSpec item;
-        item.kind = 3;
-        for (const quint8 light : lights)
-            item.lights.append({light, 0, 0, 0});
-        group.items.append(item);
-    }
-    EepFileBuilders::Mod2Spec shape;
-    shape.groups.append(group);
-    return EepFileBuilders::buildMod2(shape);
-}
+using SmallModels::Element;
+using SmallModels::mesh;
+using SmallModels::model;
 
 // Where a run reports to: what a desktop session was asked.
 class DesktopLog : public DesktopSession {

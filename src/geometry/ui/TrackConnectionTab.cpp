@@ -9,6 +9,7 @@
 #include "shell/SettingKeys.h"
 #include "shell/Twips.h"
 #include "shell/ui/SelectTextboxGui.h"
+#include "shell/ui/WrappingButton.h"
 #include "support/SettingValue.h"
 
 #include <QGroupBox>
@@ -18,33 +19,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
-#include <QStyleOptionButton>
-#include <QStylePainter>
 #include <QWheelEvent>
-
-namespace {
-
-// A push button whose caption breaks into lines when it is wider than the
-// button, as the window's long captions need.
-class WrappedCaptionButton : public QPushButton {
-public:
-    using QPushButton::QPushButton;
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QStylePainter painter(this);
-        QStyleOptionButton option;
-        initStyleOption(&option);
-        const QString caption = option.text;
-        option.text.clear();
-        painter.drawControl(QStyle::CE_PushButton, option);
-        painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
-        painter.drawText(rect().adjusted(4, 2, -4, -2), Qt::AlignCenter | Qt::TextWordWrap, caption);
-    }
-};
-
-}  // namespace
 
 TrackConnectionTab::TrackConnectionTab(AppState& state, Automation* automation, QWidget* parent)
     : ToolFrameWidget(QStringLiteral("Frame_Gleisverbindung_Radius"), parent), m_state(state), m_automation(automation)
@@ -112,7 +87,7 @@ TrackConnectionTab::TrackConnectionTab(AppState& state, Automation* automation, 
     m_picture->setLineWidth(2);
     m_picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-    m_takeOver = new WrappedCaptionButton(QStringLiteral("Daten aus EEP übernehmen"), this);
+    m_takeOver = new WrappingButton(QStringLiteral("Daten aus EEP übernehmen"), this);
     m_takeOver->setObjectName(QStringLiteral("Command_Gleisverb_Radius_Uebernehmen"));
     m_takeOver->setGeometry(twipRect(5400, 3240, 1335, 555));
 

@@ -6,9 +6,9 @@
 #include "shell/Twips.h"
 #include "shell/ui/JobContextGui.h"
 #include "shell/ui/PercentProgressWidget.h"
+#include "shell/ui/WrappingButton.h"
 #include "signals/SignalList.h"
 #include "signals/SignalReplacement.h"
-#include "signals/ui/WrappingButton.h"
 #include "support/UserDialogs.h"
 
 #include <QFileInfo>

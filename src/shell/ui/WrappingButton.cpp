@@ -1,4 +1,4 @@
-#include "signals/ui/WrappingButton.h"
+#include "shell/ui/WrappingButton.h"
 
 #include <QStyleOptionButton>
 #include <QStylePainter>
