@@ -179,8 +179,22 @@ void styleTables(QTextDocument& document)
 void styleCode(QTextDocument& document)
 {
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-        if (!block.blockFormat().hasProperty(QTextFormat::BlockCodeFence))
+        if (!block.blockFormat().hasProperty(QTextFormat::BlockCodeFence)) {
+            // Code within a line: the fixed font in the body's size would
+            // look a size larger than the text around it.
+            for (auto it = block.begin(); !it.atEnd(); ++it) {
+                const QTextFragment fragment = it.fragment();
+                if (!fragment.charFormat().fontFixedPitch())
+                    continue;
+                QTextCursor cursor(&document);
+                cursor.setPosition(fragment.position());
+                cursor.setPosition(fragment.position() + fragment.length(), QTextCursor::KeepAnchor);
+                QTextCharFormat smaller;
+                smaller.setFontPointSize(kCodePoints + 0.5);
+                cursor.mergeCharFormat(smaller);
+            }
             continue;
+        }
         QTextCursor cursor(block);
         QTextBlockFormat format = block.blockFormat();
         format.setBackground(QColor(0xf2, 0xf4, 0xf2));
