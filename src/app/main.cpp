@@ -12,6 +12,7 @@
 #include "shell/AppState.h"
 #include "shell/Uninstall.h"
 #include "shell/ui/UserDialogsGui.h"
+#include "support/DesktopSession.h"
 #include "support/SettingsStore.h"
 
 #include <QApplication>
@@ -102,10 +103,15 @@ int main(int argc, char* argv[])
     for (const QString& warning : environment.warnings)
         std::fprintf(stderr, "Trassomat: %s\n", qPrintable(warning));
     const std::unique_ptr<Automation> automation = SystemEnvironment::openAutomation();
+    const std::unique_ptr<DesktopSession> desktop = SystemEnvironment::openDesktopSession();
 
     UserDialogsGui dialogs;
     AppState state{settings, dialogs, *environment.registry};
     state.commonAppData = environment.commonAppData;
+    state.desktop = desktop.get();
+    state.readResourceFolder = [given = !options.resbase.isEmpty(), respfad = environment.respfad] {
+        return given ? respfad : SystemEnvironment::resourceFolder(*SystemEnvironment::openRegistry());
+    };
 
     SteadyClock clock;
     Form1 window(state, clock, automation.get());

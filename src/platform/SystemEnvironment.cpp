@@ -1,6 +1,7 @@
 #include "platform/SystemEnvironment.h"
 
 #include "eep/Automation.h"
+#include "platform/DesktopSessions.h"
 #include "shell/EepInstallation.h"
 #include "shell/SettingKeys.h"
 #include "support/MemoryRegistry.h"
@@ -122,6 +123,15 @@ Environment resolve(const SettingsStore& settings, const Options& options)
             ? *options.version
             : EepInstallation::forChoice(SettingKeys::read(settings, SettingKeys::EepVersion), *environment.registry);
     return environment;
+}
+
+std::unique_ptr<DesktopSession> openDesktopSession()
+{
+#ifdef Q_OS_WIN
+    return std::make_unique<Win32DesktopSession>();
+#else
+    return std::make_unique<QuietDesktopSession>();
+#endif
 }
 
 }  // namespace SystemEnvironment

@@ -9,6 +9,7 @@
 #include <optional>
 
 class Automation;
+class DesktopSession;
 class SettingsStore;
 
 // Where this operating system keeps what Windows keeps in its registry and
@@ -57,6 +58,10 @@ QString resourceFolder(RegistryAccess& registry, QStringList* warnings = nullptr
 // own folder) under Wine ($WINE, else "wine" from the search path) in the
 // prefix of winePrefixFolder().
 std::unique_ptr<Automation> openAutomation(const QString& bridgeFolder = QString());
+
+// The screen saver switch and the mouse confinement of the catalogue's
+// picture run: the Win32 ones on Windows, none elsewhere.
+std::unique_ptr<DesktopSession> openDesktopSession();
 
 // The Win32 automation as a program of its own, for EEP under Wine.
 inline const QString kBridgeProgram = QStringLiteral("trassomat-bridge.exe");

@@ -5,7 +5,9 @@
 
 #include <QString>
 #include <QtGlobal>
+#include <functional>
 
+class DesktopSession;
 class SettingsStore;
 class UserDialogs;
 class RegistryAccess;
@@ -32,6 +34,12 @@ struct AppState {
 
     // The main window's topmost state; the window sets the hooks.
     Topmost topmost;
+
+    // EEP's resource folder read again from the registry, as the catalogue
+    // does at its start (or the folder "--resbase" named); unset: `respfad`.
+    std::function<QString()> readResourceFolder;
+    // The screen saver switch and mouse confinement of the platform; none when null.
+    DesktopSession* desktop = nullptr;
 };
 
 // Milliseconds since midnight: the seed the program starts with.

@@ -3,6 +3,7 @@
 // standard output in the same way.
 
 #include "EepFileBuilders.h"
+#include "TerminalProcess.h"
 #include "TestEnvironment.h"
 #include "landscape/BmpFile.h"
 #include "modeldb/DatabaseBuild.h"
@@ -162,6 +163,8 @@ protected:
     std::map<QString, QStringList> validCalls() const
     {
         return {
+            {QStringLiteral("catalogue"),
+             {"catalogue", path("Katalog"), "--no-pictures", "--eep", "5", "--resbase", dir.path()}},
             {QStringLiteral("connect"), {"connect", "--x2", "100", "--y2", "120", "--dir2", "270"}},
             {QStringLiteral("db"), {"db", "check"}},
             {QStringLiteral("eep"), {"eep"}},
@@ -485,33 +488,12 @@ TEST_F(CliFrame, InstallationWarningsOnlyForCommandsThatUseIt)
 #ifndef Q_OS_WIN
 TEST_F(CliFrame, TheProgressBarOnATerminalSpeaksEnglish)
 {
-    const int master = posix_openpt(O_RDWR | O_NOCTTY);
-    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) {
-        if (master >= 0)
-            ::close(master);
+    const std::optional<TerminalRun> run =
+        runCliOnTerminal({"terrain", path("Hafen.anl3"), "--seed", "7", "--smooth", "2"});
+    if (!run)
         GTEST_SKIP() << "no pseudo-terminal";
-    }
-    const QByteArray terminal = ptsname(master);
-    ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
-    QByteArray shown;
-    const auto drain = [&shown, master] {
-        char buffer[4096];
-        for (ssize_t n; (n = ::read(master, buffer, sizeof buffer)) > 0;)
-            shown.append(buffer, n);
-    };
-    const ProcessResult result = runPrepared(
-        {"terrain", path("Hafen.anl3"), "--seed", "7", "--smooth", "2"},
-        [&terminal](QProcess& process) {
-            process.setChildProcessModifier([terminal] {
-                const int fd = ::open(terminal.constData(), O_RDWR | O_NOCTTY);
-                if (fd >= 0) {
-                    ::dup2(fd, 2);
-                    ::close(fd);
-                }
-            });
-        },
-        drain);
-    ::close(master);
+    const ProcessResult& result = run->result;
+    const QByteArray& shown = run->terminal;
     ASSERT_EQ(result.exitCode, 0) << shown.toStdString();
     EXPECT_TRUE(result.out.startsWith(QStringLiteral("seed: 7\nsaved "))) << qPrintable(result.out);
 

@@ -2,6 +2,7 @@
 
 #include "EepTreeGenerator.h"
 #include "ModelDbFixtures.h"
+#include "TerminalProcess.h"
 #include "TestEnvironment.h"
 #include "modeldb/DatabaseSchema.h"
 
@@ -167,37 +168,13 @@ TEST_F(DbCommand, MalformedLinesAreUsageErrors)
 #ifndef Q_OS_WIN
 TEST_F(DbCommand, TheProgressBarShowsThePhasesInEnglishOnATerminal)
 {
-    const int master = posix_openpt(O_RDWR | O_NOCTTY);
-    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) {
-        if (master >= 0)
-            ::close(master);
+    const std::optional<TerminalRun> run = runCliOnTerminal(QStringList{"db", "build"} + folders());
+    if (!run)
         GTEST_SKIP() << "no pseudo-terminal";
-    }
-    const QByteArray terminal = ptsname(master);
-    ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
-    QByteArray shown;
-    const auto drain = [&shown, master] {
-        char buffer[4096];
-        for (ssize_t n; (n = ::read(master, buffer, sizeof buffer)) > 0;)
-            shown.append(buffer, n);
-    };
-    QProcess process;
-    process.setChildProcessModifier([terminal] {
-        const int fd = ::open(terminal.constData(), O_RDWR | O_NOCTTY);
-        if (fd >= 0) {
-            ::dup2(fd, 2);
-            ::close(fd);
-        }
-    });
-    process.start(qEnvironmentVariable("TRASSOMAT_CLI"), QStringList{"db", "build"} + folders());
-    ASSERT_TRUE(process.waitForStarted(30000));
-    while (!process.waitForFinished(20))
-        drain();
-    drain();
-    ::close(master);
-    EXPECT_EQ(process.exitCode(), 0);
-    EXPECT_EQ(process.readAllStandardOutput(),
-              QByteArray("Fertig\nerror log: ") + QDir::toNativeSeparators(eep.errorLog()).toUtf8() + "\n");
+    const QByteArray& shown = run->terminal;
+    EXPECT_EQ(run->result.exitCode, 0);
+    EXPECT_EQ(run->result.out,
+              QStringLiteral("Fertig\nerror log: ") + QDir::toNativeSeparators(eep.errorLog()) + QStringLiteral("\n"));
     const QString bar = QString::fromUtf8(shown);
     for (const char* phase :
          {"Counting folders", "Collecting model files", "Processing model files", "Collecting mesh files",

@@ -310,8 +310,8 @@ public:
         m_summary = Summary();
         for (int i = 0; i < 120; ++i)
             m_texturePool.append(1 + i * 3 + (i % 7 == 0 ? 1 : 0));
-        for (const ModelFolder& folder : kModelFolders)
-            QDir().mkpath(native(m_root, QString::fromLatin1(folder.path)));
+        for (int f = 0; f < kFolderCount; ++f)
+            QDir().mkpath(native(m_root, folderPath(f)));
         for (int i = 0; i < m_options.models; ++i)
             writeModel(i);
         writeIgnoredModel();
@@ -382,12 +382,21 @@ private:
         ++m_summary.meshes;
     }
 
+    QString folderPath(int f) const
+    {
+        if (m_options.awkwardNames && QLatin1String(kModelFolders[f].prefix) == QLatin1String("Haus"))
+            return QStringLiteral("Immobilien\\Gebäude am Markt");
+        if (m_options.awkwardNames && QLatin1String(kModelFolders[f].prefix) == QLatin1String("Baum"))
+            return QStringLiteral("LSElemente\\Bäume & Sträucher");
+        return QString::fromLatin1(kModelFolders[f].path);
+    }
+
     void writeModel(int index)
     {
         const ModelFolder& folder = kModelFolders[index % kFolderCount];
         const QString name =
             QStringLiteral("%1_%2").arg(QLatin1String(folder.prefix)).arg(index + 1, 4, 10, QLatin1Char('0'));
-        const QString folderPath = QString::fromLatin1(folder.path);
+        const QString folderPath = this->folderPath(index % kFolderCount);
         const QString modelPath = folderPath + QLatin1Char('\\') + name + QStringLiteral(".gsb");
         const bool isSignal = folder.shape == Shape::Mast;
         const bool broken = m_options.brokenRate > 0 && m_rng.chance(m_options.brokenRate);
@@ -673,8 +682,8 @@ private:
     int countCategoryFolders() const
     {
         QSet<QString> folders;
-        for (const ModelFolder& folder : kModelFolders) {
-            const QStringList parts = QString::fromLatin1(folder.path).split(QLatin1Char('\\'));
+        for (int f = 0; f < kFolderCount; ++f) {
+            const QStringList parts = folderPath(f).split(QLatin1Char('\\'));
             for (qsizetype i = 1; i <= parts.size(); ++i)
                 folders.insert(parts.mid(0, i).join(QLatin1Char('\\')));
         }

@@ -14,6 +14,9 @@ struct Options {
     int models = 100;
     quint64 seed = 1;
     double brokenRate = 0.0;  // 0 to 1: share of models that come with a fault
+    // Two model folders get names with umlauts, blanks and "&" ("Immobilien\Gebäude am Markt",
+    // "LSElemente\Bäume & Sträucher"), as installations have them.
+    bool awkwardNames = false;
 };
 
 // What was written, so that readers and scans can be checked against it.

@@ -1,11 +1,18 @@
 #include "catalogue/ui/CatalogueTab.h"
 
+#include "catalogue/CatalogueStart.h"
+#include "catalogue/Form_Vorschau.h"
 #include "modeldb/ui/DatabaseCheckGui.h"
 #include "shell/AppState.h"
+#include "shell/Documents.h"
+#include "shell/EepInstallation.h"
 #include "shell/SettingKeys.h"
 #include "shell/Twips.h"
+#include "shell/ui/JobContextGui.h"
 #include "shell/ui/PercentProgressWidget.h"
+#include "support/Folders.h"
 #include "support/SettingValue.h"
+#include "support/UserDialogs.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -13,6 +20,9 @@
 #include <QSlider>
 
 namespace {
+
+const QString kCreate = QStringLiteral("Katalog erstellen");
+const QString kCancel = QStringLiteral("Abbrechen");
 
 QString qualityText(int value)
 {
@@ -64,10 +74,11 @@ CatalogueTab::CatalogueTab(AppState& state, QWidget* parent)
     high->setGeometry(twipRect(2520, 2640, 1335, 495));
     high->setWordWrap(true);
 
-    m_command = new QPushButton(QStringLiteral("Katalog erstellen"), this);
+    m_command = new QPushButton(kCreate, this);
     m_command->setObjectName(QStringLiteral("Command_Modellkatalog"));
     m_command->setGeometry(twipRect(4560, 360, 1335, 495));
     m_command->setEnabled(false);
+    connect(m_command, &QPushButton::clicked, this, &CatalogueTab::commandClicked);
 
     m_info = new QLabel(this);
     m_info->setObjectName(QStringLiteral("Label_Modellkatalog_Info"));
@@ -92,6 +103,8 @@ QCheckBox* CatalogueTab::addCheck(const QString& name, const QString& caption, i
 
 void CatalogueTab::tabShown()
 {
+    if (m_run)
+        return;
     runDatabaseCheck(m_command, m_info, SettingKeys::databaseFolder(m_state.settings, m_state.commonAppData),
                      SettingKeys::read(m_state.settings, SettingKeys::DbPassword));
 }
@@ -106,4 +119,64 @@ void CatalogueTab::restoreSettings()
     };
     for (const auto& [box, key] : checks)
         box->setChecked(SettingKeys::readInt(m_state.settings, *key, 0, 1) == 1);
+}
+
+void CatalogueTab::commandClicked()
+{
+    UserDialogs& dialogs = m_state.dialogs;
+    if (!m_byFolder->isChecked() && !m_byCategory->isChecked()) {
+        dialogs.message(CatalogueStart::noCatalogueText(), UserDialogs::Icon::Question);
+        return;
+    }
+    if (!m_state.eepVersion.inRange(4, 6)) {
+        dialogs.message(EepInstallation::refusalMessage(), UserDialogs::Icon::Error);
+        return;
+    }
+    // A second click while a run lets pending events through.
+    if (m_command->text() == kCancel) {
+        if (m_run)
+            m_run->Cancel();
+        return;
+    }
+    const QString target = BrowseForFolder(dialogs, CatalogueStart::chooseTargetText());
+    if (target.isEmpty())
+        return;
+    if (CatalogueStart::databaseInside(SettingKeys::databaseFolder(m_state.settings, m_state.commonAppData), target)) {
+        dialogs.message(CatalogueStart::databaseInsideText(), UserDialogs::Icon::Error);
+        return;
+    }
+    runCatalogue(target);
+}
+
+void CatalogueTab::runCatalogue(const QString& target)
+{
+    m_command->setText(kCancel);
+    JobContextGui job(m_state, m_progress, m_info);
+    Form_Vorschau run(m_state.dialogs, job, m_state.desktop);
+    run.setMouseArea([this] {
+        const qreal ratio = m_command->devicePixelRatioF();
+        const QRect area(m_command->mapToGlobal(QPoint(0, 0)), m_command->size());
+        return QRect((QPointF(area.topLeft()) * ratio).toPoint(), (QSizeF(area.size()) * ratio).toSize());
+    });
+    m_run = &run;
+
+    CatalogueSettings settings;
+    settings.target = target;
+    // Fixed at the start; the check boxes below are read whenever the run needs them.
+    settings.quality = m_quality->value();
+    settings.axes = m_axes->isChecked();
+    settings.databaseFolder = SettingKeys::databaseFolder(m_state.settings, m_state.commonAppData);
+    settings.password = SettingKeys::read(m_state.settings, SettingKeys::DbPassword);
+    settings.homePage = SettingKeys::read(m_state.settings, SettingKeys::HomePage);
+    settings.programFolder = AppFolder();
+    settings.dataFolder = EepInstallation::programDataFolder(m_state.commonAppData);
+    settings.resourceFolder = m_state.readResourceFolder ? m_state.readResourceFolder
+                                                         : std::function<QString()>([this] { return m_state.respfad; });
+    const auto checked = [](QCheckBox* box) { return [box] { return box->isChecked(); }; };
+    const CatalogueOptions options{checked(m_update), checked(m_pictures), checked(m_lights), checked(m_byFolder),
+                                   checked(m_byCategory)};
+    run.Speichern(settings, options);
+
+    m_run = nullptr;
+    m_command->setText(kCreate);
 }

@@ -4,24 +4,31 @@
 
 struct AppState;
 struct SettingKey;
+class Form_Vorschau;
 class PercentProgressWidget;
 class QCheckBox;
 class QLabel;
 class QPushButton;
 class QSlider;
 
-// The "Modellkatalog" tab: options of the HTML model catalogue.
+// The "Modellkatalog" tab: writes the HTML model catalogue into a folder the
+// user chooses. Its button starts a run and, while one goes on, cancels it.
 class CatalogueTab : public ToolFrameWidget {
     Q_OBJECT
 public:
     CatalogueTab(AppState& state, QWidget* parent = nullptr);
 
+    // Checks the database, unless a run goes on (its button must stay usable to cancel it).
     void tabShown() override;
     // Start-up: quality, then the check boxes in the order of the settings table.
     void restoreSettings();
 
+    bool running() const { return m_run != nullptr; }
+
 private:
     QCheckBox* addCheck(const QString& name, const QString& caption, int top, int width, const SettingKey& key);
+    void commandClicked();
+    void runCatalogue(const QString& target);
 
     AppState& m_state;
     QCheckBox* m_axes;
@@ -35,4 +42,5 @@ private:
     QPushButton* m_command;
     QLabel* m_info;
     PercentProgressWidget* m_progress;
+    Form_Vorschau* m_run = nullptr;
 };

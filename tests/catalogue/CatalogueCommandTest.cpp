@@ -1,0 +1,93 @@
+// trassomat-cli catalogue, run as a process on the small installation.
+
+#include "CatalogueFixtures.h"
+#include "TestEnvironment.h"
+#include "support/SettingsStore.h"
+
+#include <gtest/gtest.h>
+#include <QImage>
+
+using namespace CatalogueFixtures;
+using TestEnvironment::ProcessResult;
+
+namespace {
+
+const QString kData = QStringLiteral(TRASSOMAT_TEST_DATA);
+
+class CatalogueCommand : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        eep.writeSmall();
+        ASSERT_FALSE(eep.buildDatabase().failed);
+        // The child reads the same sandboxed settings as this test.
+        SettingsStore().SettingWrite(QStringLiteral("Settings"), QStringLiteral("Homepage"), kHomePage);
+    }
+    void TearDown() override { SettingsStore().SettingDelete(QStringLiteral("Settings"), QStringLiteral("Homepage")); }
+
+    ProcessResult cli(const QString& target, const QStringList& more)
+    {
+        return TestEnvironment::run(QStringLiteral("TRASSOMAT_CLI"),
+                                    QStringList{QStringLiteral("catalogue"), target, QStringLiteral("--resbase"),
+                                                eep.resources(), QStringLiteral("--db-folder"), eep.databaseFolder()} +
+                                        more,
+                                    120000);
+    }
+
+    Installation eep;
+};
+
+TEST_F(CatalogueCommand, WritesTheCatalogueAsTheTabDoes)
+{
+    const ProcessResult result = cli(eep.target(), {"--eep", "6", "--lights", "--axes", "--quality", "0"});
+    ASSERT_EQ(result.exitCode, 0) << qPrintable(result.err);
+    EXPECT_EQ(result.out, QStringLiteral("catalogue: %1 (6 models)\nlog: %2 (5 entries)\n")
+                              .arg(QDir::toNativeSeparators(eep.output(QStringLiteral("index.html"))),
+                                   QDir::toNativeSeparators(eep.output(QStringLiteral("Modellkatalog.log")))));
+    const QString expected = QDir(kData).filePath(QStringLiteral("small"));
+    for (const QString& file : filesBelow(expected)) {
+        if (file != QLatin1String("index.html"))  // the time and the computer differ
+            EXPECT_EQ(bytesOf(eep.output(file)), bytesOf(QDir(expected).filePath(file))) << qPrintable(file);
+    }
+    EXPECT_EQ(QImage(eep.output(QStringLiteral("Bilder/Immobilien/Häuser alt/Stall2.jpg"))).size(), QSize(225, 361));
+}
+
+TEST_F(CatalogueCommand, OneCatalogueWithoutPictures)
+{
+    const ProcessResult result =
+        cli(eep.path(QStringLiteral("neu/Katalog")), {"--eep", "5", "--by-folder", "--no-pictures"});
+    ASSERT_EQ(result.exitCode, 0) << qPrintable(result.err);
+    const QStringList files = filesBelow(eep.path(QStringLiteral("neu/Katalog")));
+    EXPECT_EQ(files, QStringList({"Kata1/Immobilien_Häuser alt.html", "Kata1/Immobilien_Industrie.html",
+                                  "Kata1/Rollmaterial_Loks.html", "index.html", "kat1.gif", "kata1.html", "navi1.html",
+                                  "startseite1.html", "tannwald.gif"}));
+    EXPECT_FALSE(
+        bytesOf(eep.path(QStringLiteral("neu/Katalog/Kata1/Immobilien_Industrie.html"))).contains("../Bilder"));
+}
+
+TEST_F(CatalogueCommand, RefusesWhatTheTabRefuses)
+{
+    const struct {
+        QString target;
+        QStringList options;
+        QString error;
+    } cases[] = {
+        {eep.target(), {}, "the EEP version is unknown or not supported (4, 5 or 6); give one with --eep N"},
+        {eep.root(), {"--eep", "6"}, "lies in " + QDir::toNativeSeparators(eep.root())},
+        {eep.path(QStringLiteral("Resourcen/Gleisstile/Gleise/Stil.def")), {"--eep", "6"}, "is not a folder"},
+    };
+    for (const auto& [target, options, error] : cases) {
+        const ProcessResult result = cli(target, options);
+        EXPECT_EQ(result.exitCode, 1) << qPrintable(target);
+        EXPECT_TRUE(result.err.contains(error)) << qPrintable(result.err);
+        EXPECT_TRUE(result.out.isEmpty());
+    }
+    EXPECT_TRUE(filesBelow(eep.target()).isEmpty());
+
+    ASSERT_TRUE(QFile::remove(DatabaseCheck::databaseFile(eep.databaseFolder())));
+    const ProcessResult missing = cli(eep.target(), {"--eep", "6"});
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_TRUE(missing.err.contains(QStringLiteral("Datenbank existiert nicht"))) << qPrintable(missing.err);
+}
+
+}  // namespace
