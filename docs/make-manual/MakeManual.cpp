@@ -374,6 +374,10 @@ int main(int argc, char* argv[])
     first.setPosition(chaptersStart);
     first.setBlockFormat(chapters.firstBlock().blockFormat());
 
+    // The layout is made lazily, block by block as they are asked for; an edit
+    // (the page numbers below) would leave blocks that were never reached
+    // without lines. Laid out to the end first, they all have theirs.
+    document.pageCount();
     // Every chapter starts a page, so writing the numbers in moves nothing.
     QList<int> headingPages;
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {

@@ -9,6 +9,8 @@
 #include "support/SettingsStore.h"
 
 #include <gtest/gtest.h>
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
@@ -72,5 +74,29 @@ TEST(Manual, EveryTabHasAChapterThatStartsWithItsPicture)
         EXPECT_TRUE(pagesWithPictures.contains(first)) << "no picture on the first page of " << qPrintable(caption);
         // And the table of contents names it.
         EXPECT_TRUE(pages.value(1).contains(caption) || pages.value(2).contains(caption)) << qPrintable(caption);
+    }
+}
+
+// Text that the layout never reached would be missing from the PDF without a
+// trace: each chapter's last line must be in it.
+TEST(Manual, EveryChapterIsThereToItsLastLine)
+{
+    const QString text = output(QStringLiteral("pdftotext"), {kManual, QStringLiteral("-")}).simplified();
+    ASSERT_FALSE(text.isEmpty());
+    const QDir sources(QStringLiteral(TRASSOMAT_MANUAL_SOURCES));
+    const QStringList chapters = sources.entryList({QStringLiteral("*.md")}, QDir::Files, QDir::Name);
+    ASSERT_GE(chapters.size(), 10);
+    for (const QString& chapter : chapters) {
+        QFile file(sources.filePath(chapter));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+        while (!lines.isEmpty() && (lines.last().trimmed().isEmpty() || lines.last().startsWith(QLatin1String("```"))))
+            lines.removeLast();
+        ASSERT_FALSE(lines.isEmpty()) << qPrintable(chapter);
+        // The line's first words, without Markdown's marks.
+        QString last = lines.last();
+        last.remove(QRegularExpression(QStringLiteral(R"([`*|\\]|^\s*(- |\d+\. ))")));
+        const QString start = last.simplified().section(QLatin1Char(' '), 0, 2);
+        EXPECT_TRUE(text.contains(start)) << qPrintable(chapter) << ": " << qPrintable(start);
     }
 }
