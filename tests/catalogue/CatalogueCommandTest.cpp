@@ -46,8 +46,9 @@ TEST_F(CatalogueCommand, WritesTheCatalogueAsTheTabDoes)
                                    QDir::toNativeSeparators(eep.output(QStringLiteral("Modellkatalog.log")))));
     const QString expected = QDir(kData).filePath(QStringLiteral("small"));
     for (const QString& file : filesBelow(expected)) {
-        if (file != QLatin1String("index.html"))  // the time and the computer differ
+        if (file != QLatin1String("index.html")) {  // the time and the computer differ
             EXPECT_EQ(bytesOf(eep.output(file)), bytesOf(QDir(expected).filePath(file))) << qPrintable(file);
+        }
     }
     EXPECT_EQ(QImage(eep.output(QStringLiteral("Bilder/Immobilien/Häuser alt/Stall2.jpg"))).size(), QSize(225, 361));
 }

@@ -184,8 +184,8 @@ TEST_F(CatalogueRunTest, FilesOfTheUsersOwnSurviveARunWithoutUpdate)
     for (const QString& file : own)
         EepFileBuilders::writeFile(eep.output(file), file.toUtf8());
     // What a run writes goes first, also when spelt in other capitals.
-    for (const QString& file : {"Kata1/Alt.html", "KATA2/x.html", "Bilder/Alt/x1.jpg", "INDEX.HTML", "navi.html",
-                                "startseite.html", "Modellkatalog.log"})
+    for (const QString file : {"Kata1/Alt.html", "KATA2/x.html", "Bilder/Alt/x1.jpg", "INDEX.HTML", "navi.html",
+                               "startseite.html", "Modellkatalog.log"})
         EepFileBuilders::writeFile(eep.output(file), "alt");
 
     ASSERT_EQ(run(CatalogueOptions::fixed(false, false, false, true, false), eep.settings()).end,
