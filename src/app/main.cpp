@@ -1,5 +1,7 @@
 // The Trassomat window program.
 
+#include "app/AppIcon.h"
+#include "app/GuiCommandLine.h"
 #include "app/MainWindow.h"
 #include "app/ModelPreviewStart.h"
 #include "app/SafeApplication.h"
@@ -45,15 +47,41 @@ void useDialogFont()
 
 int main(int argc, char* argv[])
 {
+    // Help and version are answered before the application connects to a
+    // display, so that they work in a terminal without one.
+    QStringList line;
+    for (int i = 1; i < argc; ++i)
+        line << QString::fromLocal8Bit(argv[i]);
+    switch (GuiCommandLine::request(line)) {
+        case GuiCommandLine::Request::Help:
+            std::fputs(GuiCommandLine::help().toLocal8Bit().constData(), stdout);
+            return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
+        case GuiCommandLine::Request::Version:
+            std::fputs(GuiCommandLine::version().toLocal8Bit().constData(), stdout);
+            return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
+        case GuiCommandLine::Request::Run:
+            break;
+    }
+
     SafeApplication app(argc, argv);
     QApplication::setOrganizationName(SettingsStore::organisationName());
     QApplication::setApplicationName(SettingsStore::applicationName());
     QApplication::setQuitOnLastWindowClosed(false);
+    // The desktop matches the window to trassomat.desktop and its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("trassomat"));
+    QApplication::setWindowIcon(AppIcon::icon());
     useDialogFont();
     if (!installGermanTranslations(app))
         std::fprintf(stderr, "Trassomat: Qt's German translations are not installed; standard dialogs speak English\n");
 
     const QStringList arguments = app.arguments().mid(1);
+    if (arguments.endsWith(QStringLiteral("--resbase"))) {
+        std::fprintf(stderr, "Trassomat: --resbase needs a folder: trassomat --resbase DIR\n");
+        return 2;
+    }
+    for (const QString& unknown : GuiCommandLine::unknownArguments(arguments))
+        std::fprintf(stderr, "Trassomat: ignoring the argument '%s' (trassomat --help lists the options)\n",
+                     qPrintable(unknown));
     SettingsStore settings;
 
     bool previewWithoutModel = false;

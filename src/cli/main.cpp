@@ -48,6 +48,12 @@ void printHelp(QTextStream& stream)
         const QString line = QStringLiteral("  ") + name.leftJustified(10) + QLatin1Char(' ') + command->summary();
         stream << CliSyntax::wrap(line, 13) << "\n";
     }
+    // Every command's arguments and options at a glance; COMMAND --help explains them.
+    stream << "\nArguments and options of each command:\n";
+    for (const auto& [name, command] : CliCommands::all()) {
+        const QString start = QStringLiteral("  trassomat-cli ") + name;
+        stream << CliSyntax::wrap(QStringList{start} + command->syntax().synopsis(), int(start.size()) + 1) << "\n";
+    }
     stream << "\nCommon options, before or after the command:\n"
            << CommonOptions::describe() << "\n"
            << "'trassomat-cli COMMAND --help' describes a command and its options.\n"

@@ -235,6 +235,34 @@ TEST_F(CliFrame, HelpHasTheSameShapeInEveryCommand)
     EXPECT_TRUE(connect.contains(QStringLiteral("(1 to 10, default 1)")));
 }
 
+// "trassomat-cli --help" alone names every command with all its arguments
+// and options, as each command's own help does.
+TEST_F(CliFrame, TheOverviewListsEveryCommandWithItsOptions)
+{
+    const QString overview = cli({QStringLiteral("--help")}).out;
+    const QString marker = QStringLiteral("\nArguments and options of each command:\n");
+    ASSERT_TRUE(overview.contains(marker));
+    const QString synopses = overview.section(marker, 1).section(QStringLiteral("\n\n"), 0, 0);
+    const QStringList commands = registeredCommands();
+    ASSERT_GE(commands.size(), 12);
+    for (const QString& name : commands) {
+        const QString help = cli({name, QStringLiteral("--help")}).out;
+        // The command's usage line, unwrapped, is its line in the overview.
+        const QString usage = usageBlock(help).simplified().mid(QStringLiteral("usage: ").size());
+        EXPECT_TRUE(synopses.simplified().contains(usage + QStringLiteral(" trassomat-cli ")) ||
+                    synopses.simplified().endsWith(usage))
+            << qPrintable(usage);
+        // And every option the command's help explains is named in it.
+        const QString options = help.section(QStringLiteral("\nOptions:\n"), 1).section(QStringLiteral("\n\n"), 0, 0);
+        for (const QString& line : options.split(QLatin1Char('\n'))) {
+            if (line.startsWith(QLatin1String("  -"))) {
+                EXPECT_TRUE(usage.contains(line.simplified().section(QLatin1Char(' '), 0, 0)))
+                    << qPrintable(name) << ": " << qPrintable(line);
+            }
+        }
+    }
+}
+
 TEST_F(CliFrame, UsageErrorsReadTheSameInEveryCommand)
 {
     const struct {

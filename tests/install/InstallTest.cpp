@@ -1,0 +1,163 @@
+// "cmake --install" of this build into a folder of its own, and what a user
+// then finds there: the programs beside their manual and bridge, working
+// links on the search path, a valid menu entry with its icon, and "Hilfe"
+// opening the installed manual.
+
+#include "shell/Documents.h"
+
+#include <gtest/gtest.h>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <memory>
+#include <unistd.h>
+
+namespace {
+
+struct Outcome {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+Outcome runProgram(const QString& program, const QStringList& arguments, const QStringList& environment = {},
+               int timeoutMs = 120000)
+{
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const QString& entry : environment)
+        env.insert(entry.section(QLatin1Char('='), 0, 0), entry.section(QLatin1Char('='), 1));
+    process.setProcessEnvironment(env);
+    process.start(program, arguments);
+    Outcome run;
+    if (!process.waitForStarted(30000) || !process.waitForFinished(timeoutMs)) {
+        process.kill();
+        process.waitForFinished();
+        run.err = QStringLiteral("%1 did not run to its end: %2").arg(program, process.errorString());
+        return run;
+    }
+    run.out = QString::fromUtf8(process.readAllStandardOutput());
+    run.err = QString::fromUtf8(process.readAllStandardError());
+    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    return run;
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+class Install : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        prefix = std::make_unique<QTemporaryDir>();
+        ASSERT_TRUE(prefix->isValid());
+        const Outcome install = runProgram(QStringLiteral(TRASSOMAT_CMAKE),
+                                       {QStringLiteral("--install"), QStringLiteral(TRASSOMAT_BUILD_DIR),
+                                        QStringLiteral("--prefix"), prefix->path()});
+        installed = install.exitCode == 0;
+        installLog = install.out + install.err;
+    }
+    static void TearDownTestSuite() { prefix.reset(); }
+
+    void SetUp() override { ASSERT_TRUE(installed) << qPrintable(installLog); }
+
+    static QString path(const QString& relative) { return QDir(prefix->path()).filePath(relative); }
+    static QString appFolder() { return path(QStringLiteral(TRASSOMAT_APPDIR)); }
+
+    static std::unique_ptr<QTemporaryDir> prefix;
+    static bool installed;
+    static QString installLog;
+};
+
+std::unique_ptr<QTemporaryDir> Install::prefix;
+bool Install::installed = false;
+QString Install::installLog;
+
+}  // namespace
+
+TEST_F(Install, TheProgramsLieBesideTheirManualAndBridgeWithLinksOnThePath)
+{
+    for (const QString& name : {QStringLiteral("trassomat"), QStringLiteral("trassomat-cli")}) {
+        const QFileInfo program(QDir(appFolder()).filePath(name));
+        EXPECT_TRUE(program.isFile() && program.isExecutable()) << qPrintable(program.filePath());
+        // bin/ holds relative links, so the tree can be moved (a package's
+        // staging folder) and they still hold.
+        const QFileInfo link(path(QStringLiteral("bin/") + name));
+        ASSERT_TRUE(link.isSymLink()) << qPrintable(link.filePath());
+        char target[4096] = {};
+        ASSERT_GT(::readlink(QFile::encodeName(link.filePath()).constData(), target, sizeof target - 1), 0);
+        EXPECT_TRUE(QDir::isRelativePath(QFile::decodeName(target))) << target;
+        EXPECT_EQ(link.canonicalFilePath(), program.canonicalFilePath());
+    }
+
+    // The manual as the build made it, a PDF.
+    const QByteArray manual = readFile(QDir(appFolder()).filePath(QStringLiteral("trassomat.pdf")));
+    EXPECT_TRUE(manual.startsWith("%PDF-"));
+    EXPECT_EQ(manual, readFile(QStringLiteral(TRASSOMAT_BUILD_DIR "/src/trassomat.pdf")));
+
+    // The bridge for EEP under Wine, where the build made one.
+    const QString bridge = QStringLiteral(TRASSOMAT_BRIDGE_EXE);
+    if (!bridge.isEmpty()) {
+        EXPECT_EQ(readFile(QDir(appFolder()).filePath(QStringLiteral("trassomat-bridge.exe"))), readFile(bridge));
+    }
+}
+
+TEST_F(Install, BothProgramsAnswerFromThePath)
+{
+    // By name only, as a user types them after installing.
+    const QString searchPath = QStringLiteral("PATH=") + path(QStringLiteral("bin")) + QLatin1Char(':') +
+                               qEnvironmentVariable("PATH");
+    const Outcome version = runProgram(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("trassomat-cli --version")},
+                                   {searchPath});
+    EXPECT_EQ(version.exitCode, 0) << qPrintable(version.err);
+    EXPECT_TRUE(version.out.startsWith(QStringLiteral("trassomat-cli "))) << qPrintable(version.out);
+    const Outcome help = runProgram(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("trassomat --help")},
+                                {searchPath, QStringLiteral("QT_QPA_PLATFORM=xcb"), QStringLiteral("DISPLAY=")});
+    EXPECT_EQ(help.exitCode, 0) << qPrintable(help.err);
+    EXPECT_TRUE(help.out.startsWith(QStringLiteral("usage: trassomat "))) << qPrintable(help.out);
+}
+
+TEST_F(Install, TheMenuEntryValidatesAndItsIconIsThereInEverySize)
+{
+    const QString desktop = path(QStringLiteral("share/applications/trassomat.desktop"));
+    ASSERT_TRUE(QFileInfo(desktop).isFile());
+    const Outcome validate = runProgram(QStringLiteral("desktop-file-validate"), {desktop});
+    EXPECT_EQ(validate.exitCode, 0) << qPrintable(validate.err);
+    // Hints count too: a clean file gives no output at all.
+    EXPECT_EQ(validate.out + validate.err, QString());
+
+    const QByteArray entry = readFile(desktop);
+    EXPECT_TRUE(entry.contains("\nExec=trassomat\n"));
+    EXPECT_TRUE(entry.contains("\nIcon=trassomat\n"));
+    for (int size : {16, 24, 32, 48, 64, 128, 256}) {
+        const QImage icon(path(QStringLiteral("share/icons/hicolor/%1x%1/apps/trassomat.png").arg(size)));
+        EXPECT_EQ(icon.size(), QSize(size, size)) << size;
+        EXPECT_TRUE(icon.hasAlphaChannel()) << size;
+    }
+}
+
+// The installed window program, started through its link in bin/, on a real
+// (virtual) display: a click on "Hilfe" hands the desktop the manual beside
+// the program, the file OpenDocument was given.
+TEST_F(Install, HilfeOpensTheInstalledManual)
+{
+    QTemporaryDir work;
+    const QString record = work.filePath(QStringLiteral("opened"));
+    const Outcome click = runProgram(QStringLiteral(TRASSOMAT_CLICK_HELP),
+                                 {path(QStringLiteral("bin/trassomat")), record, QStringLiteral("--resbase"), work.path()});
+    ASSERT_EQ(click.exitCode, 0) << qPrintable(click.err);
+    const QString manual = QFileInfo(QDir(appFolder()).filePath(QStringLiteral("trassomat.pdf"))).canonicalFilePath();
+    EXPECT_EQ(QString::fromUtf8(readFile(record)),
+              QString::fromUtf8(QUrl::fromLocalFile(manual).toEncoded()) + QLatin1Char('\n'));
+    // The rule the program follows: its own folder, links resolved.
+    EXPECT_EQ(AppFolderOf(QFileInfo(path(QStringLiteral("bin/trassomat"))).canonicalFilePath()) +
+                  QStringLiteral("trassomat.pdf"),
+              manual);
+}
