@@ -2,6 +2,7 @@
 // model preview window and the catalogue render it.
 
 #include "CliCommand.h"
+#include "catalogue/CataloguePictures.h"
 #include "preview/ModelFiles.h"
 #include "preview/ModelMeshCheck.h"
 #include "preview/ModelPreview.h"
@@ -24,10 +25,10 @@ const QString kQuality = QStringLiteral("--quality");
 constexpr int kLargestSide = 8192;
 
 // The catalogue's capture size and its first picture's view.
-const QSize kDefaultSize(225, 361);
-constexpr double kDefaultRotation = 2.6;
-constexpr double kDefaultTilt = 1.2;
-constexpr double kDefaultZoom = 2.0;
+const QSize kDefaultSize(CataloguePictures::kWidth, CataloguePictures::kHeight);
+constexpr double kDefaultRotation = CataloguePictures::kFirstRotation;
+constexpr double kDefaultTilt = CataloguePictures::kTilt;
+constexpr double kDefaultZoom = CataloguePictures::kLeastZoom;
 
 // "2.6" or "2,6"; std::nullopt for anything else, also for what is not finite.
 std::optional<double> decimal(QString text)

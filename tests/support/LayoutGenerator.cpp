@@ -1,5 +1,7 @@
 #include "LayoutGenerator.h"
 
+#include "SplitMix64.h"
+
 #include <QFile>
 #include <functional>
 
@@ -7,22 +9,7 @@ namespace LayoutGenerator {
 
 namespace {
 
-// splitmix64, the same numbers everywhere.
-class Rng {
-public:
-    explicit Rng(quint64 seed) : m_state(seed) {}
-    quint64 next()
-    {
-        quint64 z = (m_state += 0x9E3779B97F4A7C15ull);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        return z ^ (z >> 31);
-    }
-    int below(int n) { return int(next() % quint64(n)); }
-
-private:
-    quint64 m_state;
-};
+using Rng = SplitMix64;
 
 QByteArray number(double value)
 {

@@ -24,10 +24,10 @@ inline QByteArray model(const QList<Element>& elements, const QString& baseMesh 
     EepFileBuilders::GsbSpec shape;
     shape.baseMeshName = Cp1252::encode(baseMesh);
     for (const Element& element : elements) {
-        EepFileBuilders::GsbElementSpec spec;
-        spec.name = Cp1252::encode(element.name);
-        spec.meshName = Cp1252::encode(element.mesh);
-        shape.elements.append(spec);
+        EepFileBuilders::GsbElementSpec entry;
+        entry.name = Cp1252::encode(element.name);
+        entry.meshName = Cp1252::encode(element.mesh);
+        shape.elements.append(entry);
     }
     return EepFileBuilders::buildGsb(shape);
 }
