@@ -130,6 +130,13 @@ TEST_F(CatalogueTabTest, AFolderHoldingTheUsersPicturesAndStartPageIsRefusedAndK
     EXPECT_EQ(find<QLabel>(QStringLiteral("Label_Modellkatalog_Info"))->text(), QString());
 }
 
+TEST_F(CatalogueTabTest, TheStatusShowsTextsAsTheyStand)
+{
+    // "Lese Modelle von ..." names a category from EEP's files; as rich text, a name such as
+    // <img src="/dev/zero"> would have the label load that file.
+    EXPECT_EQ(find<QLabel>(QStringLiteral("Label_Modellkatalog_Info"))->textFormat(), Qt::PlainText);
+}
+
 TEST_F(CatalogueTabTest, ARunOnTheTab)
 {
     QSlider* quality = find<QSlider>(QStringLiteral("Slider_Modellkatalog_Qualitaet"));
