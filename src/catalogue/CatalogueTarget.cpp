@@ -330,23 +330,37 @@ Failure CatalogueTarget::recordFailure(int error) const
                    QStringLiteral("cannot write %1: %2").arg(shown(m_record.fileName()), why.english));
 }
 
-Failure CatalogueTarget::startRecord()
+void CatalogueTarget::startRecord()
 {
     m_record.close();
+    m_recorded.clear();
+    m_kept.clear();
+    const QDir folder(m_folder);
+    for (const QString& relative : std::as_const(m_accepted)) {
+        if (QFileInfo::exists(folder.filePath(relative)) && !m_recorded.contains(key(relative))) {
+            m_recorded.insert(key(relative));
+            m_kept.append(relative);
+        }
+    }
+    m_started = true;
+}
+
+Failure CatalogueTarget::writeRecord()
+{
+    const QString path = QDir(m_folder).filePath(kRecord);
+    if (!m_started)
+        return Failure(QStringLiteral("Die Datei %1 kann nicht geschrieben werden.").arg(Failure::quoted(shown(path))),
+                       QStringLiteral("cannot write %1: the record was not begun").arg(shown(path)));
     if (!QDir().mkpath(m_folder))
         return Failure(
             QStringLiteral("Der Ordner %1 kann nicht angelegt werden.").arg(Failure::quoted(shown(m_folder))),
             QStringLiteral("cannot create the folder %1").arg(shown(m_folder)));
-    m_recorded.clear();
     QByteArray bytes = kRecordHead + "\r\n";
-    const QDir folder(m_folder);
-    for (const QString& relative : std::as_const(m_accepted)) {
-        if (!QFileInfo::exists(folder.filePath(relative)) || m_recorded.contains(key(relative)))
-            continue;
-        m_recorded.insert(key(relative));
+    for (const QString& relative : std::as_const(m_kept))
         bytes += relative.toUtf8() + "\r\n";
-    }
-    const QString path = folder.filePath(kRecord);
+    // A link in its place is replaced, not written through.
+    if (isLink(QFileInfo(path)))
+        removeFile(path);
     // Whole or not at all: an earlier record stays until this one replaces it.
     const Failure written = FileBytes::write(path, bytes);
     if (written.failed())
@@ -363,11 +377,13 @@ Failure CatalogueTarget::record(const QString& path)
         QDir::cleanPath(QFileInfo(QDir::fromNativeSeparators(path)).absoluteFilePath()));
     if (m_recorded.contains(key(relative)))
         return Failure();
-    if (!m_record.isOpen())
-        return Failure(
-            QStringLiteral("Die Datei %1 kann nicht geschrieben werden.")
-                .arg(Failure::quoted(shown(QDir(m_folder).filePath(kRecord)))),
-            QStringLiteral("cannot write %1: the record was not begun").arg(shown(QDir(m_folder).filePath(kRecord))));
+    // Made with the first file the run writes, so that a run that writes
+    // nothing leaves the folder as it was.
+    if (!m_record.isOpen()) {
+        const Failure begun = writeRecord();
+        if (begun.failed())
+            return begun;
+    }
     const QByteArray line = relative.toUtf8() + "\r\n";
     // On disk before the file it names is begun.
     if (!FileBytes::writeAll(m_record, line.constData(), line.size()) || !m_record.flush())

@@ -56,9 +56,11 @@ public:
     void removeLinks();
 
     // Begins the record anew, with the files check accepted that are still
-    // there (the pictures an update keeps). Made when the folder is missing.
-    Failure startRecord();
-    // Adds `path`, a file below the folder, to the record before it is written.
+    // there (the pictures an update keeps). It replaces the old record on
+    // disk with the first file recorded.
+    void startRecord();
+    // Adds `path`, a file below the folder, to the record before it is
+    // written; the folder is made when it is missing.
     Failure record(const QString& path);
 
 private:
@@ -68,6 +70,7 @@ private:
     bool isOwnPicture(const QString& relative);
     QString foreignBelow(const QString& folder, const QString& relative);
     Failure recordFailure(int error) const;
+    Failure writeRecord();
 
     QString m_folder;
     QSet<QString> m_recorded;  // keys of the record's entries
@@ -75,5 +78,7 @@ private:
     ModelNames m_modelSource;
     QSet<QString> m_models;
     bool m_modelsRead = false;
+    QStringList m_kept;  // what the new record begins with
+    bool m_started = false;
     QFile m_record;
 };

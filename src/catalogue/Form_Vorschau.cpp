@@ -313,11 +313,7 @@ CatalogueResult::End Form_Vorschau::runSteps()
              int(UserDialogs::Icon::Error));
         return CatalogueResult::End::Failed;
     }
-    const Failure started = m_target->startRecord();
-    if (started.failed()) {
-        fail(started.german(), started.english(), int(UserDialogs::Icon::Error));
-        return CatalogueResult::End::Failed;
-    }
+    m_target->startRecord();
 
     if (m_desktop) {
         m_desktop->screenSaverOff();

@@ -65,7 +65,8 @@ public:
             "removes the catalogue's own files and folders from TARGET; other files there stay. Only what a catalogue "
             "wrote is removed or replaced (its record is TARGET/.trassomat-katalog): a TARGET whose Kata1, Kata2 or "
             "Bilder holds other files, or whose index.html or other names of the catalogue are files it did not "
-            "write, is refused. The EEP version must be 4, 5 or 6 (--eep N where it cannot be detected). On a terminal a progress bar shows on "
+            "write, is refused. The EEP version must be 4, 5 or 6 (--eep N where it cannot be detected). On a terminal "
+            "a progress bar shows on "
             "standard error. Exit 0 when the catalogue is complete, also when models could not be catalogued: "
             "their reasons are in the log it names.");
     }

@@ -216,6 +216,14 @@ TEST_F(CatalogueTargetTest, AnUpdateTakesACatalogueWrittenBeforeTheRecordIntoIt)
     EXPECT_FALSE(QFileInfo::exists(eep.output(QStringLiteral("Bilder/Immobilien/Industrie/Fabrik2.jpg"))));
 }
 
+TEST_F(CatalogueTargetTest, ARunThatWritesNothingLeavesTheFolderAsItWas)
+{
+    ASSERT_TRUE(QFile::remove(DatabaseCheck::databaseFile(eep.databaseFolder())));
+    ASSERT_TRUE(QDir(eep.target()).removeRecursively());
+    EXPECT_EQ(run(false).end, CatalogueResult::End::Failed);
+    EXPECT_FALSE(QFileInfo::exists(eep.target()));
+}
+
 TEST_F(CatalogueTargetTest, LinksAreRemovedAndNeverFollowed)
 {
 #ifdef Q_OS_WIN
@@ -223,8 +231,9 @@ TEST_F(CatalogueTargetTest, LinksAreRemovedAndNeverFollowed)
 #else
     // Folders and files of the user's own elsewhere, with links to them where the catalogue's things go.
     const QString elsewhere = eep.path(QStringLiteral("Anderswo"));
-    const QStringList own = {"Seiten/meine.html", "Seiten/Unter/tief.html", "Fotos/Scheune1.jpg",
-                             "Fotos/Scheune2.jpg.alt", "start.html"};
+    const QStringList own = {"Seiten/meine.html",  "Seiten/Unter/tief.html",
+                             "Fotos/Scheune1.jpg", "Fotos/Scheune2.jpg.alt",
+                             "start.html",         "notiz.txt"};
     for (const bool update : {false, true}) {
         SCOPED_TRACE(update ? "update" : "new");
         QDir(eep.target()).removeRecursively();
@@ -238,6 +247,7 @@ TEST_F(CatalogueTargetTest, LinksAreRemovedAndNeverFollowed)
             {"Seiten", "Kata2/Unter"},
             {"Fotos", "Bilder/Immobilien/Häuser alt"},
             {"start.html", "index.html"},
+            {"notiz.txt", ".trassomat-katalog"},
         };
         for (const auto& [from, to] : links)
             ASSERT_TRUE(
