@@ -1,4 +1,4 @@
-// make-eep-tree OUT --models N [--seed S] [--broken-rate R] [--awkward-names]: writes a
+// make-eep-tree OUT --models N [--seed S] [--broken-rate R] [--awkward-names] [--hostile-texts]: writes a
 // deterministic synthetic EEP resource folder and prints what it wrote.
 
 #include "EepTreeGenerator.h"
@@ -11,7 +11,7 @@ namespace {
 int usage(QTextStream& err, const QString& problem)
 {
     err << "make-eep-tree: " << problem << "\n"
-        << "usage: make-eep-tree OUT --models N [--seed S] [--broken-rate R] [--awkward-names]\n";
+        << "usage: make-eep-tree OUT --models N [--seed S] [--broken-rate R] [--awkward-names] [--hostile-texts]\n";
     return 2;
 }
 
@@ -29,11 +29,16 @@ int main(int argc, char* argv[])
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString& argument = arguments[i];
         if (argument == QLatin1String("--help") || argument == QLatin1String("-h")) {
-            out << "usage: make-eep-tree OUT --models N [--seed S] [--broken-rate R] [--awkward-names]\n";
+            out << "usage: make-eep-tree OUT --models N [--seed S] [--broken-rate R] [--awkward-names] "
+                   "[--hostile-texts]\n";
             return 0;
         }
         if (argument == QLatin1String("--awkward-names")) {
             options.awkwardNames = true;
+            continue;
+        }
+        if (argument == QLatin1String("--hostile-texts")) {
+            options.hostileTexts = true;
             continue;
         }
         if (argument.startsWith(QLatin1String("--"))) {

@@ -3,6 +3,8 @@
 #include "support/Cp1252.h"
 #include "support/clsLliste.h"
 
+#include <algorithm>
+
 namespace CatalogueHtml {
 
 namespace {
@@ -56,8 +58,7 @@ QString EscapeHtml(const QString& text, bool urlForm)
         }
         return out;
     }
-    QString out = text;
-    out.replace(QLatin1Char('&'), QLatin1String("&amp;"));
+    QString out = escapeText(text);
     static const std::pair<char16_t, const char*> kEntities[] = {
         {u'\u00FC', "&uuml;"}, {u'\u00DC', "&Uuml;"}, {u'\u00F6', "&ouml;"},  {u'\u00D6', "&Ouml;"},
         {u'\u00E4', "&auml;"}, {u'\u00C4', "&Auml;"}, {u'\u00DF', "&szlig;"},
@@ -65,6 +66,45 @@ QString EscapeHtml(const QString& text, bool urlForm)
     for (const auto& [character, entity] : kEntities)
         out.replace(QChar(character), QLatin1String(entity));
     return out;
+}
+
+QString escapeText(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+            case u'&':
+                out += QLatin1String("&amp;");
+                break;
+            case u'<':
+                out += QLatin1String("&lt;");
+                break;
+            case u'>':
+                out += QLatin1String("&gt;");
+                break;
+            case u'"':
+                out += QLatin1String("&quot;");
+                break;
+            default:
+                out += c;
+        }
+    }
+    return out;
+}
+
+bool isOwnMarkup(const QString& description)
+{
+    static const QLatin1String kTags[] = {QLatin1String("<br/>"), QLatin1String("<b>"), QLatin1String("</b>"),
+                                          QLatin1String("<i>"), QLatin1String("</i>")};
+    for (qsizetype at = description.indexOf(QLatin1Char('<')); at >= 0;
+         at = description.indexOf(QLatin1Char('<'), at + 1)) {
+        const QStringView rest = QStringView(description).mid(at);
+        if (std::none_of(std::begin(kTags), std::end(kTags),
+                         [rest](QLatin1String tag) { return rest.startsWith(tag); }))
+            return false;
+    }
+    return true;
 }
 
 QString picturePath(const QString& relativeFolder, const QString& baseName)

@@ -11,12 +11,24 @@ class clsLliste;
 namespace CatalogueHtml {
 
 // EscapeHtml in entity form (`urlForm` false): "&" becomes "&amp;", then
-// "ü", "Ü", "ö", "Ö", "ä", "Ä" and "ß" become their entities; nothing else
-// changes. In URL form, every character outside the ASCII letters and
-// digits and "-._~/" becomes the percent-encoded bytes of its UTF-8 form
+// "<", ">" and '"' become "&lt;", "&gt;" and "&quot;" (texts of models come
+// from third parties and must not bring markup or script into a page), and
+// "ü", "Ü", "ö", "Ö", "ä", "Ä" and "ß" become their entities. In URL form, every character outside the ASCII letters
+// and digits and "-._~/" becomes the percent-encoded bytes of its UTF-8 form
 // ("ä" gives "%C3%A4", a blank "%20"), which is how current browsers read
 // a link to a file whose name has such characters.
 QString EscapeHtml(const QString& text, bool urlForm);
+
+// A text from EEP's files (a folder or category name, an axis, a file
+// name) as it is written into a page where the catalogue writes it without
+// entities for the umlauts: only "&", "<", ">" and '"' become "&amp;",
+// "&lt;", "&gt;" and "&quot;", so that a name without them keeps its bytes.
+QString escapeText(const QString& text);
+
+// Whether a stored description holds no markup but the catalogue's own
+// ("<br/>", "<b>", "</b>", "<i>", "</i>"): one stored by an earlier version,
+// which wrote a model's texts as they stood, may carry a model's markup.
+bool isOwnMarkup(const QString& description);
 
 // The picture path P of a model: its relative folder (with a leading "\")
 // and "\" and its file's base name, "\" turned into "/", in URL form.

@@ -2,6 +2,7 @@
 
 #include "catalogue/CatalogueHtml.h"
 #include "catalogue/CataloguePictures.h"
+#include "catalogue/CatalogueTarget.h"
 #include "catalogue/CatalogueTemplates.h"
 #include "catalogue/EEP_Kategorien.h"
 #include "modeldb/DatabaseCheck.h"
@@ -63,20 +64,10 @@ bool removeFile(const QString& path)
     return file.remove() || !QFileInfo(path).exists();
 }
 
-// Removes a folder with everything in it; a link is removed, not followed.
-bool removeTree(const QString& path)
+// Symbolic links and, on Windows, junctions: removed, never entered.
+bool isLink(const QFileInfo& info)
 {
-    bool removed = true;
-    const QDir dir(path);
-    const QFileInfoList entries =
-        dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    for (const QFileInfo& entry : entries) {
-        if (entry.isDir() && !entry.isSymLink())
-            removed = removeTree(entry.filePath()) && removed;
-        else
-            removed = removeFile(entry.filePath()) && removed;
-    }
-    return QDir().rmdir(path) && removed;
+    return info.isSymbolicLink() || info.isJunction();
 }
 
 // The values of a section of Categories\Models.ini by key, as GetProfile
@@ -117,10 +108,22 @@ private:
 // between models; the first failure is kept, and every later write is refused.
 class Form_Vorschau::PageFiles {
 public:
+    explicit PageFiles(CatalogueTarget& target) : m_target(target) {}
     ~PageFiles() { close(); }
 
-    // Writes `bytes` as the new content of `path`.
-    bool create(const QString& path, const QByteArray& bytes) { return write(path, bytes, QIODevice::Truncate); }
+    // Writes `bytes` as the new content of `path`, which goes into the
+    // target's record first.
+    bool create(const QString& path, const QByteArray& bytes)
+    {
+        if (m_failure.failed())
+            return false;
+        const Failure recorded = m_target.record(path);
+        if (recorded.failed()) {
+            m_failure = recorded;
+            return false;
+        }
+        return write(path, bytes, QIODevice::Truncate);
+    }
     bool append(const QString& path, const QByteArray& bytes) { return write(path, bytes, QIODevice::Append); }
     bool isOpen(const QString& path) const { return m_file.isOpen() && m_path == path; }
 
@@ -165,6 +168,7 @@ private:
                             QStringLiteral("cannot write %1: %2").arg(Failure::plain(m_file.fileName()), why.english));
     }
 
+    CatalogueTarget& m_target;
     QFile m_file;
     QString m_path;
     Failure m_failure;
@@ -185,28 +189,12 @@ Form_Vorschau::~Form_Vorschau() = default;
 
 const QStringList& Form_Vorschau::ownFiles()
 {
-    static const QStringList kFiles = {
-        QStringLiteral("index.html"),
-        QStringLiteral("kata1.html"),
-        QStringLiteral("kata2.html"),
-        QStringLiteral("navi.html"),
-        QStringLiteral("navi1.html"),
-        QStringLiteral("navi2.html"),
-        QStringLiteral("startseite.html"),
-        QStringLiteral("startseite1.html"),
-        QStringLiteral("startseite2.html"),
-        QStringLiteral("kat1.gif"),
-        QStringLiteral("kat2.gif"),
-        QStringLiteral("tannwald.gif"),
-        kLog,
-    };
-    return kFiles;
+    return CatalogueTarget::ownFiles();
 }
 
 const QStringList& Form_Vorschau::ownFolders()
 {
-    static const QStringList kFolders = {kKata1, kKata2, kPictures};
-    return kFolders;
+    return CatalogueTarget::ownFolders();
 }
 
 QString Form_Vorschau::englishStatus(const QString& german)
@@ -268,9 +256,10 @@ CatalogueResult Form_Vorschau::Speichern(const CatalogueSettings& settings, cons
     m_pictureFolders.clear();
     m_folderFiles.clear();
     m_pageNames.clear();
-    m_files = std::make_unique<PageFiles>();
     m_resourceFolder = m_settings.resourceFolder ? m_settings.resourceFolder() : QString();
     m_settings.target = QDir::fromNativeSeparators(m_settings.target);
+    m_target = std::make_unique<CatalogueTarget>(m_settings.target);
+    m_files = std::make_unique<PageFiles>(*m_target);
 
     m_result.end = runSteps();
 
@@ -283,6 +272,7 @@ CatalogueResult Form_Vorschau::Speichern(const CatalogueSettings& settings, cons
         m_pictures.reset();
     }
     m_files.reset();
+    m_target.reset();
     status(QString());
     if (m_desktop) {
         if (m_screenSaverOff)
@@ -305,9 +295,17 @@ CatalogueResult::End Form_Vorschau::runSteps()
                                                          : CatalogueResult::End::Failed;
     };
     status(QStringLiteral("Alte Dateien werden gelöscht..."));
+    // Only what the catalogue wrote goes: a folder that holds the user's own
+    // files under the catalogue's names is refused before anything is removed.
+    const Failure refused = m_target->check([this] { return modelNames(); });
+    if (refused.failed()) {
+        fail(refused.german(), refused.english(), int(UserDialogs::Icon::Error));
+        return CatalogueResult::End::Failed;
+    }
     if (m_options.update()) {
+        m_target->removeLinks();
         DeleteHtmlFiles(m_settings.target);
-    } else if (QFileInfo(m_settings.target).isDir() && !removeOwnOutputs()) {
+    } else if (QFileInfo(m_settings.target).isDir() && !m_target->removeOutputs()) {
         fail(QStringLiteral("Verzeichnis kann nicht geleert werden\nEs ist von einem Programm gesperrt"),
              QStringLiteral("cannot clear the catalogue's files and folders in %1: a file is in use or access is "
                             "denied")
@@ -315,6 +313,7 @@ CatalogueResult::End Form_Vorschau::runSteps()
              int(UserDialogs::Icon::Error));
         return CatalogueResult::End::Failed;
     }
+    m_target->startRecord();
 
     if (m_desktop) {
         m_desktop->screenSaverOff();
@@ -338,27 +337,44 @@ CatalogueResult::End Form_Vorschau::runSteps()
     return CatalogueResult::End::Completed;
 }
 
-bool Form_Vorschau::removeOwnOutputs()
+QSet<QString> Form_Vorschau::modelNames()
 {
-    bool removed = true;
-    const QDir target(m_settings.target);
-    const QFileInfoList entries =
-        target.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    for (const QFileInfo& entry : entries) {
-        const QString name = entry.fileName();
-        if (entry.isDir() && !entry.isSymLink() && ownFolders().contains(name, Qt::CaseInsensitive))
-            removed = removeTree(entry.filePath()) && removed;
-        else if ((ownFiles().contains(name, Qt::CaseInsensitive) || ownFolders().contains(name, Qt::CaseInsensitive)))
-            removed = removeFile(entry.filePath()) && removed;
+    QSet<QString> names;
+    clsADO db;
+    db.file = DatabaseCheck::databaseFile(m_settings.databaseFolder);
+    if (!QFileInfo(db.file).isFile() || !db.openDB(m_settings.password))
+        return names;
+    if (db.execute(QStringLiteral("SELECT gsbfile FROM gsbfiles"))) {
+        for (const QVariant& value : db.GetRows().value(0)) {
+            QString name = value.toString();
+            name.chop(4);
+            name.replace(QLatin1Char('\\'), QLatin1Char('/'));
+            names.insert(name.toCaseFolded());
+        }
     }
-    return removed;
+    db.closeDB();
+    return names;
+}
+
+bool Form_Vorschau::recordOutput(const QString& path)
+{
+    const Failure recorded = m_target->record(path);
+    if (!recorded.failed())
+        return true;
+    fail(recorded.german(), recorded.english(), int(UserDialogs::Icon::Error));
+    return false;
 }
 
 void Form_Vorschau::DeleteHtmlFiles(const QString& folder)
 {
     const QString target = QDir::fromNativeSeparators(folder);
-    for (const QString& kata : {kKata1, kKata2})
-        deleteHtmlBelow(native(target, kata));
+    for (const QString& kata : {kKata1, kKata2}) {
+        const QString path = native(target, kata);
+        if (isLink(QFileInfo(path)))
+            removeFile(path);
+        else
+            deleteHtmlBelow(path);
+    }
     m_job.yield();
     // In the target folder itself only the catalogue's own pages: whatever
     // else is there is the user's.
@@ -373,17 +389,17 @@ void Form_Vorschau::DeleteHtmlFiles(const QString& folder)
 void Form_Vorschau::deleteHtmlBelow(const QString& folder)
 {
     m_job.yield();
-    const FolderListing listing = FolderListing::of(folder);
-    for (const QString& sub : listing.folders) {
+    const QFileInfoList entries =
+        QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QFileInfo& entry : entries) {
         if (cancelled())
             return;
-        const QString path = native(folder, sub);
-        if (!QFileInfo(path).isSymLink())
-            deleteHtmlBelow(path);
+        if (entry.isDir() && !isLink(entry))
+            deleteHtmlBelow(entry.filePath());
     }
-    for (const QString& file : listing.files) {
-        if (file.endsWith(QLatin1String(".html"), Qt::CaseInsensitive))
-            removeFile(native(folder, file));
+    for (const QFileInfo& entry : entries) {
+        if (isLink(entry) || (entry.isFile() && entry.fileName().endsWith(QLatin1String(".html"), Qt::CaseInsensitive)))
+            removeFile(entry.filePath());
     }
 }
 
@@ -630,10 +646,20 @@ bool Form_Vorschau::BuildModelEntry(QString& description, clsADO& db, int index)
         return false;
     }
     // The stored text holds whatever the options were when it was made; the
-    // database build removes it when the model changes.
+    // database build removes it when the model changes. One with markup the
+    // catalogue does not write comes from a version that wrote the model's
+    // texts as they stood: it is made anew.
     if (db.RowsCount() > 0) {
         description = db.GetField(1, 2);
-        return true;
+        if (CatalogueHtml::isOwnMarkup(description))
+            return true;
+        if (!db.execute(QStringLiteral("DELETE FROM gsbinfo WHERE gsbfile_ID=?"), {model.ModelId})) {
+            fail(QStringLiteral("Fehler beim Speichern der HTML-Daten in DB"),
+                 QStringLiteral("cannot replace the stored description of %1 in the database: %2")
+                     .arg(shown(native(model.ModelFolder, model.ModelFile)), db.lastError()),
+                 int(UserDialogs::Icon::None));
+            return false;
+        }
     }
     if (!describe(db, model, description))
         return false;
@@ -683,8 +709,10 @@ bool Form_Vorschau::takePictures(clsADO& db, const CatalogueModel& model)
     if (!m_pictures)
         m_pictures =
             std::make_unique<CataloguePictures>(m_resourceFolder, m_settings.quality, m_settings.parallelPictures);
-    m_pictures->add(native(model.ModelFolder, model.ModelFile),
-                    native(folder, model.BaseName + QStringLiteral("1.jpg")), second);
+    const QString first = native(folder, model.BaseName + QStringLiteral("1.jpg"));
+    if (!recordOutput(first) || !recordOutput(second))
+        return false;
+    m_pictures->add(native(model.ModelFolder, model.ModelFile), first, second);
     m_picturesTaken.insert(second);
     return true;
 }
@@ -740,7 +768,7 @@ bool Form_Vorschau::describe(clsADO& db, const CatalogueModel& model, QString& d
         if (!ReadIniValueFromBytes(bytes, QStringLiteral("FIRE1"), QStringLiteral("ID")).isEmpty())
             description += QStringLiteral("<b><i>Feuer</i></b>");
     } else {
-        description = model.BaseName;
+        description = CatalogueHtml::escapeText(model.BaseName);
     }
 
     if (lights.count() > 0) {
@@ -768,7 +796,7 @@ bool Form_Vorschau::describe(clsADO& db, const CatalogueModel& model, QString& d
             return queryFailed(QStringLiteral("Fehler beim Holen der Achsen aus DB"), QStringLiteral("axes"));
         const QString axes = db.RowsCount() > 0 ? joined() : QString();
         if (!axes.isEmpty())
-            description += QStringLiteral("<br/><b>Achsen:</b>") + axes;
+            description += QStringLiteral("<br/><b>Achsen:</b>") + CatalogueHtml::escapeText(axes);
     }
     return true;
 }
@@ -809,8 +837,9 @@ bool Form_Vorschau::writeIntoPage(const CatalogueModel& model, const QString& de
     const QString file = native(folder, *name);
     if (!m_files->isOpen(file) && !QFileInfo::exists(file)) {
         const QString title = byFolder ? model.relativeFolder.mid(1) : model.CategoryPath;
-        const QByteArray head = CatalogueTemplates::bytes(Template::Kopf) + ansi(title) +
-                                CatalogueTemplates::bytes(Template::Body) + ansi(title) +
+        const QByteArray shownTitle = ansi(CatalogueHtml::escapeText(title));
+        const QByteArray head = CatalogueTemplates::bytes(Template::Kopf) + shownTitle +
+                                CatalogueTemplates::bytes(Template::Body) + shownTitle +
                                 CatalogueTemplates::bytes(Template::Tab1);
         if (!m_files->create(file, head))
             return false;
@@ -889,6 +918,8 @@ bool Form_Vorschau::writeMainPages()
 {
     const QString target = m_settings.target;
     const auto write = [this, &target](const QString& name, const QByteArray& bytes) {
+        if (!recordOutput(native(target, name)))
+            return false;
         const Failure failure = FileBytes::write(native(target, name), bytes);
         if (!failure.failed())
             return true;
@@ -908,7 +939,7 @@ bool Form_Vorschau::writeMainPages()
     // A Windows computer name has at most 15 characters, and one of 15 did
     // not fit the original's buffer beside its closing NUL.
     if (!computer.isEmpty() && computer.size() < 15)
-        facts += QStringLiteral(" auf Rechner ") + computer;
+        facts += QStringLiteral(" auf Rechner ") + CatalogueHtml::escapeText(computer);
     facts += QStringLiteral("<br/>") + kCrLf + QString::number(m_modelCount) + QStringLiteral(" Modelle") +
              QStringLiteral("<br/>davon ") + QString::number(m_errors.size()) +
              QStringLiteral(" Modelle, die nicht katalogisiert werden konnten");
@@ -949,6 +980,8 @@ bool Form_Vorschau::writeLog()
         text += entry + kCrLf;
     text += kCrLf + QStringLiteral("Für weitere Infos schauen Sie bitte in die Hilfe.") + kCrLf;
     const QString log = native(m_settings.target, kLog);
+    if (!recordOutput(log))
+        return false;
     const Failure failure = FileBytes::write(log, ansi(text));
     if (failure.failed()) {
         fail(failure.german(), failure.english(), int(UserDialogs::Icon::Error));

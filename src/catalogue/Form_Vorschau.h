@@ -12,6 +12,7 @@
 #include <memory>
 
 class CataloguePictures;
+class CatalogueTarget;
 class DesktopSession;
 class JobContext;
 class UserDialogs;
@@ -111,7 +112,8 @@ public:
 
     // Removes the catalogue's pages from `folder` before an update: every
     // ".html" file below its "Kata1" and "Kata2" (depth first, read-only ones
-    // too) and the catalogue's own pages in the folder itself. Errors are ignored.
+    // too) and the catalogue's own pages in the folder itself. A link there is
+    // removed, not entered. Errors are ignored.
     void DeleteHtmlFiles(const QString& folder);
 
     // The English form of a status text the run shows, for the command line.
@@ -129,9 +131,12 @@ private:
     bool cancelled() const;
     void status(const QString& text);
     void fail(const QString& german, const QString& english, int icon);
-    bool removeOwnOutputs();
     void deleteHtmlBelow(const QString& folder);
     void confineMouse();
+    // Adds a file to the target's record before it is written; false, with
+    // the run failed, when the record cannot be written.
+    bool recordOutput(const QString& path);
+    QSet<QString> modelNames();
 
     Step folderCatalogue();
     Step categoryCatalogue();
@@ -184,4 +189,5 @@ private:
     QHash<QString, QString> m_pageNames;                    // relative folder or category path -> page file name
     QHash<QString, bool> m_meshes;                          // mesh name -> whether its file exists
     std::unique_ptr<PageFiles> m_files;
+    std::unique_ptr<CatalogueTarget> m_target;
 };

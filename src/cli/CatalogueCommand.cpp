@@ -62,8 +62,11 @@ public:
             "must be sound: trassomat-cli db check) by folder and by EEP category (both without --by-folder or "
             "--by-category), each with two rendered pictures and a description, and opens nothing. The categories "
             "and meshes are read below the resource folder (--resbase, else EEP's). A run without --update first "
-            "removes the catalogue's own files and folders from TARGET; other files there stay. The EEP version "
-            "must be 4, 5 or 6 (--eep N where it cannot be detected). On a terminal a progress bar shows on "
+            "removes the catalogue's own files and folders from TARGET; other files there stay. Only what a catalogue "
+            "wrote is removed or replaced (its record is TARGET/.trassomat-katalog): a TARGET whose Kata1, Kata2 or "
+            "Bilder holds other files, or whose index.html or other names of the catalogue are files it did not "
+            "write, is refused. The EEP version must be 4, 5 or 6 (--eep N where it cannot be detected). On a terminal "
+            "a progress bar shows on "
             "standard error. Exit 0 when the catalogue is complete, also when models could not be catalogued: "
             "their reasons are in the log it names.");
     }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 #include <QImage>
+#include <QMap>
 
 using namespace CatalogueFixtures;
 using TestEnvironment::ProcessResult;
@@ -59,11 +60,37 @@ TEST_F(CatalogueCommand, OneCatalogueWithoutPictures)
         cli(eep.path(QStringLiteral("neu/Katalog")), {"--eep", "5", "--by-folder", "--no-pictures"});
     ASSERT_EQ(result.exitCode, 0) << qPrintable(result.err);
     const QStringList files = filesBelow(eep.path(QStringLiteral("neu/Katalog")));
-    EXPECT_EQ(files, QStringList({"Kata1/Immobilien_Häuser alt.html", "Kata1/Immobilien_Industrie.html",
-                                  "Kata1/Rollmaterial_Loks.html", "index.html", "kat1.gif", "kata1.html", "navi1.html",
-                                  "startseite1.html", "tannwald.gif"}));
+    EXPECT_EQ(files, QStringList({".trassomat-katalog", "Kata1/Immobilien_Häuser alt.html",
+                                  "Kata1/Immobilien_Industrie.html", "Kata1/Rollmaterial_Loks.html", "index.html",
+                                  "kat1.gif", "kata1.html", "navi1.html", "startseite1.html", "tannwald.gif"}));
     EXPECT_FALSE(
         bytesOf(eep.path(QStringLiteral("neu/Katalog/Kata1/Immobilien_Industrie.html"))).contains("../Bilder"));
+}
+
+TEST_F(CatalogueCommand, RefusesAFolderHoldingTheUsersPicturesAndStartPage)
+{
+    const QMap<QString, QByteArray> own = {{"Bilder/Urlaub/photo.jpg", "ein Foto"}, {"index.html", "meine Startseite"}};
+    for (auto file = own.begin(); file != own.end(); ++file)
+        ASSERT_TRUE(EepFileBuilders::writeFile(eep.output(file.key()), file.value()));
+    for (const QStringList& options : {QStringList{"--eep", "6"}, QStringList{"--eep", "6", "--update"}}) {
+        const ProcessResult result = cli(eep.target(), options);
+        EXPECT_EQ(result.exitCode, 1) << qPrintable(options.join(' '));
+        EXPECT_EQ(result.err, QStringLiteral("trassomat-cli catalogue: %1 holds files the catalogue did not write "
+                                             "(such as Urlaub/photo.jpg); choose another folder\n")
+                                  .arg(QDir::toNativeSeparators(eep.output(QStringLiteral("Bilder")))));
+        EXPECT_TRUE(result.out.isEmpty());
+        EXPECT_EQ(filesBelow(eep.target()), own.keys());
+        for (auto file = own.begin(); file != own.end(); ++file)
+            EXPECT_EQ(bytesOf(eep.output(file.key())), file.value());
+    }
+    // The start page alone is the user's too.
+    ASSERT_TRUE(QDir(eep.output(QStringLiteral("Bilder"))).removeRecursively());
+    const ProcessResult result = cli(eep.target(), {"--eep", "6"});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_TRUE(result.err.contains(QStringLiteral("%1 was not written by the catalogue and would be replaced")
+                                        .arg(QDir::toNativeSeparators(eep.output(QStringLiteral("index.html"))))))
+        << qPrintable(result.err);
+    EXPECT_EQ(bytesOf(eep.output(QStringLiteral("index.html"))), "meine Startseite");
 }
 
 TEST_F(CatalogueCommand, RefusesWhatTheTabRefuses)

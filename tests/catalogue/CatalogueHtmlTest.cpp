@@ -26,7 +26,38 @@ INSTANTIATE_TEST_SUITE_P(Texts, EscapeEntityTest,
                                            TextCase{"üÜöÖäÄß", "&uuml;&Uuml;&ouml;&Ouml;&auml;&Auml;&szlig;"},
                                            // "&" first, so that the entities are not escaped again.
                                            TextCase{"ä&ö", "&auml;&amp;&ouml;"},
-                                           TextCase{"<b> \"é\" a b", "<b> \"é\" a b"}));
+                                           // A model's text brings no markup into a page.
+                                           TextCase{"<b> \"é\" a b", "&lt;b&gt; &quot;é&quot; a b"}));
+
+class EscapeTextTest : public ::testing::TestWithParam<TextCase> {};
+TEST_P(EscapeTextTest, EscapesMarkupButNotUmlauts)
+{
+    EXPECT_EQ(escapeText(QString::fromUtf8(GetParam().given)), QString::fromUtf8(GetParam().expected));
+}
+INSTANTIATE_TEST_SUITE_P(Texts, EscapeTextTest,
+                         ::testing::Values(TextCase{"Immobilien\\Häuser alt", "Immobilien\\Häuser alt"},
+                                           TextCase{"Straße & Plätze", "Straße &amp; Plätze"},
+                                           TextCase{"\"><script>x</script>",
+                                                    "&quot;&gt;&lt;script&gt;x&lt;/script&gt;"},
+                                           TextCase{"&amp;", "&amp;amp;"}, TextCase{"", ""}));
+
+struct MarkupCase {
+    const char* description;
+    bool own;
+};
+class OwnMarkupTest : public ::testing::TestWithParam<MarkupCase> {};
+TEST_P(OwnMarkupTest, KnowsTheCataloguesTags)
+{
+    EXPECT_EQ(isOwnMarkup(QString::fromUtf8(GetParam().description)), GetParam().own) << GetParam().description;
+}
+INSTANTIATE_TEST_SUITE_P(
+    Descriptions, OwnMarkupTest,
+    ::testing::Values(MarkupCase{"Scheune", true}, MarkupCase{"Eigener Text 1 > 0", true},
+                      MarkupCase{"Haus &amp; Hof<br/><b><i>Rauch&nbsp;</i></b><b><i>Feuer</i></b><br/><b>Licht:</b>\r\n"
+                                 "Immo Licht<br/><br/><b>Textur-IDs:</b> 5\r\n<br/><br/><b>Achsen:</b>A&lt;1&gt;",
+                                 true},
+                      MarkupCase{"<img src=x onerror=alert(1)><br/>", false}, MarkupCase{"Turm<br/><script>", false},
+                      MarkupCase{"<br>", false}, MarkupCase{"a <", false}, MarkupCase{"<B>x</B>", false}));
 
 class EscapeUrlTest : public ::testing::TestWithParam<TextCase> {};
 TEST_P(EscapeUrlTest, PercentEncodesUtf8)

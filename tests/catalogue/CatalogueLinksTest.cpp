@@ -51,6 +51,9 @@ TEST(CatalogueLinks, EveryLinkAndPictureOfASyntheticInstallationResolves)
     // Without damaged models: those whose meshes are missing get no pictures, though their links are written.
     options.brokenRate = 0.0;
     options.awkwardNames = true;
+#ifndef Q_OS_WIN
+    options.hostileTexts = true;  // markup in folder and file names, mapped in page names, encoded in picture paths
+#endif
     EepTreeGenerator::Summary summary;
     ASSERT_TRUE(EepTreeGenerator::generate(eep.resources(), options, summary));
     ASSERT_FALSE(eep.buildDatabase().failed);

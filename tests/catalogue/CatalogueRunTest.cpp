@@ -1,5 +1,7 @@
 #include "CatalogueFixtures.h"
 #include "RecordingDialogs.h"
+#include "catalogue/CatalogueHtml.h"
+#include "catalogue/CatalogueTemplates.h"
 #include "catalogue/Form_Vorschau.h"
 #include "support/JobContext.h"
 
@@ -100,6 +102,7 @@ TEST_F(CatalogueRunTest, WritesEveryPageByteForByte)
     log.replace("<Resourcen>", QDir::toNativeSeparators(eep.resources()).toUtf8());
     EXPECT_EQ(output(QStringLiteral("Modellkatalog.log")), log);
     written.removeAll(QStringLiteral("Modellkatalog.log"));
+    written.removeAll(QStringLiteral(".trassomat-katalog"));  // the record of what was written
     // Besides the pages only the pictures of the models whose meshes are all there.
     EXPECT_EQ(written, kPictures);
     for (const QString& picture : kPictures) {
@@ -157,7 +160,8 @@ TEST_F(CatalogueRunTest, UpdateKeepsPicturesAndCachedDescriptions)
     EepFileBuilders::writeFile(pictures + QStringLiteral("Haus & Hof2.jpg"), "alt");
     QFile::remove(pictures + QStringLiteral("Stall1.jpg"));
     QFile::remove(pictures + QStringLiteral("Scheune2.jpg"));
-    EepFileBuilders::writeFile(eep.output(QStringLiteral("Kata1/Alt.html")), "eine Seite eines alten Laufs");
+    // A page of an earlier run whose folder has no models now.
+    EepFileBuilders::writeFile(eep.output(QStringLiteral("Kata1/Alt.html")), factoryBefore);
     EepFileBuilders::writeFile(eep.output(QStringLiteral("eigene.html")), "meine Seite");
 
     // Without lights and axes now: the cached texts are used all the same.
@@ -183,10 +187,15 @@ TEST_F(CatalogueRunTest, FilesOfTheUsersOwnSurviveARunWithoutUpdate)
     const QStringList own = {"notizen.txt", "eigene.html", "Fotos/Lok.jpg", "Bilderrahmen/a.txt"};
     for (const QString& file : own)
         EepFileBuilders::writeFile(eep.output(file), file.toUtf8());
-    // What a run writes goes first, also when spelt in other capitals.
-    for (const QString file : {"Kata1/Alt.html", "KATA2/x.html", "Bilder/Alt/x1.jpg", "INDEX.HTML", "navi.html",
-                               "startseite.html", "Modellkatalog.log"})
-        EepFileBuilders::writeFile(eep.output(file), "alt");
+    // What a catalogue wrote goes first, also when spelt in other capitals: here one of a version that kept
+    // no record of its files, whose pages carry its generator mark and whose pictures are named after models.
+    const QByteArray page = CatalogueTemplates::bytes(CatalogueTemplates::Template::Kopf) + "Alt";
+    for (const QString file : {"Kata1/Alt.html", "KATA2/x.html", "INDEX.HTML", "navi.html", "startseite.html"})
+        EepFileBuilders::writeFile(eep.output(file), page);
+    EepFileBuilders::writeFile(eep.output(QStringLiteral("Bilder/Immobilien/Industrie/Fabrik1.jpg")), "alt");
+    EepFileBuilders::writeFile(eep.output(QStringLiteral("Modellkatalog.log")),
+                               Cp1252::encode(QStringLiteral("Fehler\r\n\r\n\r\nFür weitere Infos schauen Sie "
+                                                             "bitte in die Hilfe.\r\n")));
 
     ASSERT_EQ(run(CatalogueOptions::fixed(false, false, false, true, false), eep.settings()).end,
               CatalogueResult::End::Completed);
@@ -194,7 +203,7 @@ TEST_F(CatalogueRunTest, FilesOfTheUsersOwnSurviveARunWithoutUpdate)
         EXPECT_EQ(output(file), file.toUtf8()) << qPrintable(file);
     EXPECT_EQ(
         filesBelow(eep.target()),
-        QStringList({"Bilderrahmen/a.txt", "Fotos/Lok.jpg", "Kata1/Immobilien_Häuser alt.html",
+        QStringList({".trassomat-katalog", "Bilderrahmen/a.txt", "Fotos/Lok.jpg", "Kata1/Immobilien_Häuser alt.html",
                      "Kata1/Immobilien_Industrie.html", "Kata1/Rollmaterial_Loks.html", "eigene.html", "index.html",
                      "kat1.gif", "kata1.html", "navi1.html", "notizen.txt", "startseite1.html", "tannwald.gif"}));
 }
@@ -239,7 +248,7 @@ TEST_F(CatalogueRunTest, CancelDuringTheCategoryReadingWritesNothingMore)
     EXPECT_TRUE(dialogs.documents.isEmpty());
     // The directory catalogue was complete; of the category catalogue and the start pages nothing.
     EXPECT_EQ(filesBelow(eep.target()),
-              QStringList({"Kata1/Immobilien_Häuser alt.html", "Kata1/Immobilien_Industrie.html",
+              QStringList({".trassomat-katalog", "Kata1/Immobilien_Häuser alt.html", "Kata1/Immobilien_Industrie.html",
                            "Kata1/Rollmaterial_Loks.html", "navi1.html"}));
     EXPECT_EQ(desktop.calls.last(), QStringLiteral("mouse released"));
     EXPECT_EQ(job.statuses.last(), QString());
@@ -273,6 +282,87 @@ TEST_F(CatalogueRunTest, ADescriptionTheDatabaseRefusesIsRecordedAndEndsTheRun)
     EXPECT_EQ(bytesOf(QDir(eep.dataFolder()).filePath(QStringLiteral("trassomat.txt"))),
               id.toLatin1() + "\tHaus &amp; Hof G&auml;rtnerei<br/><b><i>Rauch&nbsp;</i></b>\r\n");
     EXPECT_FALSE(QFileInfo::exists(eep.output(QStringLiteral("index.html"))));
+}
+
+TEST_F(CatalogueRunTest, TextsOfAModelBringNoMarkupIntoThePages)
+{
+    using EepFileBuilders::iniFile;
+    // Models come from third parties: markup and script in a display name, an axis, a folder, a file name and the
+    // name of a category.
+#ifdef Q_OS_WIN
+    const QString folder = QStringLiteral("Immobilien\\Böse & 'Gäste'");
+    const QString shownFolder = QStringLiteral("Immobilien\\Böse &amp; 'Gäste'");
+    const QString wall = QStringLiteral("Mauer & Tor");
+    const QString shownWall = QStringLiteral("Mauer &amp; Tor");
+#else
+    const QString folder = QStringLiteral("Immobilien\\Böse <svg onload=\"alert(1)\">");
+    const QString shownFolder = QStringLiteral("Immobilien\\Böse &lt;svg onload=&quot;alert(1)&quot;&gt;");
+    const QString wall = QStringLiteral("Mauer<b>");
+    const QString shownWall = QStringLiteral("Mauer&lt;b&gt;");
+#endif
+    eep.write(folder + QStringLiteral("\\Turm.gsb"),
+              model({{QStringLiteral("<img src=x onerror=alert(2)>"), QStringLiteral("Immobilien\\Fabrik")}}));
+    eep.write(
+        folder + QStringLiteral("\\Turm.ini"),
+        iniFile({QStringLiteral("[FileInfo]"), QStringLiteral("Name_GER=<img src=x onerror=\"alert(3)\"> & Turm")}));
+    eep.write(folder + QLatin1Char('\\') + wall + QStringLiteral(".gsb"),
+              model({{QStringLiteral("Achse1"), QStringLiteral("Immobilien\\Stall")}}));
+    eep.write(QStringLiteral("Categories\\rolling_stock\\tender.ini"),
+              iniFile({"[Knoten]", "Name_GER=Dampfloks", "[T]", "Name_GER=Tender \"><script>alert(4)</script>",
+                       "FilterSection=Filter_Stall"}));
+    ASSERT_FALSE(eep.buildDatabase().failed);
+    ASSERT_EQ(runAll().end, CatalogueResult::End::Completed);
+
+    const auto page = [this](const QString& relative) { return Cp1252::decode(output(relative)); };
+    QString folderPage = folder;
+    folderPage.replace(QLatin1Char('\\'), QLatin1Char('_'));
+    for (QChar& c : folderPage) {
+        if (QStringView(u"<>\"").contains(c))
+            c = QLatin1Char('_');
+    }
+    const QString pageText = page(QStringLiteral("Kata1/") + folderPage + QStringLiteral(".html"));
+    EXPECT_TRUE(pageText.contains(QStringLiteral("<title>") + shownFolder + QStringLiteral("</title>")))
+        << qPrintable(pageText);
+    EXPECT_TRUE(pageText.contains(QStringLiteral("<h1>") + shownFolder + QStringLiteral("</h1>")));
+    EXPECT_TRUE(
+        pageText.contains(QStringLiteral("<br/>&lt;img src=x onerror=&quot;alert(3)&quot;&gt; &amp; Turm<br/>")));
+    EXPECT_TRUE(pageText.contains(QStringLiteral("<br/><b>Achsen:</b>&lt;img src=x onerror=alert(2)&gt;</td>")));
+    EXPECT_TRUE(pageText.contains(QStringLiteral("<br/>") + shownWall + QStringLiteral("<br/>")));
+    const QString navigation = page(QStringLiteral("navi1.html"));
+    EXPECT_TRUE(navigation.contains(CatalogueHtml::EscapeHtml(folder, false) + QStringLiteral("</a>")));
+    EXPECT_TRUE(page(QStringLiteral("navi2.html"))
+                    .contains(QStringLiteral("Tender &quot;&gt;&lt;script&gt;alert(4)&lt;/script&gt;</a>")));
+    const QStringList tender =
+        filesBelow(eep.target()).filter(QStringLiteral("Kata2/Rollmaterial_Loks_Dampfloks_Tender"));
+    ASSERT_EQ(tender.size(), 1);
+    EXPECT_TRUE(
+        page(tender[0]).contains(QStringLiteral("\\Tender &quot;&gt;&lt;script&gt;alert(4)&lt;/script&gt;</h1>")));
+    // Nothing of it as markup anywhere.
+    for (const QString& file : filesBelow(eep.target())) {
+        if (!file.endsWith(QLatin1String(".html")))
+            continue;
+        const QString text = page(file);
+        for (const char* markup : {"<svg", "<img src=x", "<script"})
+            EXPECT_FALSE(text.contains(QLatin1String(markup))) << file.toStdString() << ": " << markup;
+    }
+}
+
+TEST_F(CatalogueRunTest, AStoredDescriptionWithAModelsMarkupIsMadeAnew)
+{
+    ASSERT_EQ(run(CatalogueOptions::fixed(false, false, false, true, false), eep.settings(false)).end,
+              CatalogueResult::End::Completed);
+    // As an earlier version stored it, with the model's text as it stood.
+    const QString scheune = QStringLiteral("(SELECT ID FROM gsbfiles WHERE gsbfile LIKE '%Scheune.gsb')");
+    ASSERT_EQ(eep.sql(QStringLiteral("UPDATE gsbinfo SET Info='<img src=x onerror=alert(1)><br/>' WHERE "
+                                     "gsbfile_ID=") +
+                      scheune),
+              QString());
+    ASSERT_EQ(run(CatalogueOptions::fixed(true, false, false, true, false), eep.settings(false)).end,
+              CatalogueResult::End::Completed);
+    EXPECT_TRUE(output(housesPage()).contains("<td align=\"center\">Scheune</td>"));
+    EXPECT_FALSE(output(housesPage()).contains("onerror"));
+    EXPECT_EQ(eep.sql(QStringLiteral("SELECT Info FROM gsbinfo WHERE gsbfile_ID=") + scheune),
+              QStringLiteral("Scheune\n"));
 }
 
 struct QueryCase {

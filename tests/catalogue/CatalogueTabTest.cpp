@@ -2,6 +2,7 @@
 #include "RecordingDialogs.h"
 #include "catalogue/ui/CatalogueTab.h"
 #include "shell/AppState.h"
+#include "support/Failure.h"
 #include "support/MemoryRegistry.h"
 #include "support/SettingsStore.h"
 
@@ -106,6 +107,34 @@ TEST_F(CatalogueTabTest, AFolderThatHoldsTheDatabaseIsRefusedBeforeAnythingIsDel
     EXPECT_EQ(bytesOf(eep.path(QStringLiteral("index.html"))), "meine Startseite");
     EXPECT_TRUE(QFileInfo::exists(eep.path(QStringLiteral("Resourcen/Immobilien/Häuser alt/Haus & Hof.gsb"))));
     EXPECT_TRUE(desktop.calls.isEmpty());
+}
+
+TEST_F(CatalogueTabTest, AFolderHoldingTheUsersPicturesAndStartPageIsRefusedAndKept)
+{
+    EepFileBuilders::writeFile(eep.output(QStringLiteral("Bilder/Urlaub/photo.jpg")), "ein Foto");
+    EepFileBuilders::writeFile(eep.output(QStringLiteral("index.html")), "meine Startseite");
+    dialogs.folders.enqueue(eep.target());
+    click();
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_EQ(
+        dialogs.messages[0].text,
+        QStringLiteral("Der Ordner %1 enthält Dateien, die nicht vom Modellkatalog stammen (etwa "
+                       "„Urlaub%2photo.jpg“). Bitte wählen Sie einen anderen Zielordner.")
+            .arg(Failure::quoted(QDir::toNativeSeparators(eep.output(QStringLiteral("Bilder")))), QDir::separator()));
+    EXPECT_EQ(dialogs.messages[0].icon, UserDialogs::Icon::Error);
+    EXPECT_EQ(bytesOf(eep.output(QStringLiteral("Bilder/Urlaub/photo.jpg"))), "ein Foto");
+    EXPECT_EQ(bytesOf(eep.output(QStringLiteral("index.html"))), "meine Startseite");
+    EXPECT_EQ(filesBelow(eep.target()), QStringList({"Bilder/Urlaub/photo.jpg", "index.html"}));
+    EXPECT_TRUE(dialogs.documents.isEmpty());
+    EXPECT_EQ(command()->text(), QStringLiteral("Katalog erstellen"));
+    EXPECT_EQ(find<QLabel>(QStringLiteral("Label_Modellkatalog_Info"))->text(), QString());
+}
+
+TEST_F(CatalogueTabTest, TheStatusShowsTextsAsTheyStand)
+{
+    // "Lese Modelle von ..." names a category from EEP's files; as rich text, a name such as
+    // <img src="/dev/zero"> would have the label load that file.
+    EXPECT_EQ(find<QLabel>(QStringLiteral("Label_Modellkatalog_Info"))->textFormat(), Qt::PlainText);
 }
 
 TEST_F(CatalogueTabTest, ARunOnTheTab)

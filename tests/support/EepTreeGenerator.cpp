@@ -50,6 +50,14 @@ const char* const kAxisPool[] = {"Achse1", "Achse2", "Tür", "Drehgestell", "_Li
 const quint8 kLightPool[] = {0, 1, 2, 32, 44, 100, 200};
 const char* const kSignalMastMesh = "Signale\\Gemeinsam\\Mast";
 
+// The texts of the hostile models: each pushes where it came from.
+const char* const kHostilePrefix = "Wagen";
+const char* const kHostileFolder = "Rollmaterial\\Wagen <svg onload=\"top.hostile.push('Ordner')\">";
+const char* const kHostileFile = "<svg onload=top.hostile.push('Datei')>Wagen";
+const char* const kHostileName = "Güterwagen <img src=x onerror=\"top.hostile.push('Name')\">";
+const char* const kHostileAxis = "<img src=x onerror=\"top.hostile.push('Achse')\">";
+const char* const kHostileCategory = "Güterwagen \"><script>top.hostile.push('Kategorie')</script>";
+
 QString native(const QString& root, const QString& eepRelative)
 {
     QString relative = eepRelative;
@@ -372,14 +380,23 @@ private:
             return QStringLiteral("Immobilien\\Gebäude am Markt");
         if (m_options.awkwardNames && QLatin1String(kModelFolders[f].prefix) == QLatin1String("Baum"))
             return QStringLiteral("LSElemente\\Bäume & Sträucher");
+        if (isHostile(kModelFolders[f]))
+            return QString::fromUtf8(kHostileFolder);
         return QString::fromLatin1(kModelFolders[f].path);
+    }
+
+    bool isHostile(const ModelFolder& folder) const
+    {
+        return m_options.hostileTexts && QLatin1String(folder.prefix) == QLatin1String(kHostilePrefix);
     }
 
     void writeModel(int index)
     {
         const ModelFolder& folder = kModelFolders[index % kFolderCount];
         const QString name =
-            QStringLiteral("%1_%2").arg(QLatin1String(folder.prefix)).arg(index + 1, 4, 10, QLatin1Char('0'));
+            QStringLiteral("%1_%2")
+                .arg(isHostile(folder) ? QString::fromUtf8(kHostileFile) : QString::fromLatin1(folder.prefix))
+                .arg(index + 1, 4, 10, QLatin1Char('0'));
         const QString folderPath = this->folderPath(index % kFolderCount);
         const QString modelPath = folderPath + QLatin1Char('\\') + name + QStringLiteral(".gsb");
         const bool isSignal = folder.shape == Shape::Mast;
@@ -452,6 +469,12 @@ private:
             }
             body.children.append(child);
         }
+        if (isHostile(folder)) {
+            GsbElementSpec hostile;
+            hostile.name = ansi(QString::fromUtf8(kHostileAxis));
+            axes.append(QString::fromUtf8(kHostileAxis));
+            body.children.append(hostile);
+        }
         if (fault == MissingMesh) {
             GsbElementSpec extra;
             extra.name = "_Fehlt";
@@ -500,8 +523,9 @@ private:
 
     void writeModelIni(int index, const ModelFolder& folder, const QString& meshBase, bool isSignal)
     {
-        const QString german =
-            QStringLiteral("%1 Nr. %2").arg(QString::fromUtf8(folder.german)).arg(index + 1);
+        const QString german = QStringLiteral("%1 Nr. %2")
+                                   .arg(QString::fromUtf8(isHostile(folder) ? kHostileName : folder.german))
+                                   .arg(index + 1);
         // Most signals have a display name; other models every second one.
         const bool withIni = isSignal ? index % 5 != 3 : index % 2 != 1;
         if (isSignal) {
@@ -570,7 +594,9 @@ private:
                 const QString filter =
                     QStringLiteral("Filter_%1").arg(QLatin1String(kModelFolders[f].prefix));
                 nodeLines << QString() << QStringLiteral("[Blatt%1]").arg(++leafNumber)
-                          << QStringLiteral("Name_GER=%1").arg(QString::fromUtf8(kModelFolders[f].german))
+                          << QStringLiteral("Name_GER=%1")
+                                 .arg(QString::fromUtf8(isHostile(kModelFolders[f]) ? kHostileCategory
+                                                                                    : kModelFolders[f].german))
                           << QStringLiteral("FilterSection=%1").arg(filter);
                 modelsIni << QStringLiteral("[%1]").arg(filter);
                 const QStringList& models = m_modelsByFolder[f];

@@ -17,6 +17,12 @@ struct Options {
     // Two model folders get names with umlauts, blanks and "&" ("Immobilien\Gebäude am Markt",
     // "LSElemente\Bäume & Sträucher"), as installations have them.
     bool awkwardNames = false;
+    // The models of "Rollmaterial\Wagen" carry markup and script that push a
+    // word onto `top.hostile` in a browser, as a hostile third-party model
+    // could: in their folder's name, their file names, Name_GER, an axis and
+    // the name of their category. Folder and file names with "<", ">" and '"'
+    // exist only on file systems that allow them (not on Windows).
+    bool hostileTexts = false;
 };
 
 // What was written, so that readers and scans can be checked against it.

@@ -84,6 +84,8 @@ CatalogueTab::CatalogueTab(AppState& state, QWidget* parent)
     m_info->setObjectName(QStringLiteral("Label_Modellkatalog_Info"));
     m_info->setGeometry(twipRect(240, 3360, 7455, 255));
     m_info->setAlignment(Qt::AlignCenter);
+    // The status names categories from EEP's files: shown as they stand, never as rich text.
+    m_info->setTextFormat(Qt::PlainText);
 
     m_progress = new PercentProgressWidget(QStringLiteral("ProgBar_Modellkatalog"), this);
     m_progress->setGeometry(twipRect(120, 3720, 7695, 615));
