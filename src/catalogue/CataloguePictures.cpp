@@ -6,7 +6,6 @@
 
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFileInfo>
 #include <QImage>
 
 namespace {
@@ -83,7 +82,8 @@ void CataloguePictures::cancel()
 
 bool CataloguePictures::keeps(const QString& first, const QString& second)
 {
-    return PictureFile::isWholeJpeg(second) && (!QFileInfo::exists(first) || PictureFile::isWholeJpeg(first));
+    return PictureFile::find(second) == PictureFile::Found::WholeJpeg &&
+           PictureFile::find(first) != PictureFile::Found::Other;
 }
 
 int CataloguePictures::removeLeftovers(const QString& folder)

@@ -9,6 +9,8 @@
 #include <cerrno>
 
 #ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -19,20 +21,6 @@ namespace {
 // Room for the catalogue's pictures at the best quality, so that the
 // encoder's buffer is not grown piece by piece.
 constexpr qsizetype kExpectedBytes = 96 * 1024;
-
-// Reads `size` bytes at `offset`; false when they are not all there.
-bool readAt(QFile& file, qint64 offset, char* data, qint64 size)
-{
-#ifdef Q_OS_UNIX
-    ssize_t count = -1;
-    do {
-        count = ::pread(file.handle(), data, size_t(size), off_t(offset));
-    } while (count < 0 && errno == EINTR);
-    return count == size;
-#else
-    return file.seek(offset) && file.read(data, size) == size;
-#endif
-}
 
 }  // namespace
 
@@ -71,16 +59,41 @@ bool save(const QImage& image, const QString& path, int quality, Failure::Reason
 
 bool isWholeJpeg(const QString& path)
 {
-    QFile file;
-    Failure::Reason ignored;
-    if (FileBytes::openForReading(path, file, ignored) != FileBytes::Opened::Yes)
-        return false;
-    // SOI and the first byte of the marker after it; EOI at the end.
-    const qint64 size = file.size();
+    return find(path) == Found::WholeJpeg;
+}
+
+Found find(const QString& path)
+{
     char head[3] = {};
     char tail[2] = {};
-    return size >= 5 && readAt(file, 0, head, 3) && readAt(file, size - 2, tail, 2) && head[0] == '\xFF' &&
-           head[1] == '\xD8' && head[2] == '\xFF' && tail[0] == '\xFF' && tail[1] == '\xD9';
+    const auto whole = [&head, &tail] {
+        return head[0] == '\xFF' && head[1] == '\xD8' && head[2] == '\xFF' && tail[0] == '\xFF' && tail[1] == '\xD9';
+    };
+#ifdef Q_OS_UNIX
+    // An update asks this of every picture it keeps: five calls of the
+    // system, without a QFile around them.
+    int fd = -1;
+    do {
+        fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        return errno == ENOENT ? Found::Nothing : Found::Other;
+    struct stat status {};
+    const bool read = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size >= 5 &&
+                      ::pread(fd, head, 3, 0) == 3 && ::pread(fd, tail, 2, status.st_size - 2) == 2;
+    ::close(fd);
+    return read && whole() ? Found::WholeJpeg : Found::Other;
+#else
+    QFile file;
+    Failure::Reason why;
+    const FileBytes::Opened opened = FileBytes::openForReading(path, file, why);
+    if (opened != FileBytes::Opened::Yes)
+        return opened == FileBytes::Opened::Missing ? Found::Nothing : Found::Other;
+    const qint64 size = file.size();
+    const bool read =
+        size >= 5 && file.seek(0) && file.read(head, 3) == 3 && file.seek(size - 2) && file.read(tail, 2) == 2;
+    return read && whole() ? Found::WholeJpeg : Found::Other;
+#endif
 }
 
 }  // namespace PictureFile

@@ -19,6 +19,9 @@
 #endif
 
 #ifdef Q_OS_WIN
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
 #include <windows.h>
 #endif
 
@@ -489,8 +492,10 @@ bool replace(const QString& path, const QByteArray& bytes, Failure::Reason& why)
 int removeTemporaryFiles(const QString& folder)
 {
     int removed = 0;
-    const QStringList names =
-        QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks | QDir::NoDotAndDotDot);
+    // The name filter first, so that only those names are looked at more closely: a folder of
+    // pictures holds thousands of files.
+    const QStringList names = QDir(folder).entryList(
+        {QLatin1Char('*') + suffix()}, QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks, QDir::NoSort);
     for (const QString& name : names) {
         if (!isTemporaryName(name))
             continue;

@@ -85,18 +85,26 @@ TEST(PictureFile, OnlyAWholeJpegIsWhole)
         {"a PNG", bytesOf(dir.filePath("bild.png"))},
         {"text", "alt"},
     };
+    using PictureFile::Found;
     EXPECT_TRUE(PictureFile::isWholeJpeg(whole));
+    EXPECT_EQ(PictureFile::find(whole), Found::WholeJpeg);
     for (const Case& c : cases) {
         const QString file = dir.filePath(QStringLiteral("kaputt.jpg"));
         ASSERT_TRUE(EepFileBuilders::writeFile(file, c.bytes));
         EXPECT_FALSE(PictureFile::isWholeJpeg(file)) << c.name;
+        EXPECT_EQ(PictureFile::find(file), Found::Other) << c.name;
     }
     EXPECT_FALSE(PictureFile::isWholeJpeg(dir.filePath("fehlt.jpg")));
-    // Nothing waits on a FIFO or reads a folder.
+    EXPECT_EQ(PictureFile::find(dir.filePath("fehlt.jpg")), Found::Nothing);
+    // Nothing waits on a FIFO or reads a folder; the over-long name is only a name.
     const FileTraps traps(dir.path(), QStringLiteral(".jpg"));
-    for (const FileTraps::Trap& trap : traps.traps())
+    for (const FileTraps::Trap& trap : traps.traps()) {
         EXPECT_FALSE(PictureFile::isWholeJpeg(trap.path)) << trap.name;
-    // A link to a whole picture is one.
+        EXPECT_EQ(PictureFile::find(trap.path), Found::Other) << trap.name;
+    }
+    // A link to a whole picture is one; a link that leads nowhere is nothing.
     ASSERT_TRUE(QFile::link(whole, dir.filePath("verweis.jpg")));
     EXPECT_TRUE(PictureFile::isWholeJpeg(dir.filePath("verweis.jpg")));
+    ASSERT_TRUE(QFile::link(dir.filePath("fehlt.jpg"), dir.filePath("ins-leere.jpg")));
+    EXPECT_EQ(PictureFile::find(dir.filePath("ins-leere.jpg")), Found::Nothing);
 }
