@@ -33,8 +33,9 @@ bool save(const QImage& image, const QString& path, int quality, Failure::Reason
 // two short reads.
 bool isWholeJpeg(const QString& path);
 
-// What is at `path`: nothing (no file of that name), a whole JPEG file
-// (isWholeJpeg), or something else, a picture cut short among it.
+// What is at `path`: nothing (no file of that name, or a link that leads
+// nowhere), a whole JPEG file (isWholeJpeg), or anything else: a picture
+// cut short, a folder, a FIFO.
 enum class Found { Nothing, WholeJpeg, Other };
 Found find(const QString& path);
 

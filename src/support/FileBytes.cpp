@@ -372,7 +372,7 @@ bool canReplace(const QString& path, Failure::Reason& why)
 #ifdef Q_OS_UNIX
     struct stat status {};
     if (::lstat(QFile::encodeName(path).constData(), &status) != 0)
-        return true;  // nothing there, or what keeps a file from being made says so when it is
+        return true;  // nothing there; what else keeps a file from being made is told when it is made
     if (S_ISLNK(status.st_mode))
         return true;
     if (!S_ISREG(status.st_mode)) {
@@ -550,8 +550,8 @@ bool followLinks(const QString& path, QString& target, Failure::Reason& why)
 bool sameFile(const QString& a, const QString& b)
 {
 #ifdef Q_OS_UNIX
-    struct stat first {
-    }, second{};
+    struct stat first {};
+    struct stat second {};
     return ::stat(QFile::encodeName(a).constData(), &first) == 0 &&
            ::stat(QFile::encodeName(b).constData(), &second) == 0 && first.st_dev == second.st_dev &&
            first.st_ino == second.st_ino;
