@@ -2,6 +2,7 @@
 
 #include "preview/ModelPreview.h"
 #include "preview/PictureFile.h"
+#include "support/FileBytes.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -77,6 +78,17 @@ void CataloguePictures::cancel()
     std::unique_lock lock(m_mutex);
     m_queue.clear();
     m_changed.wait(lock, [this] { return m_busy == 0; });
+}
+
+bool CataloguePictures::keeps(const QString& first, const QString& second)
+{
+    return PictureFile::find(second) == PictureFile::Found::WholeJpeg &&
+           PictureFile::find(first) != PictureFile::Found::Other;
+}
+
+int CataloguePictures::removeLeftovers(const QString& folder)
+{
+    return FileBytes::removeTemporaryFiles(folder);
 }
 
 bool CataloguePictures::failed() const
@@ -156,8 +168,8 @@ void CataloguePictures::draw(Painter& painter, const Job& job)
         timer.start();
         preview.render(painter.image);
         const qint64 rendered = timer.nsecsElapsed();
-        QString why;
-        const bool saved = PictureFile::save(painter.image, *file, m_quality, &why);
+        Failure::Reason why;
+        const bool saved = PictureFile::save(painter.image, *file, m_quality, why);
         const qint64 encoded = timer.nsecsElapsed() - rendered;
 
         std::lock_guard lock(m_mutex);
@@ -169,8 +181,8 @@ void CataloguePictures::draw(Painter& painter, const Job& job)
         }
         if (m_failureGerman.isEmpty()) {
             const QString shown = QDir::toNativeSeparators(*file);
-            m_failureGerman = QStringLiteral("Speicherung des Bildes fehlgeschlagen.\r\n%1: %2").arg(shown, why);
-            m_failureEnglish = QStringLiteral("cannot save the picture %1: %2").arg(shown, why);
+            m_failureGerman = QStringLiteral("Speicherung des Bildes fehlgeschlagen.\r\n%1: %2").arg(shown, why.german);
+            m_failureEnglish = QStringLiteral("cannot save the picture %1: %2").arg(shown, why.english);
             m_queue.clear();
         }
         return;

@@ -14,7 +14,8 @@ class ModelPreview;
 // The two pictures of each model, as the capture window takes them: the
 // model drawn offscreen at 225 x 361 pixels, rotation 2.6 and then 5, tilt
 // 1.2, the zoom raised to 2 when below, each saved as JPEG with the run's
-// quality.
+// quality. A picture is written beside its name and renamed when complete,
+// so that a run that is stopped leaves no picture half written.
 //
 // The pictures are drawn and encoded on a second thread while the run goes
 // on with the next model's description and page; when the queue is long,
@@ -44,6 +45,15 @@ public:
     bool finish();
     // Drops what is queued and waits for the model being drawn.
     void cancel();
+
+    // Whether an update keeps a model's pictures `first` and `second` instead
+    // of drawing them again: when the second is a whole JPEG and the first is
+    // one too or missing. A picture cut short (by a full disk, or an older
+    // version killed while it wrote) is drawn again.
+    static bool keeps(const QString& first, const QString& second);
+    // Removes the temporary files a killed run left in the picture folder
+    // `folder` (FileBytes::temporarySuffix); call before its first picture is queued.
+    static int removeLeftovers(const QString& folder);
 
     bool failed() const;
     // Why the first failed picture could not be saved: German, for the

@@ -628,6 +628,7 @@ QString Form_Vorschau::pictureFolder(const CatalogueModel& model)
              QStringLiteral("cannot create the folder %1").arg(shown(folder)), int(UserDialogs::Icon::Error));
         return QString();
     }
+    CataloguePictures::removeLeftovers(folder);
     m_pictureFolders.insert(model.relativeFolder, folder);
     return folder;
 }
@@ -673,9 +674,10 @@ bool Form_Vorschau::takePictures(clsADO& db, const CatalogueModel& model)
     const QString folder = pictureFolder(model);
     if (folder.isEmpty())
         return false;
+    const QString first = native(folder, model.BaseName + QStringLiteral("1.jpg"));
     const QString second = native(folder, model.BaseName + QStringLiteral("2.jpg"));
-    // An existing second picture is kept (an update), also when the first is missing.
-    if (m_picturesTaken.contains(second) || QFileInfo::exists(second))
+    // An update keeps a whole second picture, also when the first is missing.
+    if (m_picturesTaken.contains(second) || CataloguePictures::keeps(first, second))
         return true;
 
     const QString modelFile = shown(native(model.ModelFolder, model.ModelFile));
@@ -709,7 +711,6 @@ bool Form_Vorschau::takePictures(clsADO& db, const CatalogueModel& model)
     if (!m_pictures)
         m_pictures =
             std::make_unique<CataloguePictures>(m_resourceFolder, m_settings.quality, m_settings.parallelPictures);
-    const QString first = native(folder, model.BaseName + QStringLiteral("1.jpg"));
     if (!recordOutput(first) || !recordOutput(second))
         return false;
     m_pictures->add(native(model.ModelFolder, model.ModelFile), first, second);

@@ -7,9 +7,12 @@
 #include "preview/ModelMeshCheck.h"
 #include "preview/ModelPreview.h"
 #include "preview/PictureFile.h"
+#include "support/EepPath.h"
+#include "support/FileBytes.h"
 #include "support/NumberText.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QLocale>
 #include <QRegularExpression>
 #include <cmath>
@@ -53,6 +56,30 @@ std::optional<QSize> pictureSize(const QString& text)
     if (width < 1 || height < 1 || width > kLargestSide || height > kLargestSide)
         return std::nullopt;
     return QSize(width, height);
+}
+
+// Why `target` must not take the picture: it is the model's file, one of
+// its meshes or its INI file, under whatever name or link. Empty when it
+// is none of them.
+QString modelsOwnFile(const QString& target, const QString& model, const QString& resourceFolder,
+                      const QStringList& meshNames)
+{
+    if (!QFileInfo::exists(target))
+        return QString();
+    if (FileBytes::sameFile(target, model))
+        return QStringLiteral("it is the model file %1 itself").arg(QDir::toNativeSeparators(model));
+    for (const QString& name : meshNames) {
+        const QString mesh = ModelMeshCheck::meshFile(resourceFolder, name);
+        if (FileBytes::sameFile(target, mesh))
+            return QStringLiteral("it is the model's mesh %1").arg(QDir::toNativeSeparators(mesh));
+    }
+    // The INI file beside the model, as the catalogue and the signal list find it.
+    const QFileInfo info(model);
+    const QString ini =
+        EepPath::resolveCaseInsensitive(info.dir().filePath(info.completeBaseName() + QStringLiteral(".ini")));
+    if (FileBytes::sameFile(target, ini))
+        return QStringLiteral("it is the model's INI file %1").arg(QDir::toNativeSeparators(ini));
+    return QString();
 }
 
 class PreviewCommand : public CliCommand {
@@ -141,6 +168,22 @@ public:
             return kExitFailed;
         }
 
+        // Refused before anything is drawn, so that a FIFO is not waited on
+        // and no model file is overwritten by its own picture.
+        QString target;
+        Failure::Reason why;
+        if (!FileBytes::followLinks(out, target, why) || !FileBytes::canReplace(target, why)) {
+            context.err << "trassomat-cli preview: cannot write " << QDir::toNativeSeparators(out) << ": "
+                        << why.english << "\n";
+            return kExitFailed;
+        }
+        const QString own = modelsOwnFile(target, model, folder, check.meshNames);
+        if (!own.isEmpty()) {
+            context.err << "trassomat-cli preview: cannot write " << QDir::toNativeSeparators(out) << ": " << own
+                        << "\n";
+            return kExitFailed;
+        }
+
         ModelPreview preview;
         preview.setResourceFolder(folder);
         preview.setPreviewFile(model);
@@ -153,11 +196,13 @@ public:
         const QSize size = arguments.has(kSize) ? *pictureSize(arguments.value(kSize)) : kDefaultSize;
         QImage picture(size, QImage::Format_RGB32);
         preview.render(picture);
-        QString why;
         const int quality = int(arguments.number(kQuality).value_or(100));
-        if (!PictureFile::save(picture, out, quality, &why)) {
-            context.err << "trassomat-cli preview: cannot write " << QDir::toNativeSeparators(out) << ": " << why
-                        << "\n";
+        // The name given says JPEG or PNG, also where a link leads to a file of another name.
+        QByteArray bytes;
+        if (!PictureFile::encode(picture, PictureFile::isJpeg(out), quality, bytes, why) ||
+            !FileBytes::replace(target, bytes, why)) {
+            context.err << "trassomat-cli preview: cannot write " << QDir::toNativeSeparators(out) << ": "
+                        << why.english << "\n";
             return kExitFailed;
         }
         context.out << "saved " << QDir::toNativeSeparators(out) << " (" << size.width() << " x " << size.height()

@@ -1,9 +1,28 @@
 #include "preview/PictureFile.h"
 
+#include "support/FileBytes.h"
+
+#include <QBuffer>
+#include <QFile>
 #include <QImageWriter>
 #include <algorithm>
+#include <cerrno>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace PictureFile {
+
+namespace {
+
+// Room for the catalogue's pictures at the best quality, so that the
+// encoder's buffer is not grown piece by piece.
+constexpr qsizetype kExpectedBytes = 96 * 1024;
+
+}  // namespace
 
 bool isJpeg(const QString& path)
 {
@@ -16,16 +35,65 @@ int jpegQuality(int sliderValue)
     return std::clamp(sliderValue, 0, 100);
 }
 
-bool save(const QImage& image, const QString& path, int quality, QString* why)
+bool encode(const QImage& image, bool jpeg, int quality, QByteArray& bytes, Failure::Reason& why)
 {
-    QImageWriter writer(path, isJpeg(path) ? QByteArrayLiteral("jpeg") : QByteArrayLiteral("png"));
-    if (isJpeg(path))
+    bytes.clear();
+    bytes.reserve(kExpectedBytes);
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, jpeg ? QByteArrayLiteral("jpeg") : QByteArrayLiteral("png"));
+    if (jpeg)
         writer.setQuality(jpegQuality(quality));
     if (writer.write(image))
         return true;
-    if (why)
-        *why = writer.errorString();
+    why = {QStringLiteral("Das Bild lässt sich nicht kodieren (%1)").arg(writer.errorString()),
+           QStringLiteral("cannot encode the picture: %1").arg(writer.errorString())};
     return false;
+}
+
+bool save(const QImage& image, const QString& path, int quality, Failure::Reason& why)
+{
+    QByteArray bytes;
+    return encode(image, isJpeg(path), quality, bytes, why) && FileBytes::replace(path, bytes, why);
+}
+
+bool isWholeJpeg(const QString& path)
+{
+    return find(path) == Found::WholeJpeg;
+}
+
+Found find(const QString& path)
+{
+    char head[3] = {};
+    char tail[2] = {};
+    const auto whole = [&head, &tail] {
+        return head[0] == '\xFF' && head[1] == '\xD8' && head[2] == '\xFF' && tail[0] == '\xFF' && tail[1] == '\xD9';
+    };
+#ifdef Q_OS_UNIX
+    // An update asks this of every picture it keeps: five calls of the
+    // system, without a QFile around them.
+    int fd = -1;
+    do {
+        fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        return errno == ENOENT ? Found::Nothing : Found::Other;
+    struct stat status {};
+    const bool read = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size >= 5 &&
+                      ::pread(fd, head, 3, 0) == 3 && ::pread(fd, tail, 2, status.st_size - 2) == 2;
+    ::close(fd);
+    return read && whole() ? Found::WholeJpeg : Found::Other;
+#else
+    QFile file;
+    Failure::Reason why;
+    const FileBytes::Opened opened = FileBytes::openForReading(path, file, why);
+    if (opened != FileBytes::Opened::Yes)
+        return opened == FileBytes::Opened::Missing ? Found::Nothing : Found::Other;
+    const qint64 size = file.size();
+    const bool read =
+        size >= 5 && file.seek(0) && file.read(head, 3) == 3 && file.seek(size - 2) && file.read(tail, 2) == 2;
+    return read && whole() ? Found::WholeJpeg : Found::Other;
+#endif
 }
 
 }  // namespace PictureFile

@@ -2,8 +2,10 @@
 
 #include "support/EepPath.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QSaveFile>
 #include <cerrno>
 #include <cstring>
@@ -14,6 +16,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cstdio>
+#endif
+
+#ifdef Q_OS_WIN
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
 #endif
 
 namespace FileBytes {
@@ -297,6 +306,258 @@ bool remove(const QString& path, Failure::Reason& why)
         return true;
     why = reasonAfter(file, errno);
     return false;
+#endif
+}
+
+namespace {
+
+// Six letters and digits make a clash of two writers of one file unlikely;
+// the exclusive creation makes it harmless.
+constexpr int kRandomLength = 6;
+// The longest file name the usual file systems take, in bytes (NAME_MAX).
+constexpr qsizetype kLongestName = 255;
+
+const QString& suffix()
+{
+    static const QString kSuffix = QStringLiteral(".trassomat-tmp");
+    return kSuffix;
+}
+
+bool isRandomCharacter(QChar c)
+{
+    return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) ||
+           (c >= QLatin1Char('0') && c <= QLatin1Char('9'));
+}
+
+// A fresh temporary name beside `path`. A name already near the longest
+// one loses characters at its end, so that its temporary file can be made
+// wherever the file itself can.
+QString temporaryNameFor(const QString& path)
+{
+    static const char kCharacters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    QString random(kRandomLength, Qt::Uninitialized);
+    for (QChar& c : random)
+        c = QLatin1Char(kCharacters[QRandomGenerator::global()->bounded(int(sizeof kCharacters - 1))]);
+    const QFileInfo info(path);
+    QString name = info.fileName();
+    const qsizetype added = 1 + kRandomLength + suffix().size();
+    while (!name.isEmpty() && QFile::encodeName(name).size() + added > kLongestName)
+        name.chop(1);
+    return QDir(info.path()).filePath(name + QLatin1Char('.') + random + suffix());
+}
+
+}  // namespace
+
+QString temporarySuffix()
+{
+    return suffix();
+}
+
+bool isTemporaryName(const QString& fileName)
+{
+    const qsizetype end = fileName.size() - suffix().size();
+    // At least one character of the file's own name before the dot.
+    if (end < kRandomLength + 2 || !fileName.endsWith(suffix()) ||
+        fileName[end - kRandomLength - 1] != QLatin1Char('.'))
+        return false;
+    for (qsizetype i = end - kRandomLength; i < end; ++i) {
+        if (!isRandomCharacter(fileName[i]))
+            return false;
+    }
+    return true;
+}
+
+bool canReplace(const QString& path, Failure::Reason& why)
+{
+#ifdef Q_OS_UNIX
+    struct stat status {};
+    if (::lstat(QFile::encodeName(path).constData(), &status) != 0)
+        return true;  // nothing there; what else keeps a file from being made is told when it is made
+    if (S_ISLNK(status.st_mode))
+        return true;
+    if (!S_ISREG(status.st_mode)) {
+        why = notRegular(status.st_mode);
+        return false;
+    }
+#else
+    const QFileInfo info(path);
+    if (info.isSymLink() || !info.exists())
+        return true;
+    if (!info.isFile()) {
+        why = info.isDir() ? Failure::Reason{QStringLiteral("Das ist ein Ordner, keine Datei"),
+                                             QStringLiteral("not a regular file (a directory)")}
+                           : Failure::Reason{QStringLiteral("Das ist keine gewöhnliche Datei"),
+                                             QStringLiteral("not a regular file")};
+        return false;
+    }
+#endif
+    // Renaming over a file that may not be written would change it all the same.
+    if (!isWritable(path)) {
+        why = Failure::systemReason(EACCES);
+        return false;
+    }
+    return true;
+}
+
+bool replace(const QString& path, const QByteArray& bytes, Failure::Reason& why)
+{
+    if (!canReplace(path, why))
+        return false;
+#ifdef Q_OS_UNIX
+    struct stat existing {};
+    const bool hadFile = ::lstat(QFile::encodeName(path).constData(), &existing) == 0 && S_ISREG(existing.st_mode);
+    QByteArray temporary;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        temporary = QFile::encodeName(temporaryNameFor(path));
+        fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST && errno != EINTR)
+            break;
+    }
+    if (fd < 0) {
+        why = Failure::systemReason(errno);
+        return false;
+    }
+    const auto abandon = [&](int error, bool open) {
+        if (open)
+            ::close(fd);
+        ::unlink(temporary.constData());
+        why = Failure::systemReason(error);
+        return false;
+    };
+    // A failure to keep the old permissions (a file system without them) is no reason to keep the old content.
+    if (hadFile)
+        (void)::fchmod(fd, existing.st_mode & 07777);
+    qint64 done = 0;
+    while (done < bytes.size()) {
+        const ssize_t count = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0)
+            return abandon(count < 0 ? errno : EIO, true);
+        done += count;
+    }
+    // Some file systems report a failed write only when the file is closed.
+    if (::close(fd) != 0 && errno != EINTR)
+        return abandon(errno, false);
+    if (::rename(temporary.constData(), QFile::encodeName(path).constData()) != 0)
+        return abandon(errno, false);
+    return true;
+#else
+    QString temporary;
+    QFile file;
+    for (int attempt = 0; attempt < 100 && !file.isOpen(); ++attempt) {
+        temporary = temporaryNameFor(path);
+        file.setFileName(temporary);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered) &&
+            !QFileInfo::exists(temporary)) {
+            why = reasonAfter(file, errno);
+            return false;
+        }
+    }
+    if (!file.isOpen()) {
+        why = Failure::systemReason(EEXIST);
+        return false;
+    }
+    const auto abandon = [&](const Failure::Reason& reason) {
+        file.close();
+        QFile::remove(temporary);
+        why = reason;
+        return false;
+    };
+    if (!writeAll(file, bytes.constData(), bytes.size()))
+        return abandon(reasonAfter(file, errno));
+    file.close();
+    if (file.error() != QFileDevice::NoError)
+        return abandon(reasonAfter(file, errno));
+#ifdef Q_OS_WIN
+    const QString from = QDir::toNativeSeparators(temporary);
+    const QString to = QDir::toNativeSeparators(path);
+    if (!::MoveFileExW(reinterpret_cast<LPCWSTR>(from.utf16()), reinterpret_cast<LPCWSTR>(to.utf16()),
+                       MOVEFILE_REPLACE_EXISTING)) {
+        const Failure::Reason reason{QStringLiteral("Fehler beim Zugriff auf Pfad/Datei"),
+                                     qt_error_string(int(::GetLastError()))};
+        return abandon(reason);
+    }
+#else
+    if (QFileInfo::exists(path) && !QFile::remove(path))
+        return abandon(reasonAfter(file, errno));
+    if (!file.rename(path))
+        return abandon(reasonAfter(file, errno));
+#endif
+    return true;
+#endif
+}
+
+int removeTemporaryFiles(const QString& folder)
+{
+    int removed = 0;
+    // The name filter first, so that only those names are looked at more closely: a folder of
+    // pictures holds thousands of files.
+    const QStringList names = QDir(folder).entryList(
+        {QLatin1Char('*') + suffix()}, QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks, QDir::NoSort);
+    for (const QString& name : names) {
+        if (!isTemporaryName(name))
+            continue;
+        const QString path = QDir(folder).filePath(name);
+#ifdef Q_OS_UNIX
+        struct stat status {};
+        if (::lstat(QFile::encodeName(path).constData(), &status) != 0 || !S_ISREG(status.st_mode))
+            continue;
+#endif
+        Failure::Reason ignored;
+        if (remove(path, ignored))
+            ++removed;
+    }
+    return removed;
+}
+
+bool followLinks(const QString& path, QString& target, Failure::Reason& why)
+{
+    // As many links as Linux follows before it gives up with ELOOP.
+    constexpr int kMostLinks = 40;
+    QString current = path;
+    for (int links = 0; links <= kMostLinks; ++links) {
+#ifdef Q_OS_UNIX
+        const QByteArray name = QFile::encodeName(current);
+        struct stat status {};
+        if (::lstat(name.constData(), &status) != 0 || !S_ISLNK(status.st_mode)) {
+            target = current;
+            return true;
+        }
+        QByteArray text(qMax<qint64>(status.st_size, 255) + 1, Qt::Uninitialized);
+        const ssize_t length = ::readlink(name.constData(), text.data(), size_t(text.size()));
+        if (length < 0) {
+            why = Failure::systemReason(errno);
+            return false;
+        }
+        text.truncate(length);
+        const QString next = QFile::decodeName(text);
+#else
+        const QFileInfo info(current);
+        if (!info.isSymLink()) {
+            target = current;
+            return true;
+        }
+        const QString next = info.symLinkTarget();
+#endif
+        current = QDir::isAbsolutePath(next) ? next : QDir(QFileInfo(current).path()).filePath(next);
+    }
+    why = Failure::systemReason(ELOOP);
+    return false;
+}
+
+bool sameFile(const QString& a, const QString& b)
+{
+#ifdef Q_OS_UNIX
+    struct stat first {};
+    struct stat second {};
+    return ::stat(QFile::encodeName(a).constData(), &first) == 0 &&
+           ::stat(QFile::encodeName(b).constData(), &second) == 0 && first.st_dev == second.st_dev &&
+           first.st_ino == second.st_ino;
+#else
+    const QString first = QFileInfo(a).canonicalFilePath();
+    return !first.isEmpty() && first.compare(QFileInfo(b).canonicalFilePath(), Qt::CaseInsensitive) == 0;
 #endif
 }
 

@@ -61,4 +61,45 @@ Failure::Reason reasonAfter(const QFileDevice& device, int error);
 bool rename(const QString& from, const QString& to, Failure::Reason& why);
 bool remove(const QString& path, Failure::Reason& why);
 
+// The ending of the temporary files through which replace() writes: the
+// file "Haus1.jpg" is first written as "Haus1.jpg.k3X9aQ.trassomat-tmp"
+// beside it (six letters and digits drawn at random). Only a process that
+// was killed while writing leaves such a file behind.
+QString temporarySuffix();
+// True for a file name that replace() gives its temporary files.
+bool isTemporaryName(const QString& fileName);
+
+// Puts `bytes` in place as the whole content of the file at `path` (taken
+// as written): written into a new temporary file beside it, then renamed to
+// `path` when complete. Unlike write() it never writes in place, so a file
+// at `path` is either the old one or the new one, never half of either;
+// whatever fails leaves `path` as it was and no temporary file behind. An
+// existing file keeps its permissions; one that may not be written is
+// refused. A symbolic link at `path` is replaced, not followed (see
+// followLinks); folders, FIFOs, devices and sockets are refused as "not a
+// regular file". False with `why` set.
+bool replace(const QString& path, const QByteArray& bytes, Failure::Reason& why);
+
+// Removes from `folder` (not below it) the regular files with the names
+// of replace()'s temporary files, which a killed run left there; links and
+// other files are left alone. Returns how many went.
+int removeTemporaryFiles(const QString& folder);
+
+// The file a write to `path` reaches when links are followed as the system
+// follows them: `path` itself when it is no symbolic link, else the end of
+// its chain of links, also when that end does not exist yet. False with
+// `why` set for a chain that goes round in circles or never ends.
+bool followLinks(const QString& path, QString& target, Failure::Reason& why);
+
+// True when `a` and `b` both exist and are one file: the same inode on
+// Unix, whatever the spelling, links or hard links; the same canonical path
+// elsewhere.
+bool sameFile(const QString& a, const QString& b);
+
+// Whether replace() may put a new file at `path`: true when nothing is
+// there, or a symbolic link, or a regular file that may be written. False,
+// with `why` set, for folders, FIFOs, devices and sockets ("not a regular
+// file (a FIFO)") and for files that may not be written.
+bool canReplace(const QString& path, Failure::Reason& why);
+
 }  // namespace FileBytes

@@ -1,4 +1,5 @@
 #include "CatalogueFixtures.h"
+#include "FileTraps.h"
 #include "RecordingDialogs.h"
 #include "catalogue/CatalogueHtml.h"
 #include "catalogue/CatalogueTemplates.h"
@@ -6,6 +7,7 @@
 #include "support/JobContext.h"
 
 #include <gtest/gtest.h>
+#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
@@ -15,6 +17,8 @@ using namespace CatalogueFixtures;
 namespace {
 
 const QString kData = QStringLiteral(TRASSOMAT_TEST_DATA);
+// Larger than every page of the small installation, smaller than its pictures.
+constexpr qint64 kPictureLimit = 4096;
 
 // The pictures the small installation gets: models whose meshes all exist.
 const QStringList kPictures = {
@@ -23,6 +27,31 @@ const QStringList kPictures = {
     "Bilder/Immobilien/Häuser alt/Stall1.jpg",      "Bilder/Immobilien/Häuser alt/Stall2.jpg",
     "Bilder/Immobilien/Industrie/Fabrik1.jpg",      "Bilder/Immobilien/Industrie/Fabrik2.jpg",
 };
+
+// A whole JPEG file of a picture of `size`.
+QByteArray jpeg(QSize size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::darkGreen);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPG");
+    return bytes;
+}
+
+// The pictures below `folder` that a browser could not show whole, and any other file there.
+QStringList notWholePictures(const QString& folder)
+{
+    QStringList broken;
+    for (const QString& file : filesBelow(folder)) {
+        const QByteArray bytes = bytesOf(QDir(folder).filePath(file));
+        if (!file.endsWith(QLatin1String(".jpg")) || !bytes.startsWith("\xFF\xD8\xFF") || !bytes.endsWith("\xFF\xD9") ||
+            QImage::fromData(bytes).size() != QSize(225, 361))
+            broken.append(file);
+    }
+    return broken;
+}
 
 QString housesPage()
 {
@@ -157,7 +186,8 @@ TEST_F(CatalogueRunTest, UpdateKeepsPicturesAndCachedDescriptions)
               QString());
     const QString pictures = eep.output(QStringLiteral("Bilder/Immobilien/Häuser alt/"));
     // A kept second picture is not drawn again, even without its first.
-    EepFileBuilders::writeFile(pictures + QStringLiteral("Haus & Hof2.jpg"), "alt");
+    const QByteArray older = jpeg(QSize(4, 4));
+    EepFileBuilders::writeFile(pictures + QStringLiteral("Haus & Hof2.jpg"), older);
     QFile::remove(pictures + QStringLiteral("Stall1.jpg"));
     QFile::remove(pictures + QStringLiteral("Scheune2.jpg"));
     // A page of an earlier run whose folder has no models now.
@@ -173,13 +203,92 @@ TEST_F(CatalogueRunTest, UpdateKeepsPicturesAndCachedDescriptions)
     const qsizetype cell = factory.indexOf("<br/>", factory.indexOf("Fabrik2.jpg"));
     factory.replace(cell + 5, factory.indexOf("</td>", cell) - cell - 5, "Eigener Text");
     EXPECT_EQ(output(QStringLiteral("Kata1/Immobilien_Industrie.html")), factory);
-    EXPECT_EQ(bytesOf(pictures + QStringLiteral("Haus & Hof2.jpg")), "alt");
+    EXPECT_EQ(bytesOf(pictures + QStringLiteral("Haus & Hof2.jpg")), older);
     EXPECT_FALSE(QFileInfo::exists(pictures + QStringLiteral("Stall1.jpg")));
     EXPECT_EQ(QImage(pictures + QStringLiteral("Scheune2.jpg")).size(), QSize(225, 361));
     EXPECT_EQ(result.pictures, 2);
     // The pages of the earlier run went; the user's own page stays.
     EXPECT_FALSE(QFileInfo::exists(eep.output(QStringLiteral("Kata1/Alt.html"))));
     EXPECT_EQ(output(QStringLiteral("eigene.html")), "meine Seite");
+}
+
+// A run killed while it wrote, or stopped by a full disk, left pictures cut
+// short; an update draws them again instead of keeping them for good.
+TEST_F(CatalogueRunTest, AnUpdateDrawsAgainThePicturesThatAreNotWhole)
+{
+    ASSERT_EQ(runAll().end, CatalogueResult::End::Completed);
+    const QString pictures = eep.output(QStringLiteral("Bilder/Immobilien/Häuser alt/"));
+    const QByteArray whole = bytesOf(pictures + QStringLiteral("Stall2.jpg"));
+    struct Damage {
+        const char* file;
+        QByteArray bytes;
+    };
+    const Damage damages[] = {
+        {"Haus & Hof2.jpg", QByteArray()},               // made, nothing written
+        {"Scheune2.jpg", whole.left(whole.size() / 2)},  // cut short
+        {"Stall1.jpg", whole.chopped(1)},                // a first picture cut short beside a whole second
+    };
+    for (const Damage& damage : damages)
+        ASSERT_TRUE(EepFileBuilders::writeFile(pictures + QString::fromUtf8(damage.file), damage.bytes));
+    // A second picture that is whole is kept, also without its first.
+    ASSERT_TRUE(QFile::remove(eep.output(QStringLiteral("Bilder/Immobilien/Industrie/Fabrik1.jpg"))));
+    const QByteArray factory = bytesOf(eep.output(QStringLiteral("Bilder/Immobilien/Industrie/Fabrik2.jpg")));
+
+    const CatalogueResult result = runAll(true);
+    ASSERT_EQ(result.end, CatalogueResult::End::Completed) << qPrintable(result.failure);
+    EXPECT_EQ(result.pictures, 6);  // both pictures of each damaged model
+    EXPECT_EQ(notWholePictures(eep.output(QStringLiteral("Bilder"))), QStringList());
+    EXPECT_FALSE(QFileInfo::exists(eep.output(QStringLiteral("Bilder/Immobilien/Industrie/Fabrik1.jpg"))));
+    EXPECT_EQ(bytesOf(eep.output(QStringLiteral("Bilder/Immobilien/Industrie/Fabrik2.jpg"))), factory);
+}
+
+TEST_F(CatalogueRunTest, AFullDiskLeavesNoPictureCutShort)
+{
+    // The descriptions cached beforehand, so that the database need not grow.
+    ASSERT_EQ(run(CatalogueOptions::fixed(false, false, true, true, true), eep.settings()).end,
+              CatalogueResult::End::Completed);
+    dialogs.messages.clear();
+    CatalogueResult result;
+    {
+        // Room for the pages, not for a whole picture.
+        const FileSizeLimit limit(kPictureLimit);
+        result = runAll();
+    }
+    EXPECT_EQ(result.end, CatalogueResult::End::Failed);
+    ASSERT_EQ(dialogs.messages.size(), 1) << qPrintable(messages().join("|"));
+    EXPECT_TRUE(dialogs.messages[0].text.startsWith(QStringLiteral("Speicherung des Bildes fehlgeschlagen.\r\n")));
+    EXPECT_TRUE(dialogs.messages[0].text.endsWith(QStringLiteral(".jpg: Die Datei ist zu groß")))
+        << qPrintable(dialogs.messages[0].text);
+    EXPECT_TRUE(result.failure.endsWith(QStringLiteral(".jpg: File too large"))) << qPrintable(result.failure);
+    // Neither a picture cut short nor a temporary file.
+    EXPECT_EQ(notWholePictures(eep.output(QStringLiteral("Bilder"))), QStringList());
+
+    // With room again, an update completes the pictures.
+    dialogs.messages.clear();
+    ASSERT_EQ(runAll(true).end, CatalogueResult::End::Completed);
+    EXPECT_EQ(notWholePictures(eep.output(QStringLiteral("Bilder"))), QStringList());
+    for (const QString& picture : kPictures)
+        EXPECT_TRUE(QFileInfo::exists(eep.output(picture))) << qPrintable(picture);
+}
+
+TEST_F(CatalogueRunTest, TheNextRunRemovesTheTemporaryFilesOfAKilledOne)
+{
+    ASSERT_EQ(runAll().end, CatalogueResult::End::Completed);
+    const QString pictures = eep.output(QStringLiteral("Bilder/Immobilien/Häuser alt/"));
+    const QStringList leftovers = {"Scheune1.jpg.k3X9aQ.trassomat-tmp", "Stall2.jpg.000000.trassomat-tmp"};
+    // Names that are not the run's own stay, and so does a link named like one.
+    const QStringList others = {"Scheune1.jpg.trassomat-tmp", "notiz.k3X9aQ.tmp", "Stall2.jpg.k3X9a.trassomat-tmp"};
+    for (const QString& name : leftovers + others)
+        ASSERT_TRUE(EepFileBuilders::writeFile(pictures + name, "halb"));
+    ASSERT_TRUE(QFile::link(pictures + QStringLiteral("notiz.k3X9aQ.tmp"),
+                            pictures + QStringLiteral("Link.jpg.abcdef.trassomat-tmp")));
+
+    ASSERT_EQ(runAll(true).end, CatalogueResult::End::Completed);
+    for (const QString& name : leftovers)
+        EXPECT_FALSE(QFileInfo::exists(pictures + name)) << qPrintable(name);
+    for (const QString& name : others)
+        EXPECT_EQ(bytesOf(pictures + name), "halb") << qPrintable(name);
+    EXPECT_TRUE(QFileInfo(pictures + QStringLiteral("Link.jpg.abcdef.trassomat-tmp")).isSymLink());
 }
 
 TEST_F(CatalogueRunTest, FilesOfTheUsersOwnSurviveARunWithoutUpdate)

@@ -1,11 +1,15 @@
 // trassomat-cli preview and trassomat --preview run as processes on model
 // folders built in code.
 
+#include "FileTraps.h"
 #include "PreviewFixtures.h"
 #include "TestEnvironment.h"
 #include "preview/PreviewRenderer.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -20,6 +24,12 @@ namespace {
 TestEnvironment::ProcessResult cli(const QStringList& arguments)
 {
     return TestEnvironment::run("TRASSOMAT_CLI", arguments);
+}
+
+QByteArray bytesOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
 class PreviewCommand : public ::testing::Test {
@@ -132,6 +142,122 @@ TEST_F(PreviewCommand, AFileThatCannotBeWrittenFails)
     const auto r = cli({"preview", model, out("no/such/folder/x.png")});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(r.err.startsWith("trassomat-cli preview: cannot write ")) << r.err.toStdString();
+}
+
+// The files in the output folder, sorted.
+QStringList filesIn(const QTemporaryDir& dir)
+{
+    return QDir(dir.path())
+        .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+TEST_F(PreviewCommand, AFullDiskFailsWithTheSystemsReasonAndLeavesTheOldPicture)
+{
+    for (const QString& name : {QString("voll.png"), QString("voll.jpg")}) {
+        SCOPED_TRACE(name.toStdString());
+        const QString missing = out("neu-" + name);
+        ASSERT_TRUE(EepFileBuilders::writeFile(out(name), "altes Bild"));
+        for (const QString& file : {out(name), missing}) {
+            TestEnvironment::ProcessResult r;
+            {
+                // The program inherits the limit: its files stop growing as on a full disk.
+                const FileSizeLimit limit(4096);
+                r = cli({"preview", model, file, "--size", "450x722"});
+            }
+            EXPECT_EQ(r.exitCode, 1) << r.out.toStdString();
+            EXPECT_EQ(r.err,
+                      "trassomat-cli preview: cannot write " + QDir::toNativeSeparators(file) + ": File too large\n");
+            EXPECT_TRUE(r.out.isEmpty()) << r.out.toStdString();
+        }
+        EXPECT_EQ(bytesOf(out(name)), "altes Bild");
+        // No new file and no temporary one.
+        EXPECT_EQ(filesIn(output), QStringList({name}));
+        QFile::remove(out(name));
+    }
+}
+
+TEST_F(PreviewCommand, RefusesTargetsThatAreNoRegularFiles)
+{
+    const FileTraps traps(output.path(), QStringLiteral(".png"));
+    // A reader on the FIFO, so that a program that writes into it does not wait for ever.
+    const int reader = ::open(QFile::encodeName(traps.path("FIFO")).constData(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    struct Case {
+        QString path;
+        QString reason;
+    };
+    const Case cases[] = {
+        {traps.path("FIFO"), "not a regular file (a FIFO)"},
+        {traps.path("folder"), "not a regular file (a directory)"},
+        {traps.path("symbolic link loop"), "Too many levels of symbolic links"},
+        {"/dev/full", "not a regular file (a device)"},
+    };
+    for (const Case& c : cases) {
+        const auto r = cli({"preview", model, c.path});
+        EXPECT_EQ(r.exitCode, 1) << c.path.toStdString();
+        EXPECT_EQ(r.err,
+                  "trassomat-cli preview: cannot write " + QDir::toNativeSeparators(c.path) + ": " + c.reason + "\n");
+        EXPECT_TRUE(r.out.isEmpty()) << r.out.toStdString();
+    }
+    char byte = 0;
+    EXPECT_LE(::read(reader, &byte, 1), 0);  // nothing was written into the FIFO
+    ::close(reader);
+    EXPECT_TRUE(QFileInfo(traps.path("folder")).isDir());
+    EXPECT_EQ(QDir(traps.path("folder")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+    // Only the traps themselves.
+    EXPECT_EQ(filesIn(output).size(), 3);
+}
+
+TEST_F(PreviewCommand, RefusesToWriteOverTheModelsOwnFiles)
+{
+    const QString ini = folder.path() + "/Signale/Signale/SIGNAL.INI";
+    ASSERT_TRUE(EepFileBuilders::writeFile(ini, "[FileInfo]\r\nName_GER=Signal\r\n"));
+    const QString mesh = folder.path() + "/Modelle/Signale/Schirm.mod2";
+    ASSERT_TRUE(QFile::link(model, out("verweis.png")));
+    ASSERT_EQ(::link(QFile::encodeName(model).constData(), QFile::encodeName(out("hart.png")).constData()), 0);
+    struct Case {
+        QString out;
+        QString reason;
+    };
+    const Case cases[] = {
+        {model, "it is the model file " + QDir::toNativeSeparators(model) + " itself"},
+        {folder.path() + "/Signale/../Signale/Signale/./Signal.gsb",
+         "it is the model file " + QDir::toNativeSeparators(model) + " itself"},
+        {out("verweis.png"), "it is the model file " + QDir::toNativeSeparators(model) + " itself"},
+        {out("hart.png"), "it is the model file " + QDir::toNativeSeparators(model) + " itself"},
+        {mesh, "it is the model's mesh " + QDir::toNativeSeparators(mesh)},
+        {ini, "it is the model's INI file " + QDir::toNativeSeparators(ini)},
+    };
+    const QByteArray modelBytes = bytesOf(model), meshBytes = bytesOf(mesh), iniBytes = bytesOf(ini);
+    for (const Case& c : cases) {
+        const auto r = cli({"preview", model, c.out});
+        EXPECT_EQ(r.exitCode, 1) << c.out.toStdString();
+        EXPECT_EQ(r.err,
+                  "trassomat-cli preview: cannot write " + QDir::toNativeSeparators(c.out) + ": " + c.reason + "\n");
+    }
+    EXPECT_EQ(bytesOf(model), modelBytes);
+    EXPECT_EQ(bytesOf(mesh), meshBytes);
+    EXPECT_EQ(bytesOf(ini), iniBytes);
+    EXPECT_TRUE(QFileInfo(out("verweis.png")).isSymLink());
+    // The model still draws.
+    EXPECT_EQ(cli({"preview", model, out("danach.png")}).exitCode, 0);
+}
+
+TEST_F(PreviewCommand, APictureReplacesTheOldOneWholeAndALinkLeadsToItsFile)
+{
+    ASSERT_TRUE(EepFileBuilders::writeFile(out("bild.png"), "altes Bild"));
+    ASSERT_TRUE(QFile::setPermissions(out("bild.png"), QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    ASSERT_TRUE(QFile::link("bild.png", out("verweis.jpg")));
+    ASSERT_EQ(cli({"preview", model, out("bild.png")}).exitCode, 0);
+    EXPECT_EQ(QImageReader(out("bild.png")).format(), "png");
+    struct stat status {};
+    ASSERT_EQ(::stat(QFile::encodeName(out("bild.png")).constData(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0600u);  // as the old file was
+    // Through the link: the file it leads to gets the picture, in the kind its own name says.
+    ASSERT_EQ(cli({"preview", model, out("verweis.jpg")}).exitCode, 0);
+    EXPECT_TRUE(QFileInfo(out("verweis.jpg")).isSymLink());
+    EXPECT_EQ(QImageReader(out("bild.png")).format(), "jpeg");
+    EXPECT_EQ(filesIn(output), QStringList({"bild.png", "verweis.jpg"}));
 }
 
 TEST_F(PreviewCommand, MalformedOptionsAreUsageErrors)
