@@ -274,9 +274,13 @@ bool CatalogueTarget::isOwn(const QString& relative, const QFileInfo& info)
     if (top.compare(kPictures, Qt::CaseInsensitive) == 0) {
         if (isOwnPicture(relative))
             return true;
-        // What an interrupted write of a picture leaves beside it.
-        const qsizetype cut = relative.lastIndexOf(QLatin1String(".jpg."), -1, Qt::CaseInsensitive);
-        return cut > 0 && (m_recorded.contains(key(relative.left(cut + 4))) || isOwnPicture(relative.left(cut + 4)));
+        // What an interrupted write of a picture leaves beside it ("Haus1.jpg.k3X9aQ.trassomat-tmp"),
+        // which the next run removes.
+        if (!FileBytes::isTemporaryName(name))
+            return false;
+        QString picture = relative.chopped(FileBytes::temporarySuffix().size());
+        picture.truncate(picture.lastIndexOf(QLatin1Char('.')));
+        return m_recorded.contains(key(picture)) || isOwnPicture(picture);
     }
     return depth == 1 && name.endsWith(QLatin1String(".html"), Qt::CaseInsensitive) && isCataloguePage(info.filePath());
 }

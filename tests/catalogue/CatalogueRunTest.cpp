@@ -276,19 +276,31 @@ TEST_F(CatalogueRunTest, TheNextRunRemovesTheTemporaryFilesOfAKilledOne)
     ASSERT_EQ(runAll().end, CatalogueResult::End::Completed);
     const QString pictures = eep.output(QStringLiteral("Bilder/Immobilien/Häuser alt/"));
     const QStringList leftovers = {"Scheune1.jpg.k3X9aQ.trassomat-tmp", "Stall2.jpg.000000.trassomat-tmp"};
-    // Names that are not the run's own stay, and so does a link named like one.
-    const QStringList others = {"Scheune1.jpg.trassomat-tmp", "notiz.k3X9aQ.tmp", "Stall2.jpg.k3X9a.trassomat-tmp"};
-    for (const QString& name : leftovers + others)
+    for (const QString& name : leftovers)
         ASSERT_TRUE(EepFileBuilders::writeFile(pictures + name, "halb"));
-    ASSERT_TRUE(QFile::link(pictures + QStringLiteral("notiz.k3X9aQ.tmp"),
+    // A link named like a leftover is removed as a link: what it leads to stays.
+    ASSERT_TRUE(EepFileBuilders::writeFile(eep.output(QStringLiteral("notiz.txt")), "eigene"));
+    ASSERT_TRUE(QFile::link(eep.output(QStringLiteral("notiz.txt")),
                             pictures + QStringLiteral("Link.jpg.abcdef.trassomat-tmp")));
 
     ASSERT_EQ(runAll(true).end, CatalogueResult::End::Completed);
     for (const QString& name : leftovers)
         EXPECT_FALSE(QFileInfo::exists(pictures + name)) << qPrintable(name);
-    for (const QString& name : others)
-        EXPECT_EQ(bytesOf(pictures + name), "halb") << qPrintable(name);
-    EXPECT_TRUE(QFileInfo(pictures + QStringLiteral("Link.jpg.abcdef.trassomat-tmp")).isSymLink());
+    EXPECT_FALSE(QFileInfo(pictures + QStringLiteral("Link.jpg.abcdef.trassomat-tmp")).isSymLink());
+    EXPECT_EQ(output(QStringLiteral("notiz.txt")), "eigene");
+}
+
+TEST_F(CatalogueRunTest, NamesThatOnlyLookLikeLeftoversAreTheUsersAndRefuseTheFolder)
+{
+    ASSERT_EQ(runAll().end, CatalogueResult::End::Completed);
+    const QString pictures = eep.output(QStringLiteral("Bilder/Immobilien/Häuser alt/"));
+    for (const QString name : {"Scheune1.jpg.trassomat-tmp", "notiz.k3X9aQ.tmp", "Stall2.jpg.k3X9a.trassomat-tmp"}) {
+        SCOPED_TRACE(qPrintable(name));
+        ASSERT_TRUE(EepFileBuilders::writeFile(pictures + name, "halb"));
+        EXPECT_EQ(runAll(true).end, CatalogueResult::End::Failed);
+        EXPECT_EQ(bytesOf(pictures + name), "halb");
+        ASSERT_TRUE(QFile::remove(pictures + name));
+    }
 }
 
 TEST_F(CatalogueRunTest, FilesOfTheUsersOwnSurviveARunWithoutUpdate)
