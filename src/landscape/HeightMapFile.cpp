@@ -137,7 +137,7 @@ Failure open(const QString& layout, HeightMapPaths& paths, HeightMap& map)
     if (failure.failed())
         return failure;
     paths = *derived;
-    paths.read = stamp;
+    paths.stamp = stamp;
     map = std::move(loaded);
     return Failure();
 }
@@ -174,7 +174,7 @@ Failure saveLocked(HeightMapPaths& paths, const HeightMap& map)
     Failure::Reason why;
     // Under the lock, so that no other run can save between this look and
     // the renames. A map that has gone since holds nothing to lose.
-    if (paths.read && QFileInfo::exists(paths.heightMap)) {
+    if (paths.stamp && QFileInfo::exists(paths.heightMap)) {
         const std::optional<FileStamp> now = FileStamp::read(paths.heightMap, why);
         if (!now) {
             return saveFailed(
@@ -185,7 +185,7 @@ Failure saveLocked(HeightMapPaths& paths, const HeightMap& map)
                     unchangedGerman(),
                 QStringLiteral("cannot read it to check it is still the one opened: %1").arg(why.english));
         }
-        if (*now != *paths.read)
+        if (*now != *paths.stamp)
             return changedSinceRead(paths);
     }
     if (QFileInfo::exists(paths.temporary) && !FileBytes::remove(paths.temporary, why)) {
@@ -225,7 +225,7 @@ Failure saveLocked(HeightMapPaths& paths, const HeightMap& map)
     if (FileBytes::rename(paths.temporary, paths.heightMap, why)) {
         // The next save of this run compares with what it wrote; where that
         // cannot be read back, a stamp no file has makes it refuse.
-        paths.read = FileStamp::read(paths.heightMap, why).value_or(FileStamp());
+        paths.stamp = FileStamp::read(paths.heightMap, why).value_or(FileStamp());
         return Failure();
     }
 

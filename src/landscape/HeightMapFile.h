@@ -16,7 +16,7 @@ struct HeightMapPaths {
     QString temporary;
     // The height map file as this run read it (open) or last wrote it
     // (save). Empty for paths straight from forLayout, which read nothing.
-    std::optional<FileStamp> read;
+    std::optional<FileStamp> stamp;
 
     // Empty when `layout` does not end in ".anl3" (in any case). Where file
     // names are case-sensitive, existing files whose names differ only in
@@ -41,10 +41,10 @@ Failure open(const QString& layout, HeightMapPaths& paths, HeightMap& map);
 // that cannot be put back, the old one as the backup and the new one as the
 // temporary file, which the message names.
 //
-// A map that is no longer the one `paths.read` describes (another run saved
+// A map that is no longer the one `paths.stamp` describes (another run saved
 // it since this one read it) is not saved over: that would make the other
 // run's map the backup and lose the one before. Nothing is written then. On
-// success `paths.read` describes the file written.
+// success `paths.stamp` describes the file written.
 Failure save(HeightMapPaths& paths, const HeightMap& map);
 
 }  // namespace HeightMapFile
