@@ -22,11 +22,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     file.close();
 
     // A name without letters outside ASCII is the same in either encoding.
+    const QString name = QStringLiteral("Hauptsignal \"A\" & <Hp1>");
     JobContext job;
-    const SignalReplacement::Outcome outcome =
-        SignalReplacement::replace(path, QStringLiteral("7"), QStringLiteral("Hauptsignal"), job);
+    const SignalReplacement::Outcome outcome = SignalReplacement::replace(path, QStringLiteral("7"), name, job);
     const SignalReplacementReference::Result expected =
-        SignalReplacementReference::copy(layout, QStringLiteral("7"), "HAUPTSIGNAL");
+        SignalReplacementReference::copy(layout, QStringLiteral("7"), name);
     if (outcome.kind == SignalReplacement::Outcome::Kind::Failed || outcome.changedTags != expected.changedTags)
         std::abort();
     QFile written(path);

@@ -50,7 +50,8 @@ public:
         return QStringLiteral(
             "list prints NAME<TAB>MODEL FILE per signal below the resource folder's Signale\\Signale, in the "
             "order of the tab's list. replace writes every tag of the layout with key_id=\"N\" anew with NAME in "
-            "capitals as its model, keeps the previous layout as LAYOUT.anl3.bak and prints the tab's message: "
+            "capitals as its model (its name=\"...\"; a tag with the number but no name, such as a switch, is not "
+            "a signal), keeps the previous layout as LAYOUT.anl3.bak and prints the tab's message: "
             "exit 0 for \"Signal erfolgreich getauscht\", 1 for \"Signal konnte nicht gefunden werden\" and for "
             "every failure, which leaves the layout as it was. It needs EEP 4 to 6 (--eep N).");
     }

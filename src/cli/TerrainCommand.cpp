@@ -56,7 +56,9 @@ public:
     }
     QString details() const override
     {
-        return QStringLiteral("Prints \"seed: N\" first; on a terminal a progress bar follows on standard error.");
+        return QStringLiteral(
+            "Prints \"seed: N\" first; on a terminal a progress bar follows on standard error. A map that another "
+            "run saved after this one read it is not saved over: nothing is saved, exit 1.");
     }
 
     QString checkArguments(const CliArguments& arguments) const override

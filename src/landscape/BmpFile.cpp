@@ -179,7 +179,7 @@ BmpStatus readBmp(const QByteArray& bytes, HeightMap& map)
     return status;
 }
 
-Failure readBmpFile(const QString& path, HeightMap& map)
+Failure readBmpFile(const QString& path, HeightMap& map, FileStamp* stamp)
 {
     const QString name = Failure::quoted(path);
     const QString plain = Failure::plain(path);
@@ -203,6 +203,8 @@ Failure readBmpFile(const QString& path, HeightMap& map)
     if (uchar* mapped = size > 0 ? file.map(0, size) : nullptr) {
         const QByteArray view = QByteArray::fromRawData(reinterpret_cast<const char*>(mapped), size);
         const BmpStatus status = readBmp(view, map);
+        if (status.ok() && stamp)
+            *stamp = FileStamp::of(file, view);
         file.unmap(mapped);
         return status.error(path);
     }
@@ -212,7 +214,10 @@ Failure readBmpFile(const QString& path, HeightMap& map)
         return {QStringLiteral("Die Höhenkarte %1 lässt sich nicht lesen: %2.").arg(name, why.german),
                 QStringLiteral("cannot read height map %1: %2").arg(plain, why.english)};
     }
-    return readBmp(bytes, map).error(path);
+    const BmpStatus status = readBmp(bytes, map);
+    if (status.ok() && stamp)
+        *stamp = FileStamp::of(file, bytes);
+    return status.error(path);
 }
 
 bool writeBmp(QIODevice& device, const HeightMap& map)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "landscape/FileStamp.h"
 #include "landscape/HeightMap.h"
 #include "support/Failure.h"
 
@@ -46,8 +47,9 @@ inline constexpr qint64 kMaxSide = 65536;
 BmpStatus readBmp(const QByteArray& bytes, HeightMap& map);
 
 // Reads a file; a missing or unreadable file, and anything but a regular
-// file, is an error too. On failure `map` is left unchanged.
-Failure readBmpFile(const QString& path, HeightMap& map);
+// file, is an error too. On failure `map` is left unchanged. With `stamp`,
+// it receives the stamp of the bytes the map was read from.
+Failure readBmpFile(const QString& path, HeightMap& map, FileStamp* stamp = nullptr);
 
 // Writes a 24-bit bottom-up bitmap with a plain 40-byte info header, the form
 // EEP reads. Values above 16777215 cannot occur in a HeightMap that came from

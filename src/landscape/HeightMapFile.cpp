@@ -87,7 +87,18 @@ Failure interruptedSave(const HeightMapPaths& paths)
                      QFileInfo(paths.heightMap).fileName())};
 }
 
-Failure saveLocked(const HeightMapPaths& paths, const HeightMap& map);
+// What a save refuses when the map is not the one the run read.
+Failure changedSinceRead(const HeightMapPaths& paths)
+{
+    return saveFailed(paths,
+                      QStringLiteral("Sie wurde geändert, seit sie geöffnet wurde, wohl von einem anderen Vorgang. Es "
+                                     "wurde nichts gespeichert; die Höhenkarte bleibt, wie sie jetzt ist. Um mit ihr "
+                                     "weiterzuarbeiten, öffnen Sie die Anlage erneut."),
+                      QStringLiteral("it has changed since it was read (by another run?); nothing was saved, the map "
+                                     "stays as it is"));
+}
+
+Failure saveLocked(HeightMapPaths& paths, const HeightMap& map);
 
 }  // namespace
 
@@ -121,15 +132,17 @@ Failure open(const QString& layout, HeightMapPaths& paths, HeightMap& map)
     if (!QFileInfo::exists(derived->heightMap) && QFileInfo::exists(derived->backup))
         return interruptedSave(*derived);
     HeightMap loaded;
-    const Failure failure = BmpFile::readBmpFile(derived->heightMap, loaded);
+    FileStamp stamp;
+    const Failure failure = BmpFile::readBmpFile(derived->heightMap, loaded, &stamp);
     if (failure.failed())
         return failure;
     paths = *derived;
+    paths.stamp = stamp;
     map = std::move(loaded);
     return Failure();
 }
 
-Failure save(const HeightMapPaths& paths, const HeightMap& map)
+Failure save(HeightMapPaths& paths, const HeightMap& map)
 {
     // One save of a map at a time, also between the window and the command
     // line: two interleaved saves would shuffle map, backup and temporary file
@@ -154,11 +167,27 @@ Failure save(const HeightMapPaths& paths, const HeightMap& map)
 
 namespace {
 
-Failure saveLocked(const HeightMapPaths& paths, const HeightMap& map)
+Failure saveLocked(HeightMapPaths& paths, const HeightMap& map)
 {
     const QString temporary = Failure::quoted(paths.temporary);
     const QString backup = Failure::quoted(paths.backup);
     Failure::Reason why;
+    // Under the lock, so that no other run can save between this look and
+    // the renames. A map that has gone since holds nothing to lose.
+    if (paths.stamp && QFileInfo::exists(paths.heightMap)) {
+        const std::optional<FileStamp> now = FileStamp::read(paths.heightMap, why);
+        if (!now) {
+            return saveFailed(
+                paths,
+                QStringLiteral("Sie lässt sich nicht lesen, um zu prüfen, ob sie noch die geöffnete ist "
+                               "(%1).")
+                        .arg(why.german) +
+                    unchangedGerman(),
+                QStringLiteral("cannot read it to check it is still the one opened: %1").arg(why.english));
+        }
+        if (*now != *paths.stamp)
+            return changedSinceRead(paths);
+    }
     if (QFileInfo::exists(paths.temporary) && !FileBytes::remove(paths.temporary, why)) {
         return saveFailed(
             paths, QStringLiteral("Die Datei %1 ist im Weg (%2).").arg(temporary, why.german) + unchangedGerman(),
@@ -193,8 +222,12 @@ Failure saveLocked(const HeightMapPaths& paths, const HeightMap& map)
                     .arg(Failure::plain(paths.backup), why.english));
         }
     }
-    if (FileBytes::rename(paths.temporary, paths.heightMap, why))
+    if (FileBytes::rename(paths.temporary, paths.heightMap, why)) {
+        // The next save of this run compares with what it wrote; where that
+        // cannot be read back, a stamp no file has makes it refuse.
+        paths.stamp = FileStamp::read(paths.heightMap, why).value_or(FileStamp());
         return Failure();
+    }
 
     Failure::Reason restoreWhy;
     if (!hadMap || FileBytes::rename(paths.backup, paths.heightMap, restoreWhy)) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "landscape/FileStamp.h"
 #include "landscape/HeightMap.h"
 #include "support/Failure.h"
 
@@ -13,6 +14,9 @@ struct HeightMapPaths {
     QString heightMap;
     QString backup;
     QString temporary;
+    // The height map file as this run read it (open) or last wrote it
+    // (save). Empty for paths straight from forLayout, which read nothing.
+    std::optional<FileStamp> stamp;
 
     // Empty when `layout` does not end in ".anl3" (in any case). Where file
     // names are case-sensitive, existing files whose names differ only in
@@ -25,7 +29,8 @@ namespace HeightMapFile {
 // What a chosen file that is no layout gets.
 Failure notALayout(const QString& path);
 
-// Reads the height map of `layout`. On failure neither `paths` nor `map` change.
+// Reads the height map of `layout`, and remembers in `paths` what the file
+// held. On failure neither `paths` nor `map` change.
 Failure open(const QString& layout, HeightMapPaths& paths, HeightMap& map);
 
 // Writes `map` as the layout's height map and keeps the previous map as the
@@ -35,6 +40,11 @@ Failure open(const QString& layout, HeightMapPaths& paths, HeightMap& map);
 // can be, so the layout always keeps a height map: the old one, or when even
 // that cannot be put back, the old one as the backup and the new one as the
 // temporary file, which the message names.
-Failure save(const HeightMapPaths& paths, const HeightMap& map);
+//
+// A map that is no longer the one `paths.stamp` describes (another run saved
+// it since this one read it) is not saved over: that would make the other
+// run's map the backup and lose the one before. Nothing is written then. On
+// success `paths.stamp` describes the file written.
+Failure save(HeightMapPaths& paths, const HeightMap& map);
 
 }  // namespace HeightMapFile

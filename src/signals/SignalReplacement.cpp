@@ -73,6 +73,29 @@ qsizetype indexInLowerCase(QByteArrayView text, QByteArrayView lowerText, qsizet
     return -1;
 }
 
+// Whether an attribute may begin at `at`: XML puts white space between a
+// tag's name and its attributes and between attributes, so anything else
+// before it makes it the tail of another name (`gsbname`, `xkey_id`).
+bool beginsAttribute(QByteArrayView text, qsizetype at)
+{
+    if (at <= 0)
+        return false;
+    const char before = text[at - 1];
+    return before == ' ' || before == '\t' || before == '\r' || before == '\n';
+}
+
+// The first place from `from` on where the lower case of `text` holds the
+// attribute text `lowerText` (beginsAttribute), or -1.
+qsizetype attributeInLowerCase(QByteArrayView text, QByteArrayView lowerText, qsizetype from = 0)
+{
+    for (qsizetype at = indexInLowerCase(text, lowerText, from); at >= 0;
+         at = indexInLowerCase(text, lowerText, at + 1)) {
+        if (beginsAttribute(text, at))
+            return at;
+    }
+    return -1;
+}
+
 // The first place of `bytes` in `text` from `from` on, or -1. A layout is
 // searched for the key's anchor once per buffer; sixteen places at a time
 // are tested for its first, middle and last byte where the processor can.
@@ -306,7 +329,7 @@ CopyResult copyBlocks(const QString& layout, BlockFile& in, QFile& out, const QS
     if (in.failed())
         return readFailed();
     // The new name is written in the file's own encoding.
-    const QString name = capitals(newName);
+    const QString name = nameValue(newName);
     const BlockChange change(key, declaresUtf8(first) ? name.toUtf8() : Cp1252::encode(name));
     KeyCandidates candidates(change.anchor());
     if (!writer.line(first))
@@ -443,6 +466,32 @@ QString capitals(const QString& name)
     return result;
 }
 
+QString nameValue(const QString& name)
+{
+    const QString upper = capitals(name);
+    QString value;
+    value.reserve(upper.size());
+    for (const QChar c : upper) {
+        switch (c.unicode()) {
+            case '&':
+                value += QStringLiteral("&amp;");
+                break;
+            case '"':
+                value += QStringLiteral("&quot;");
+                break;
+            case '<':
+                value += QStringLiteral("&lt;");
+                break;
+            case '>':
+                value += QStringLiteral("&gt;");
+                break;
+            default:
+                value += c;
+        }
+    }
+    return value;
+}
+
 bool declaresUtf8(QByteArrayView firstBlock)
 {
     static const QByteArray bom = QByteArrayLiteral("\xEF\xBB\xBF");
@@ -489,9 +538,10 @@ bool BlockChange::matches(QByteArrayView block) const
     if (!m_possible)
         return false;
     if (m_anchor.isEmpty())
-        return indexInLowerCase(block, m_key) >= 0;
+        return attributeInLowerCase(block, m_key) >= 0;
     for (qsizetype at = findBytes(block, m_anchor, 0); at >= 0; at = findBytes(block, m_anchor, at + 1)) {
-        if (at >= m_anchorAt && equalsInLowerCase(block.sliced(at - m_anchorAt, m_anchorAt), m_key.first(m_anchorAt)))
+        if (at >= m_anchorAt && beginsAttribute(block, at - m_anchorAt) &&
+            equalsInLowerCase(block.sliced(at - m_anchorAt, m_anchorAt), m_key.first(m_anchorAt)))
             return true;
     }
     return false;
@@ -501,7 +551,7 @@ bool BlockChange::apply(QByteArrayView block, QByteArray& changed) const
 {
     if (!matches(block))
         return false;
-    const qsizetype name = indexInLowerCase(block, "name=");
+    const qsizetype name = attributeInLowerCase(block, "name=");
     if (name < 0)
         return false;
     // The value must stand in double quotes, or the tag is left as it is.

@@ -26,15 +26,22 @@ std::optional<QString> keyText(const QString& typed, const QLocale& locale);
 // whose capital the code page lacks ("ß", "µ") stays as it is.
 QString capitals(const QString& name);
 
+// The value a renamed tag's `name` gets: `name` in capitals, then with XML's
+// entities for & " < and > (their names stay in lower case), so that a
+// display name with quotes leaves the layout well-formed.
+QString nameValue(const QString& name);
+
 // Whether the layout's first block, its XML declaration, names UTF-8 as its
 // encoding (or the file starts with the UTF-8 byte order mark).
 bool declaresUtf8(QByteArrayView firstBlock);
 
-// One block's change: when `block`, in lower case, holds `key_id="N"` (the
-// text of keyText) and a `name="..."` value after its first "name=", the value
-// is replaced by `name` (bytes as they are written) and true returned with the
-// new block in `changed`. A block whose first "name=" is not followed by a
-// quoted value stays as it is (false).
+// One block's change: when `block`, in lower case, holds the attribute
+// `key_id="N"` (the text of keyText) and a `name="..."` value after its first
+// attribute "name=", the value is replaced by `name` (bytes as they are
+// written) and true returned with the new block in `changed`. An attribute
+// begins after a blank, a tab or a line break: a switch's track style
+// `gsbname="..."` is no name, and `xkey_id="N"` no number. A block whose first
+// attribute "name=" is not followed by a quoted value stays as it is (false).
 class BlockChange {
 public:
     BlockChange(const QString& keyText, QByteArray name);

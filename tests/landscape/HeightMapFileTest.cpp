@@ -11,6 +11,8 @@
 #include <QFileInfo>
 #include <QLockFile>
 #include <QTemporaryDir>
+#include <QTimeZone>
+#include <functional>
 
 using fixtures::makeLayout;
 using fixtures::patternMap;
@@ -226,6 +228,95 @@ TEST_F(HeightMapSave, ASaveWhileAnotherRunSavesIsRefused)
     ASSERT_FALSE(HeightMapFile::save(paths, first).failed());
     EXPECT_EQ(readFile(paths.backup), originalBytes);
     EXPECT_EQ(files(), QStringList({"Hafen.anl3", "HafenH.bak", "HafenH.bmp"}));
+}
+
+// Another run (the window, the command line) saved the map, or something else
+// changed it, after this run read it: saving now would make that map the
+// backup and lose the original. Nothing is saved, and the map and backup
+// stay as they are; each stamp part alone tells the change.
+TEST_F(HeightMapSave, AMapChangedSinceOpeningIsNotSavedOver)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+    };
+    const QDateTime someTime = QDateTime::fromSecsSinceEpoch(1700000000, QTimeZone::utc());
+    const auto setTime = [this](const QDateTime& time) {
+        QFile file(paths.heightMap);
+        return file.open(QIODevice::ReadWrite) && file.setFileTime(time, QFileDevice::FileModificationTime);
+    };
+    const Case cases[] = {
+        {"another run saved it",
+         [this] {
+             HeightMapPaths other;
+             HeightMap read;
+             ASSERT_FALSE(HeightMapFile::open(layout, other, read).failed());
+             ASSERT_FALSE(HeightMapFile::save(other, first).failed());
+         }},
+        {"the same bytes written anew", [&] { ASSERT_TRUE(setTime(someTime.addSecs(60))); }},
+        {"other bytes of the same size at the same time",
+         [&] {
+             QByteArray bytes = readFile(paths.heightMap);
+             bytes[bytes.size() - 2] = char(bytes[bytes.size() - 2] ^ 1);
+             fixtures::writeFile(paths.heightMap, bytes);
+             ASSERT_TRUE(setTime(someTime));
+         }},
+        {"a byte more", [this] { fixtures::writeFile(paths.heightMap, readFile(paths.heightMap) + '\0'); }},
+    };
+    for (const Case& c : cases) {
+        for (const QString& file : files())
+            QFile::remove(dir.filePath(file));
+        layout = makeLayout(dir.path(), QStringLiteral("Hafen"), original);
+        ASSERT_TRUE(setTime(someTime)) << c.name;
+        HeightMapPaths opened;
+        HeightMap map;
+        ASSERT_FALSE(HeightMapFile::open(layout, opened, map).failed()) << c.name;
+        c.change();
+        const QByteArray current = readFile(paths.heightMap);
+        const QByteArray backup = readFile(paths.backup);
+
+        const Failure failure = HeightMapFile::save(opened, second);
+        ASSERT_TRUE(failure.failed()) << c.name;
+        EXPECT_EQ(failure.german(),
+                  QStringLiteral("Die Höhenkarte „%1“ konnte nicht gespeichert werden: Sie wurde geändert, seit sie "
+                                 "geöffnet wurde, wohl von einem anderen Vorgang. Es wurde nichts gespeichert; die "
+                                 "Höhenkarte bleibt, wie sie jetzt ist. Um mit ihr weiterzuarbeiten, öffnen Sie die "
+                                 "Anlage erneut.")
+                      .arg(paths.heightMap))
+            << c.name;
+        EXPECT_EQ(failure.english(), QStringLiteral("cannot save height map %1: it has changed since it was read "
+                                                    "(by another run?); nothing was saved, the map stays as it is")
+                                         .arg(paths.heightMap))
+            << c.name;
+        EXPECT_EQ(readFile(paths.heightMap), current) << c.name;
+        EXPECT_EQ(readFile(paths.backup), backup) << c.name;
+        EXPECT_FALSE(QFileInfo::exists(paths.temporary)) << c.name;
+        // Refused again, as long as the map is not opened anew.
+        EXPECT_TRUE(HeightMapFile::save(opened, second).failed()) << c.name;
+    }
+    // Where another run saved first, the original is its backup.
+    EXPECT_TRUE(QFileInfo::exists(paths.heightMap));
+}
+
+// The run that read the map saves it as often as it likes: each save knows
+// the file it wrote.
+TEST_F(HeightMapSave, TheRunThatOpenedTheMapSavesItAgainAndAgain)
+{
+    HeightMapPaths opened;
+    HeightMap map;
+    ASSERT_FALSE(HeightMapFile::open(layout, opened, map).failed());
+    ASSERT_FALSE(HeightMapFile::save(opened, first).failed());
+    ASSERT_FALSE(HeightMapFile::save(opened, second).failed());
+    EXPECT_EQ(readFile(paths.backup), BmpFile::encodeBmp(first));
+    EXPECT_EQ(readFile(paths.heightMap), BmpFile::encodeBmp(second));
+
+    // Another run opened before the second save, and saves after it: refused.
+    HeightMapPaths other;
+    ASSERT_FALSE(HeightMapFile::open(layout, other, map).failed());
+    ASSERT_FALSE(HeightMapFile::save(opened, first).failed());
+    EXPECT_TRUE(HeightMapFile::save(other, second).failed());
+    EXPECT_EQ(readFile(paths.backup), BmpFile::encodeBmp(second));
+    EXPECT_EQ(readFile(paths.heightMap), BmpFile::encodeBmp(first));
 }
 
 // A run ended between its two renames left the old map as the backup and the

@@ -10,6 +10,7 @@
 
 #include "FileTraps.h"
 #include "LandscapeFixtures.h"
+#include "TestEnvironment.h"
 
 #include <gtest/gtest.h>
 #include <QDir>
@@ -324,6 +325,55 @@ TEST_F(LandscapeTabTest, FailedSaveSaysSoInsteadOfSaved)
     EXPECT_EQ(dialogs.messages[0].icon, UserDialogs::Icon::Error);
     EXPECT_TRUE(dialogs.messages[0].text.startsWith(QStringLiteral("Die Höhenkarte")));
     EXPECT_EQ(readFile(dir.filePath(QStringLiteral("HafenH.bmp"))), before);
+}
+
+// The map opened on the tab is saved meanwhile by another run (here the
+// command line). "Speichern" then saves nothing, says why, and keeps the
+// generated map on the tab; the map on disk stays the other run's, the
+// original its backup. Opened anew, the other run's map is the one changed.
+TEST_F(LandscapeTabTest, AMapAnotherRunSavedSinceOpeningIsNotSavedOver)
+{
+    const HeightMap original = fixtures::terrainMap(30, 20);
+    const QString layout = layoutWith(original);
+    const QString mapPath = dir.filePath(QStringLiteral("HafenH.bmp"));
+    const QString backupPath = dir.filePath(QStringLiteral("HafenH.bak"));
+    const QByteArray originalBytes = readFile(mapPath);
+    open(layout);
+    click(changeButton());
+    const HeightMap generated = tab->heightMap();
+    ASSERT_NE(generated, original);
+
+    const TestEnvironment::ProcessResult other = TestEnvironment::run(
+        QStringLiteral("TRASSOMAT_CLI"), {QStringLiteral("terrain"), layout, QStringLiteral("--seed"), "5"}, 120000);
+    ASSERT_EQ(other.exitCode, 0) << other.err.toStdString();
+    const QByteArray otherMap = readFile(mapPath);
+    ASSERT_FALSE(otherMap == originalBytes);
+
+    for (int click = 0; click < 2; ++click) {
+        this->click(saveButton());
+        ASSERT_EQ(dialogs.messages.size(), click + 1);
+        EXPECT_EQ(dialogs.messages.last().text,
+                  QStringLiteral("Die Höhenkarte „%1“ konnte nicht gespeichert werden: Sie wurde geändert, seit sie "
+                                 "geöffnet wurde, wohl von einem anderen Vorgang. Es wurde nichts gespeichert; die "
+                                 "Höhenkarte bleibt, wie sie jetzt ist. Um mit ihr weiterzuarbeiten, öffnen Sie die "
+                                 "Anlage erneut.")
+                      .arg(QDir::toNativeSeparators(mapPath)));
+        EXPECT_EQ(dialogs.messages.last().icon, UserDialogs::Icon::Error);
+        EXPECT_TRUE(readFile(mapPath) == otherMap);
+        EXPECT_TRUE(readFile(backupPath) == originalBytes);
+        EXPECT_EQ(tab->heightMap(), generated);
+        EXPECT_TRUE(saveButton()->isEnabled());
+    }
+
+    open(layout);
+    HeightMap read;
+    ASSERT_EQ(BmpFile::readBmp(otherMap, read).code, BmpStatus::Code::Ok);
+    EXPECT_EQ(tab->heightMap(), read);
+    click(changeButton());
+    click(saveButton());
+    EXPECT_EQ(dialogs.messages.last().text, QStringLiteral("Datei gespeichert"));
+    EXPECT_TRUE(readFile(backupPath) == otherMap);
+    EXPECT_TRUE(readFile(mapPath) == BmpFile::encodeBmp(tab->heightMap()));
 }
 
 // The first file dialog starts in EEP's layout folder; later ones where the

@@ -8,9 +8,17 @@
 #include <gtest/gtest.h>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <algorithm>
+
+#ifdef Q_OS_LINUX
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/inotify.h>
+#include <unistd.h>
+#endif
 
 using fixtures::readFile;
 
@@ -30,6 +38,77 @@ HeightMap coreRun(const HeightMap& start, quint32 seed, const TerrainParameters&
     TerrainGenerator(random, p).run(map, job);
     return map;
 }
+
+#ifdef Q_OS_LINUX
+// A run of the command line held between reading the map and saving it: its
+// standard output is a pipe filled to the brim, so the "seed: N" it prints
+// after reading waits until the test empties the pipe. The system tells when
+// the run has read the map (the map file closed after reading).
+class HeldRun {
+public:
+    HeldRun(const QStringList& arguments, const QString& map)
+    {
+        m_watch = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+        if (m_watch < 0 || ::inotify_add_watch(m_watch, QFile::encodeName(map).constData(), IN_CLOSE_NOWRITE) < 0 ||
+            ::pipe2(m_pipe, O_CLOEXEC) != 0)
+            return;
+        ::fcntl(m_pipe[1], F_SETFL, O_NONBLOCK);
+        const char byte = 'x';
+        while (::write(m_pipe[1], &byte, 1) == 1)
+            ++m_filled;
+        // The run must wait on its output, not fail on it.
+        ::fcntl(m_pipe[1], F_SETFL, 0);
+        m_process.setChildProcessModifier([out = m_pipe[1]] { ::dup2(out, 1); });
+        m_process.start(qEnvironmentVariable("TRASSOMAT_CLI"), QStringList{QStringLiteral("terrain")} + arguments);
+        ::close(m_pipe[1]);
+        m_pipe[1] = -1;
+        m_started = m_process.waitForStarted(30000);
+    }
+    ~HeldRun()
+    {
+        for (const int fd : {m_watch, m_pipe[0], m_pipe[1]}) {
+            if (fd >= 0)
+                ::close(fd);
+        }
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished();
+        }
+    }
+
+    bool started() const { return m_started; }
+
+    // Waits until the run has read the map; false when it ended or never did.
+    bool waitUntilRead()
+    {
+        pollfd watch{m_watch, POLLIN, 0};
+        return m_started && ::poll(&watch, 1, 60000) == 1;
+    }
+
+    // Lets the run go on to its end.
+    TestEnvironment::ProcessResult finish()
+    {
+        QByteArray out;
+        char buffer[4096];
+        for (ssize_t n; (n = ::read(m_pipe[0], buffer, sizeof buffer)) > 0;)
+            out.append(buffer, n);
+        TestEnvironment::ProcessResult result;
+        if (!m_process.waitForFinished(120000))
+            return result;
+        result.exitCode = m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -1;
+        result.out = QString::fromUtf8(out.mid(m_filled));
+        result.err = QString::fromUtf8(m_process.readAllStandardError());
+        return result;
+    }
+
+private:
+    QProcess m_process;
+    int m_watch = -1;
+    int m_pipe[2] = {-1, -1};
+    qint64 m_filled = 0;
+    bool m_started = false;
+};
+#endif
 
 class TerrainCommand : public ::testing::Test {
 protected:
@@ -194,4 +273,35 @@ TEST_F(TerrainCommand, AMapBeingSavedElsewhereIsLeftAlone)
     ASSERT_EQ(saved.exitCode, 0) << saved.err.toStdString();
     EXPECT_TRUE(saved.out.contains(QStringLiteral(", backup ")));
     EXPECT_EQ(readFile(backupPath), originalBytes);
+}
+
+// Two runs at once on one layout: A reads the map, B saves its own, then A
+// would save. A must not make B's map the backup, or the original would be
+// gone: it saves nothing and says why; the original stays B's backup.
+TEST_F(TerrainCommand, ARunWhoseMapAnotherRunSavedMeanwhileSavesNothing)
+{
+#ifndef Q_OS_LINUX
+    GTEST_SKIP() << "holding a run between reading and saving needs Linux's inotify";
+#else
+    const QByteArray originalBytes = readFile(mapPath);
+    HeldRun first({layout, "--seed", "11"}, mapPath);
+    ASSERT_TRUE(first.started());
+    ASSERT_TRUE(first.waitUntilRead());
+
+    const auto second = cli({layout, "--seed", "22"});
+    ASSERT_EQ(second.exitCode, 0) << second.err.toStdString();
+    const QByteArray secondMap = BmpFile::encodeBmp(coreRun(original, 22, {}));
+    ASSERT_TRUE(readFile(mapPath) == secondMap);
+
+    const auto refused = first.finish();
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_EQ(refused.out, QStringLiteral("seed: 11\n"));
+    EXPECT_EQ(refused.err, QStringLiteral("trassomat-cli terrain: cannot save height map %1: it has changed since it "
+                                          "was read (by another run?); nothing was saved, the map stays as it is\n")
+                               .arg(mapPath));
+    // Compared as a whole: a map's bytes printed help nobody.
+    EXPECT_TRUE(readFile(mapPath) == secondMap);
+    EXPECT_TRUE(readFile(backupPath) == originalBytes);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({"Hafen.anl3", "HafenH.bak", "HafenH.bmp"}));
+#endif
 }

@@ -4,7 +4,6 @@
 #include "SignalFixtures.h"
 #include "SignalReplacementReference.h"
 #include "TestEnvironment.h"
-#include "support/Cp1252.h"
 #include "support/EepPath.h"
 
 #include <gtest/gtest.h>
@@ -65,8 +64,8 @@ TEST_F(SignalCommand, ReplaceWritesTheLayoutAsTheTabDoes)
     ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
     EXPECT_EQ(result.out, QStringLiteral("Signal erfolgreich getauscht\n"));
     EXPECT_TRUE(result.err.isEmpty()) << result.err.toStdString();
-    const QByteArray name = Cp1252::encode(summary.signalNames[2].toUpper());
-    EXPECT_EQ(readFile(layout), SignalReplacementReference::copy(before, QStringLiteral("2"), name).output);
+    EXPECT_EQ(readFile(layout),
+              SignalReplacementReference::copy(before, QStringLiteral("2"), summary.signalNames[2]).output);
     EXPECT_EQ(readFile(layout + QStringLiteral(".bak")), before);
 }
 
@@ -79,6 +78,33 @@ TEST_F(SignalCommand, ANumberThatIsNotThereExitsWithOne)
     EXPECT_EQ(readFile(layout), before);
     EXPECT_EQ(entries(QFileInfo(layout).absolutePath()).filter(QStringLiteral("Anlage_1")),
               QStringList({"Anlage_1.anl3", "Anlage_1H.bmp"}));
+}
+
+// On a layout as EEP writes it, a switch's number is not found and leaves the
+// layout byte for byte; a signal's number changes that signal.
+TEST_F(SignalCommand, OnAnEepLayoutASwitchsNumberIsNotFound)
+{
+    const signalfixtures::EepLayout eep = signalfixtures::eepLayout();
+    const QString station = QFileInfo(layout).absolutePath() + QStringLiteral("/Bahnhof.anl3");
+    const QByteArray before = eep.bytes();
+    ASSERT_TRUE(writeFile(station, before));
+    for (const QString& number : eep.switchNumbers) {
+        const auto result =
+            cli({"replace", station, "--number", number, "--model", summary.signalNames[1], "--eep", "6"});
+        EXPECT_EQ(result.exitCode, 1) << number.toStdString();
+        EXPECT_EQ(result.out, QStringLiteral("Signal konnte nicht gefunden werden\n")) << number.toStdString();
+        EXPECT_TRUE(result.err.isEmpty()) << result.err.toStdString();
+        EXPECT_EQ(readFile(station), before) << number.toStdString();
+    }
+    EXPECT_EQ(entries(QFileInfo(station).absolutePath()).filter(QStringLiteral("Bahnhof")),
+              QStringList({"Bahnhof.anl3"}));
+
+    const auto result = cli({"replace", station, "--number", "104", "--model", summary.signalNames[1], "--eep", "6"});
+    ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
+    EXPECT_EQ(result.out, QStringLiteral("Signal erfolgreich getauscht\n"));
+    EXPECT_EQ(readFile(station),
+              SignalReplacementReference::copy(before, QStringLiteral("104"), summary.signalNames[1]).output);
+    EXPECT_EQ(readFile(station + QStringLiteral(".bak")), before);
 }
 
 TEST_F(SignalCommand, FailuresExitWithOneAndChangeNothing)

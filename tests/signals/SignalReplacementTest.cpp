@@ -4,7 +4,6 @@
 #include "LayoutGenerator.h"
 #include "SignalFixtures.h"
 #include "SignalReplacementReference.h"
-#include "support/Cp1252.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -12,6 +11,7 @@
 #include <QLockFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 #include <algorithm>
 
 using signalfixtures::entries;
@@ -80,6 +80,21 @@ private:
     bool m_set = false;
 };
 
+// The `name` of every tag that has a `Key_Id`, by that number, read as XML;
+// `error` tells why when the layout is not well-formed.
+QMap<QString, QString> xmlNames(const QByteArray& layout, QString& error)
+{
+    QMap<QString, QString> names;
+    QXmlStreamReader xml(layout);
+    while (!xml.atEnd()) {
+        if (xml.readNext() == QXmlStreamReader::StartElement && xml.attributes().hasAttribute(QStringLiteral("Key_Id")))
+            names[xml.attributes().value(QStringLiteral("Key_Id")).toString()] =
+                xml.attributes().value(QStringLiteral("name")).toString();
+    }
+    error = xml.hasError() ? xml.errorString() : QString();
+    return names;
+}
+
 }  // namespace
 
 TEST(SignalReplacementText, TheNumberIsReadAsTheBoxReadsIt)
@@ -144,8 +159,24 @@ TEST(SignalReplacementText, OnlyTagsWithTheNumberAndAQuotedNameChange)
         {"a name without its closing quote", "<S key_id=\"7\" name=\"alt>", ""},
         {"a name without quotes", "<S key_id=\"7\" name=alt>", ""},
         {"name= at the very end", "<S key_id=\"7\" name=", ""},
-        {"the first name= wins, also inside another word", "<S Typname=\"x\" key_id=\"7\" name=\"alt\">",
-         "<S Typname=\"NEU\" key_id=\"7\" name=\"alt\">"},
+        {"name= at the end of another attribute's name does not count", "<S Typname=\"x\" key_id=\"7\" name=\"alt\">",
+         "<S Typname=\"x\" key_id=\"7\" name=\"NEU\">"},
+        {"a switch: its track style is no name",
+         "<Gleis GleisID=\"176\" weichenstellung=\"1\" stil=\"5076\" gsbname=\"\\Gleisstile\\Weiche.3dm\" "
+         "Key_Id=\"7\" LockEd=\"0\">",
+         ""},
+        {"a switch with its number first", "<Gleis Key_Id=\"7\" gsbname=\"\\Gleisstile\\Weiche.3dm\">", ""},
+        {"the first name= that is an attribute wins", "<S gsbname=\"g\" key_id=\"7\" name=\"alt\" name=\"b\">",
+         "<S gsbname=\"g\" key_id=\"7\" name=\"NEU\" name=\"b\">"},
+        {"an attribute after a tab, a line feed, a carriage return", "<S\tkey_id=\"7\"\r\nname=\"alt\">",
+         "<S\tkey_id=\"7\"\r\nname=\"NEU\">"},
+        {"name after a line feed", "<S key_id=\"7\"\nName=\"alt\">", "<S key_id=\"7\"\nName=\"NEU\">"},
+        {"key_id= at the end of another attribute's name does not count", "<S xkey_id=\"7\" name=\"alt\">", ""},
+        {"nor after an underscore or a quote", "<S a=\"1\"key_id=\"7\" Signal_key_id=\"7\" name=\"alt\">", ""},
+        {"nor as the tag's name", "<key_id=\"7\" name=\"alt\">", ""},
+        {"the number as an attribute after one that only ends in it", "<S xkey_id=\"7\" key_id=\"7\" name=\"alt\">",
+         "<S xkey_id=\"7\" key_id=\"7\" name=\"NEU\">"},
+        {"a name only at the start of the block is no attribute", "name=\"alt\"<S key_id=\"7\">", ""},
         {"blanks around = do not count", "<S key_id = \"7\" name=\"alt\">", ""},
         {"text before the tag is kept", "Text<S key_id=\"7\" name=\"alt\">", "Text<S key_id=\"7\" name=\"NEU\">"},
     };
@@ -265,6 +296,9 @@ TEST_F(SignalReplace, TheCopyGivesTheBytesOfThePlainSteps)
     options.bytes = 3 << 20;
     options.signalTags = 500;
     cases.append({"generated, 3 MiB", LayoutGenerator::make(options), QStringLiteral("7")});
+    cases.append(
+        {"generated, a switch's number", LayoutGenerator::make(options), QString::number(options.firstSwitchKey + 3)});
+    ASSERT_TRUE(cases.last().text.contains("Key_Id=\"" + QByteArray::number(options.firstSwitchKey + 3) + "\""));
     options.utf8 = true;
     options.seed = 2;
     options.bytes = 1 << 20;
@@ -288,6 +322,12 @@ TEST_F(SignalReplace, TheCopyGivesTheBytesOfThePlainSteps)
         many += QByteArray(int(seed >> 16) % 7, ' ') + tags[(seed >> 8) % std::size(tags)] + "\r\n";
     }
     cases.append({"the key's text everywhere", many, QStringLiteral("1")});
+    // A layout as EEP writes it, with every number it holds.
+    const signalfixtures::EepLayout eep = signalfixtures::eepLayout();
+    for (const QStringList& numbers : {eep.switchNumbers, eep.signalNumbers}) {
+        for (const QString& number : numbers)
+            cases.append({"a layout as EEP writes it", eep.bytes(), number});
+    }
     // Random texts of the characters that matter.
     quint32 state = 99;
     const QByteArray pieces[] = {"<",
@@ -303,7 +343,11 @@ TEST_F(SignalReplace, TheCopyGivesTheBytesOfThePlainSteps)
                                  "x",
                                  QByteArray(1, '\0'),
                                  "\xE4",
-                                 "key_id=\"17\""};
+                                 "key_id=\"17\"",
+                                 "gsbname=\"",
+                                 "xkey_id=\"7\"",
+                                 "\tname=\"",
+                                 "\nkey_id=\"7\""};
     for (int n = 0; n < 200; ++n) {
         QByteArray text;
         state = state * 1103515245u + 12345u;
@@ -319,10 +363,8 @@ TEST_F(SignalReplace, TheCopyGivesTheBytesOfThePlainSteps)
         ASSERT_TRUE(writeFile(layout, c.text));
         QFile::remove(backup);
         const bool utf8 = c.text.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"");
-        const QString name = QStringLiteral("Hauptsignal ä");
-        const QByteArray nameBytes =
-            utf8 ? QStringLiteral("HAUPTSIGNAL Ä").toUtf8() : Cp1252::encode(QStringLiteral("HAUPTSIGNAL Ä"));
-        const SignalReplacementReference::Result expected = SignalReplacementReference::copy(c.text, c.key, nameBytes);
+        const QString name = QStringLiteral("Hauptsignal \"ä\" & <Hp1>");
+        const SignalReplacementReference::Result expected = SignalReplacementReference::copy(c.text, c.key, name, utf8);
         const SignalReplacement::Outcome outcome = run(c.key, name);
         ASSERT_NE(outcome.kind, Kind::Failed) << c.name << ": " << outcome.failure.english().toStdString();
         ASSERT_EQ(outcome.changedTags, expected.changedTags) << c.name << ": " << c.text.left(200).toStdString();
@@ -345,6 +387,68 @@ TEST_F(SignalReplace, TheNameIsWrittenInTheLayoutsEncoding)
     ASSERT_TRUE(writeFile(layout, "<?xml version=\"1.0\"?>\r\n<S key_id=\"7\" name=\"x\"/>"));
     ASSERT_EQ(run(QStringLiteral("7"), QStringLiteral("Signal grün")).kind, Kind::Replaced);
     EXPECT_TRUE(readFile(layout).contains("name=\"SIGNAL GR\xDCN\""));
+}
+
+// In layouts as EEP writes them most numbered tags are switches, whose track
+// style (`gsbname`) is no signal name: a switch's number changes nothing, a
+// signal's number only that signal's name.
+TEST_F(SignalReplace, OnAnEepLayoutOnlyASignalsNumberChangesAndOnlyItsName)
+{
+    const signalfixtures::EepLayout eep = signalfixtures::eepLayout();
+    const QByteArray original = eep.bytes();
+    QString error;
+    const QMap<QString, QString> before = xmlNames(original, error);
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    ASSERT_EQ(before.size(), eep.switchNumbers.size() + eep.signalNumbers.size());
+
+    for (const QString& number : eep.switchNumbers) {
+        ASSERT_TRUE(writeFile(layout, original));
+        const SignalReplacement::Outcome outcome = run(number);
+        EXPECT_EQ(outcome.kind, Kind::NotFound) << number.toStdString();
+        EXPECT_EQ(readFile(layout), original) << number.toStdString();
+        EXPECT_EQ(files(), QStringList{"Hafen.anl3"}) << number.toStdString();
+    }
+    for (const QString& number : eep.signalNumbers) {
+        ASSERT_TRUE(writeFile(layout, original));
+        QFile::remove(backup);
+        const SignalReplacement::Outcome outcome = run(number);
+        ASSERT_EQ(outcome.kind, Kind::Replaced) << number.toStdString();
+        EXPECT_EQ(outcome.changedTags, 1) << number.toStdString();
+        const QByteArray written = readFile(layout);
+        // One tag a line, and of the tags' bytes only this signal's name is new.
+        EXPECT_EQ(written, SignalReplacementReference::copy(eep.bytes(number, "AUSFAHRSIGNAL GR\xDCN"),
+                                                            QStringLiteral("kein"), QString())
+                               .output)
+            << number.toStdString();
+        QMap<QString, QString> expected = before;
+        expected[number] = QStringLiteral("AUSFAHRSIGNAL GRÜN");
+        EXPECT_EQ(xmlNames(written, error), expected) << number.toStdString();
+        EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+        EXPECT_EQ(readFile(backup), original) << number.toStdString();
+    }
+}
+
+// A display name may hold XML's special characters; the layout stays
+// well-formed, the entities' names stay in lower case.
+TEST_F(SignalReplace, TheNameIsWrittenWithXmlsEntities)
+{
+    const QString name = QStringLiteral("Signal \"Q\" & <Hp1> ä");
+    const signalfixtures::EepLayout eep = signalfixtures::eepLayout();
+    ASSERT_TRUE(writeFile(layout, eep.bytes()));
+    ASSERT_EQ(run(QStringLiteral("104"), name).kind, Kind::Replaced);
+    const QByteArray written = readFile(layout);
+    EXPECT_TRUE(written.contains("name=\"SIGNAL &quot;Q&quot; &amp; &lt;HP1&gt; \xC4\" Key_Id=\"104\""))
+        << written.toStdString();
+    QString error;
+    EXPECT_EQ(xmlNames(written, error).value(QStringLiteral("104")), QStringLiteral("SIGNAL \"Q\" & <HP1> Ä"));
+    EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+
+    ASSERT_TRUE(writeFile(layout, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<S Key_Id=\"7\" name=\"x\"/>"));
+    ASSERT_EQ(run(QStringLiteral("7"), name).kind, Kind::Replaced);
+    EXPECT_TRUE(readFile(layout).contains("name=\"SIGNAL &quot;Q&quot; &amp; &lt;HP1&gt; \xC3\x84\""))
+        << readFile(layout).toStdString();
+    EXPECT_EQ(xmlNames(readFile(layout), error).value(QStringLiteral("7")), QStringLiteral("SIGNAL \"Q\" & <HP1> Ä"));
+    EXPECT_TRUE(error.isEmpty()) << error.toStdString();
 }
 
 TEST_F(SignalReplace, ProgressCountsTheBytesReadAndLetsEventsRun)

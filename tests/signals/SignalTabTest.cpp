@@ -4,6 +4,7 @@
 #include "ManualClock.h"
 #include "RecordingDialogs.h"
 #include "SignalFixtures.h"
+#include "SignalReplacementReference.h"
 #include "app/MainWindow.h"
 #include "preview/ui/ModelPreviewWidget.h"
 #include "shell/AppState.h"
@@ -272,6 +273,65 @@ TEST_F(SignalTabTest, EachRefusalSaysWhyAndChangesNothing)
     EXPECT_EQ(readFile(layout), before);
     EXPECT_FALSE(QFileInfo::exists(layout + QStringLiteral(".bak")));
     EXPECT_EQ(text("Label_Signal_Info"), QString());
+}
+
+// As a user goes about it in the main window, on a layout as EEP writes it:
+// from another tab to this one, a signal chosen, a switch's number typed
+// (not found, the layout as it was), then a signal's (replaced).
+TEST_F(SignalTabTest, OnAnEepLayoutASwitchsNumberIsNotFoundAndASignalsIsReplaced)
+{
+    ManualClock clock;
+    settings.SettingsDeleteAll();
+    Form1 form(state, clock, nullptr);
+    form.show();
+    form.restoreSettings();
+    // The empty registry names no EEP; this one is EEP 6.
+    state.eepVersion = EepVersion{6, 0};
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    auto* tabs = form.findChild<QTabBar*>(QStringLiteral("TabStrip1"));
+    ASSERT_NE(tabs->currentIndex(), 4);
+    clock.advance(2.0);
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(4).center());
+    ASSERT_EQ(tabs->currentIndex(), 4);
+    auto* signalTab = form.findChild<SignalTab*>(QStringLiteral("Frame_Signal"));
+    ASSERT_NE(signalTab, nullptr);
+    auto* box = signalTab->findChild<QListWidget*>(QStringLiteral("List_Signal_Auswahl"));
+    auto* numberBox = signalTab->findChild<QLineEdit*>(QStringLiteral("Text_Signal_Nr"));
+    auto* start = signalTab->findChild<QPushButton*>(QStringLiteral("Command_Signal_Tauschen"));
+    ASSERT_EQ(box->count(), 5);
+    QTest::mouseClick(box->viewport(), Qt::LeftButton, {}, box->visualItemRect(box->item(2)).center());
+    ASSERT_TRUE(start->isEnabled());
+
+    const signalfixtures::EepLayout eep = signalfixtures::eepLayout();
+    const QString station = native(QStringLiteral("\\Anlagen\\Bahnhof.anl3"));
+    const QByteArray before = eep.bytes();
+    ASSERT_TRUE(writeFile(station, before));
+    const auto typeAndReplace = [&](const QString& typed) {
+        QTest::mouseClick(numberBox, Qt::LeftButton);
+        QTest::keyClick(numberBox, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(numberBox, typed);
+        EXPECT_EQ(numberBox->text(), typed);
+        dialogs.files.enqueue(station);
+        QTest::mouseClick(start, Qt::LeftButton);
+    };
+    for (const QString& number : eep.switchNumbers) {
+        dialogs.messages.clear();
+        typeAndReplace(number);
+        ASSERT_EQ(dialogs.messages.size(), 1) << number.toStdString();
+        EXPECT_EQ(dialogs.messages[0].text, QStringLiteral("Signal konnte nicht gefunden werden"));
+        EXPECT_EQ(dialogs.messages[0].icon, UserDialogs::Icon::Error);
+        EXPECT_EQ(readFile(station), before) << number.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(station + QStringLiteral(".bak")));
+    }
+
+    dialogs.messages.clear();
+    typeAndReplace(QStringLiteral("0103"));
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_EQ(dialogs.messages[0].text, QStringLiteral("Signal erfolgreich getauscht"));
+    EXPECT_EQ(dialogs.messages[0].icon, UserDialogs::Icon::Information);
+    EXPECT_EQ(readFile(station),
+              SignalReplacementReference::copy(before, QStringLiteral("103"), summary.signalNames[2]).output);
+    EXPECT_EQ(readFile(station + QStringLiteral(".bak")), before);
 }
 
 // In the main window the tab's start-up work fills the list once.

@@ -37,9 +37,22 @@ bool generate(const Options& options, const std::function<bool(const QByteArray&
     // Tracks until the size is reached, the signal tags spread evenly over them.
     int signalsWritten = 0;
     int matching = 0;
+    qint64 switchKey = options.firstSwitchKey;
     for (qint64 t = 1; flushed + piece.size() < options.bytes; ++t) {
         piece += "\t\t<Gleis GleisID=\"" + QByteArray::number(t) + "\" Laenge=\"" + number(rng.below(20000) / 100.0) +
-                 "\" Kruemmung=\"" + number((rng.below(2000) - 1000) / 100000.0) + "\">\r\n";
+                 "\" Kruemmung=\"" + number((rng.below(2000) - 1000) / 100000.0) + "\"";
+        if (t % 3 == 0) {
+            if (switchKey == options.matchingKey)
+                ++switchKey;
+            piece +=
+                " weichenstellung=\"" + QByteArray::number(1 + rng.below(2)) +
+                "\" stil=\"5076\" gsbname=\"\\Gleisstile\\Gleise\\3DVersion\\UIC60_Holzschwelle_Eisenbahnweichen.3dm\" "
+                "Key_Id=\"" +
+                QByteArray::number(switchKey++) + "\"";
+        } else {
+            piece += " stil=\"5076\" gsbname=\"\\Gleisstile\\Gleise\\3DVersion\\UIC60_Holzschwelle.3dm\"";
+        }
+        piece += " LockEd=\"0\">\r\n";
         piece += "\t\t\t<Anfangsfuehrungsverdrehung>" + number(rng.below(100) / 1000.0) +
                  "</Anfangsfuehrungsverdrehung>\r\n";
         piece += "\t\t\t<Dreibein>\r\n";
@@ -61,9 +74,10 @@ bool generate(const Options& options, const std::function<bool(const QByteArray&
                     ++key;
             }
             matching += match ? 1 : 0;
-            piece += "\t\t\t<Signal Key_Id=\"" + QByteArray::number(key) + "\" name=\"Ausfahrsignal Nr. " +
-                     QByteArray::number(rng.below(60)) + "\" Stellung=\"" + QByteArray::number(1 + rng.below(3)) +
-                     "\" Gleis=\"" + QByteArray::number(t) + "\">\r\n\t\t\t</Signal>\r\n";
+            piece += "\t\t\t<Meldung Position=\"" + number(rng.below(20000) / 100.0) + "\" Richtung=\"" +
+                     QByteArray::number(rng.below(2)) + "\" Stellung=\"" + QByteArray::number(1 + rng.below(3)) +
+                     "\" name=\"Ausfahrsignal Nr. " + QByteArray::number(rng.below(60)) + "\" Key_Id=\"" +
+                     QByteArray::number(key) + "\">\r\n\t\t\t</Meldung>\r\n";
             ++signalsWritten;
         }
         piece += "\t\t</Gleis>\r\n";

@@ -1,5 +1,6 @@
 #include "SignalReplacementReference.h"
 
+#include "signals/SignalReplacement.h"
 #include "support/Cp1252.h"
 
 namespace SignalReplacementReference {
@@ -46,18 +47,41 @@ QString lowerCase(const QByteArray& block)
     return Cp1252::decode(block).toLower();
 }
 
+// Where `attribute` first stands in `lower` as an attribute of its own:
+// after a blank, a tab, a carriage return or a line feed. -1 when nowhere.
+qsizetype attributeIndex(const QString& lower, const QString& attribute)
+{
+    for (qsizetype at = lower.indexOf(attribute); at >= 0; at = lower.indexOf(attribute, at + 1)) {
+        if (at > 0 && (lower[at - 1] == QLatin1Char(' ') || lower[at - 1] == QLatin1Char('\t') ||
+                       lower[at - 1] == QLatin1Char('\r') || lower[at - 1] == QLatin1Char('\n')))
+            return at;
+    }
+    return -1;
+}
+
+QByteArray attributeValue(const QString& newName, bool utf8)
+{
+    QString text = SignalReplacement::capitals(newName);
+    text.replace(QLatin1Char('&'), QStringLiteral("&amp;"));
+    text.replace(QLatin1Char('"'), QStringLiteral("&quot;"));
+    text.replace(QLatin1Char('<'), QStringLiteral("&lt;"));
+    text.replace(QLatin1Char('>'), QStringLiteral("&gt;"));
+    return utf8 ? text.toUtf8() : Cp1252::encode(text);
+}
+
 }  // namespace
 
-Result copy(const QByteArray& layout, const QString& keyText, const QByteArray& name)
+Result copy(const QByteArray& layout, const QString& keyText, const QString& newName, bool utf8)
 {
+    const QByteArray name = attributeValue(newName, utf8);
     Result result;
     Reader file{layout};
     result.output += readBlock(file, '<', '>') + "\r\n";
     do {
         QByteArray block = readBlock(file, '<', '>');
         const QString lower = lowerCase(block);
-        if (lower.contains(QStringLiteral("key_id=\"") + keyText + QStringLiteral("\""))) {
-            const qsizetype p = lower.indexOf(QStringLiteral("name=")) + 1;  // counted from 1
+        if (attributeIndex(lower, QStringLiteral("key_id=\"") + keyText + QStringLiteral("\"")) >= 0) {
+            const qsizetype p = attributeIndex(lower, QStringLiteral("name=")) + 1;  // counted from 1
             if (p > 0 && p + 5 <= block.size() && block[p + 4] == '"') {
                 const qsizetype q = block.indexOf('"', p + 5) + 1;
                 if (q > 0) {
