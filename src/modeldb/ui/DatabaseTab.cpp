@@ -16,6 +16,7 @@
 #include "support/EepPath.h"
 #include "support/Folders.h"
 #include "support/SettingValue.h"
+#include "support/UserDialogs.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -254,6 +255,12 @@ void DatabaseTab::createClicked()
         OpenDocument(m_state.dialogs, result.errorLog);
     m_create->setText(kCreate);
     m_building = false;
+    if (!result.refusal.isEmpty()) {
+        // Nothing changed: the tab shows the database as it is.
+        m_state.dialogs.message(result.refusal, UserDialogs::Icon::Error);
+        emit tabSwitchRequested();
+        return;
+    }
     if (result.failed)
         return;
     m_query->setEnabled(true);
