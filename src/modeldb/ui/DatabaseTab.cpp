@@ -13,6 +13,7 @@
 #include "shell/Twips.h"
 #include "shell/ui/JobContextGui.h"
 #include "shell/ui/PercentProgressWidget.h"
+#include "shell/ui/StartButtonGuard.h"
 #include "support/EepPath.h"
 #include "support/Folders.h"
 #include "support/SettingValue.h"
@@ -131,6 +132,7 @@ DatabaseTab::DatabaseTab(AppState& state, QWidget* parent)
     m_create->setObjectName(QStringLiteral("Command_DB_Create"));
     m_create->setGeometry(twipRect(5760, 3720, 1935, 375));
     connect(m_create, &QPushButton::clicked, this, &DatabaseTab::createClicked);
+    StartButtonGuard::install(m_create);
 
     m_info = new QLabel(this);
     m_info->setObjectName(QStringLiteral("Label_DB_Info"));
