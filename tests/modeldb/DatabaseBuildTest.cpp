@@ -366,6 +366,24 @@ TEST(DatabaseBuild, AnUpdateWithoutADatabaseFails)
     EXPECT_EQ(eep.check(), QStringLiteral("Datenbank nicht lesbar"));
 }
 
+// Where the error log cannot be written (here a folder stands in its place),
+// the build says so and names no log that is not there.
+TEST(DatabaseBuild, AnErrorLogThatCannotBeWrittenIsAWarningAndNoLog)
+{
+    Installation eep;
+    QByteArray damaged = mesh({1});
+    damaged[0] = char(17);
+    eep.write("Modelle\\Kaputt.mod2", damaged);
+    ASSERT_TRUE(QDir().mkpath(eep.errorLog() + QStringLiteral("/besetzt")));
+    const DatabaseBuildResult result = eep.build();
+    EXPECT_FALSE(result.failed) << qPrintable(result.failure);
+    EXPECT_EQ(result.errors.size(), 1);
+    EXPECT_TRUE(result.errorLog.isEmpty()) << qPrintable(result.errorLog);
+    EXPECT_EQ(result.warning,
+              QStringLiteral("cannot write the error log %1").arg(QDir::toNativeSeparators(eep.errorLog())));
+    EXPECT_EQ(eep.check(), QString());
+}
+
 TEST(DatabaseBuild, EveryFileProblemIsLoggedAndLeavesNoRowsOfThatFile)
 {
     Installation eep;
