@@ -52,6 +52,22 @@ void link(const QTemporaryDir& dir, const QString& target, const QString& relati
     ASSERT_TRUE(QFile::link(target, dir.filePath(relative))) << qPrintable(relative);
 }
 
+// Whether the kernel's device tree (devtmpfs) is mounted at /dev; in some
+// containers /dev is an ordinary tmpfs, whose few folders a scan may enter.
+bool devIsDevtmpfs()
+{
+    QFile mounts(QStringLiteral("/proc/self/mounts"));
+    if (!mounts.open(QIODevice::ReadOnly))
+        return false;
+    bool devtmpfs = false;
+    for (const QByteArray& line : mounts.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.split(' ');
+        if (fields.size() > 2 && fields[1] == "/dev")
+            devtmpfs = fields[2] == "devtmpfs";
+    }
+    return devtmpfs;
+}
+
 QStringList relativePaths(const QTemporaryDir& dir, const FileCollection& list)
 {
     QStringList paths;
@@ -234,6 +250,8 @@ TEST(ResourceScan, LinksToTheRootAndToTheKernelsTreesAreNotWalked)
         const QString start = dir.filePath(QString::fromLatin1(given.start));
         for (const QString& entry : given.links) {
             const QStringList parts = entry.split(QLatin1Char('>'));
+            if (parts[1] == QLatin1String("/dev") && !devIsDevtmpfs())
+                continue;
             link(dir, parts[1], QString::fromLatin1(given.start) + QLatin1Char('/') + parts[0]);
         }
         RecordingJob job;
