@@ -2,6 +2,7 @@
 
 #include "support/EepPath.h"
 #include "support/FolderListing.h"
+#include "support/FolderWalk.h"
 #include "support/INI_Dateien.h"
 #include "support/JobContext.h"
 #include "support/clsIniFile.h"
@@ -64,10 +65,11 @@ QString EEP_Kategorien::heading(const QString& folderName)
 void EEP_Kategorien::Lesen(const QString& ResBase, JobContext* job)
 {
     // Like the items, the folders are appended to those of an earlier call.
-    QStringList visited;
     const QString root = EepPath::toNative(ResBase, QStringLiteral("\\Categories"));
-    if (!ResBase.isEmpty() && QFileInfo(root).isDir())
-        findFolders(root, job, visited);
+    if (!ResBase.isEmpty() && QFileInfo(root).isDir()) {
+        FolderWalk walk(root);
+        findFolders(root, job, walk);
+    }
     // A folder whose name has no heading continues the path the folder
     // before it left.
     QString path;
@@ -75,18 +77,17 @@ void EEP_Kategorien::Lesen(const QString& ResBase, JobContext* job)
         readFolder(folder, path);
 }
 
-void EEP_Kategorien::findFolders(const QString& folder, JobContext* job, QStringList& visited)
+void EEP_Kategorien::findFolders(const QString& folder, JobContext* job, FolderWalk& walk)
 {
-    // A link back up the tree would otherwise be followed without end.
-    const QString canonical = QFileInfo(folder).canonicalFilePath();
-    if (canonical.isEmpty() || visited.contains(canonical))
-        return;
-    visited.append(canonical);
     if (job)
         job->yield();
     const FolderListing listing = FolderListing::of(folder);
-    for (const QString& sub : listing.folders)
-        findFolders(QDir(folder).filePath(sub), job, visited);
+    for (const QString& sub : listing.folders) {
+        // Links may lead back up the tree or into the system's own trees: the resource scans' rule.
+        const QString path = QDir(folder).filePath(sub);
+        if (walk.enter(path))
+            findFolders(path, job, walk);
+    }
     for (const QString& file : listing.files) {
         if (job)
             job->yield();

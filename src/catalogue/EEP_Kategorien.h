@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+class FolderWalk;
 class JobContext;
 
 // EEP's category tree, read from the INI files below the resource folder's
@@ -44,7 +45,7 @@ public:
     const QStringList& categoryFolders() const { return m_folders; }
 
 private:
-    void findFolders(const QString& folder, JobContext* job, QStringList& visited);
+    void findFolders(const QString& folder, JobContext* job, FolderWalk& walk);
     void readFolder(const QString& folder, QString& path);
 
     QList<Item> m_items;

@@ -6,6 +6,7 @@
 #include "catalogue/CatalogueTemplates.h"
 #include "catalogue/EEP_Kategorien.h"
 #include "modeldb/DatabaseCheck.h"
+#include "modeldb/DatabaseLock.h"
 #include "modeldb/clsADO.h"
 #include "shell/Documents.h"
 #include "support/Cp1252.h"
@@ -261,7 +262,17 @@ CatalogueResult Form_Vorschau::Speichern(const CatalogueSettings& settings, cons
     m_target = std::make_unique<CatalogueTarget>(m_settings.target);
     m_files = std::make_unique<PageFiles>(*m_target);
 
-    m_result.end = runSteps();
+    // The run reads the models and writes their descriptions into the
+    // database: no build may change or replace it meanwhile.
+    DatabaseLock lock(m_settings.databaseFolder);
+    if (lock.take()) {
+        m_result.end = runSteps();
+    } else {
+        const QString database = DatabaseCheck::databaseFile(m_settings.databaseFolder);
+        fail(DatabaseLock::catalogueRefusedGerman(database),
+             DatabaseLock::catalogueRefusedEnglish(database, lock.fileName()), int(UserDialogs::Icon::Error));
+        m_result.end = CatalogueResult::End::Failed;
+    }
 
     // The end steps, after success, cancellation and failure alike.
     if (m_pictures) {

@@ -47,7 +47,9 @@ public:
                    "build reads the resource folder (--resbase or the registered one) into the database in the "
                    "database folder (--db-folder or the stored setting) and prints \"Fertig\" or \"Fehler\", then "
                    "\"error log: PATH\" when files could not be entered; on a terminal a progress bar with the "
-                   "phase shows on standard error. Exit 0 when the build ended with \"Fertig\".\n"
+                   "phase shows on standard error. Exit 0 when the build ended with \"Fertig\". A full build "
+                   "replaces the database only when it is complete; while another build of the database or a "
+                   "catalogue from it runs, build changes nothing and exits 1.\n"
                    "check prints the check's message, \"Datenbank ist in Ordnung\" for a sound database, and "
                    "exits 0 only then.\n"
                    "query prints the found models, one path below the resource folder per line, in the order of "
@@ -111,8 +113,7 @@ private:
 
     int build(CliContext& context, bool update)
     {
-        // A full build deletes the database first: without a resource folder it
-        // would replace the database by an empty one.
+        // Without a resource folder a full build would replace the database by an empty one.
         if (context.respfad.isEmpty() || !QFileInfo(context.respfad).isDir()) {
             context.err << "trassomat-cli db: no EEP resource folder"
                         << (context.respfad.isEmpty()

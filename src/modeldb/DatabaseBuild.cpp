@@ -1,6 +1,7 @@
 #include "modeldb/DatabaseBuild.h"
 
 #include "modeldb/DatabaseCheck.h"
+#include "modeldb/DatabaseLock.h"
 #include "modeldb/DatabaseSchema.h"
 #include "modeldb/FilePrefetcher.h"
 #include "shell/ResourceScan.h"
@@ -133,11 +134,28 @@ QString DatabaseBuild::errorLogText(const QStringList& errors, const QDateTime& 
 DatabaseBuildResult DatabaseBuild::run()
 {
     m_result = DatabaseBuildResult();
-    const QString databaseFile = DatabaseCheck::databaseFile(m_settings.databaseFolder);
-    m_db.file = databaseFile;
-    if (!m_settings.update && QFileInfo::exists(databaseFile) && !clsADO::deleteFile(databaseFile))
-        return failureEnd(
-            QStringLiteral("cannot delete the old database %1").arg(QDir::toNativeSeparators(databaseFile)));
+    m_partial.clear();
+    m_database = DatabaseCheck::databaseFile(m_settings.databaseFolder);
+    // The folder first, so that the first build in a new folder is locked as well.
+    if (!m_settings.databaseFolder.isEmpty())
+        QDir().mkpath(QDir::fromNativeSeparators(m_settings.databaseFolder));
+    DatabaseLock lock(m_settings.databaseFolder);
+    if (!lock.take()) {
+        m_result.refusal = DatabaseLock::buildRefusedGerman(m_database);
+        return failureEnd(DatabaseLock::buildRefusedEnglish(m_database, lock.fileName()));
+    }
+    // What a full build left that was killed (the lock says none runs now)
+    // must not be taken for the start of this one.
+    const QString partial = m_database + QStringLiteral(".tmp");
+    for (const QString& leftover :
+         {partial, partial + QStringLiteral(".compacted"), partial + QStringLiteral(".neu")}) {
+        if (!clsADO::deleteFile(leftover))
+            return failureEnd(
+                QStringLiteral("cannot delete %1, left by an earlier build").arg(QDir::toNativeSeparators(leftover)));
+    }
+    if (!m_settings.update)
+        m_partial = partial;
+    m_db.file = m_settings.update ? m_database : m_partial;
     if (!m_db.openDB(m_settings.password))
         return failureEnd(m_db.lastError());
 
@@ -217,10 +235,7 @@ DatabaseBuildResult DatabaseBuild::run()
         }
     }
 
-    // The normal end.
-    if (!m_result.errors.isEmpty() && !writeErrorLog())
-        m_result.warning =
-            QStringLiteral("cannot write the error log %1").arg(QDir::toNativeSeparators(m_result.errorLog));
+    // The normal end; the error log follows once the database is in place.
     if (closing)
         closing();
     if (!writeStatusRows())
@@ -581,16 +596,15 @@ bool DatabaseBuild::processTrackStyle(const QString& path, const QString& native
 bool DatabaseBuild::writeErrorLog()
 {
     const QString folder = QDir::fromNativeSeparators(m_settings.databaseFolder);
-    m_result.errorLog = QDir(folder).filePath(QStringLiteral("db_fehler.txt"));
-    QFile::remove(m_result.errorLog);
-    QSaveFile file(m_result.errorLog);
+    const QString path = QDir(folder).filePath(QStringLiteral("db_fehler.txt"));
+    QFile::remove(path);
+    QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
     file.write(Cp1252::encode(errorLogText(m_result.errors, QDateTime::currentDateTime())));
-    if (!file.commit()) {
-        m_result.errorLog.clear();
+    if (!file.commit())
         return false;
-    }
+    m_result.errorLog = path;
     return true;
 }
 
@@ -620,6 +634,9 @@ bool DatabaseBuild::writeStatusRows()
 DatabaseBuildResult DatabaseBuild::failureEnd(const QString& reason)
 {
     m_db.closeDB();
+    // The database in place stays as it was.
+    if (!m_partial.isEmpty())
+        clsADO::deleteFile(m_partial);
     m_job.clearCancel();
     m_job.setStatus(failedText());
     m_result.failed = true;
@@ -629,10 +646,34 @@ DatabaseBuildResult DatabaseBuild::failureEnd(const QString& reason)
 
 DatabaseBuildResult DatabaseBuild::closingSteps()
 {
-    if (!m_db.Compact())
-        m_result.warning = QStringLiteral("cannot compact the database: %1").arg(m_db.lastError());
-    m_db.closeDB();
+    QStringList warnings;
+    if (!m_partial.isEmpty() && m_result.cancelled && QFileInfo::exists(m_database)) {
+        // A cancelled full build leaves the database it would have replaced.
+        m_db.closeDB();
+        clsADO::deleteFile(m_partial);
+    } else {
+        if (!m_db.Compact())
+            warnings.append(QStringLiteral("cannot compact the database: %1").arg(m_db.lastError()));
+        m_db.closeDB();
+        if (!m_partial.isEmpty() && !putInPlace())
+            return failureEnd(m_fatal);
+    }
+    if (!m_result.cancelled && !m_result.errors.isEmpty() && !writeErrorLog())
+        warnings.append(QStringLiteral("cannot write the error log %1")
+                            .arg(QDir::toNativeSeparators(
+                                QDir(m_settings.databaseFolder).filePath(QStringLiteral("db_fehler.txt")))));
+    m_result.warning = warnings.join(QStringLiteral("; "));
     m_job.clearCancel();
     m_job.setStatus(finishedText());
     return m_result;
+}
+
+bool DatabaseBuild::putInPlace()
+{
+    QString error;
+    if (clsADO::replaceFile(m_partial, m_database, &error))
+        return true;
+    m_fatal = QStringLiteral("cannot put the new database in the place of %1: %2; the database there is unchanged")
+                  .arg(QDir::toNativeSeparators(m_database), error);
+    return false;
 }

@@ -29,6 +29,9 @@ struct DatabaseBuildResult {
     QStringList errors;      // the log lines, in the order they occurred
     QString errorLog;        // the written "db_fehler.txt", when there were errors
     QString failure;         // why the build failed, in English
+    // Why the build did not start, in German for a message box: another run
+    // holds the database. Empty for every other end.
+    QString refusal;
     QString warning;         // a problem that did not stop it (compaction), in English
 };
 
@@ -49,9 +52,19 @@ struct DatabaseBuildResult {
 // - rows are written many to a statement, in transactions committed about
 //   once a second, so the disk is synced a few times a run, not once a file;
 // - a new database gets its indexes after its rows.
-// The status rows are deleted and committed before anything else changes, and
-// written with the last rows in one transaction, so an interrupted build
-// always leaves a database that opens and that the check reports as faulty.
+// A full build makes its database beside the one in place, under the name
+// of the database followed by ".tmp", and puts it in the database's place
+// only when it is complete (status rows written, compacted): a full build
+// that fails, is cancelled or is killed leaves the database as it was. (A
+// cancelled build where there was none leaves what it entered, which the
+// check reports as faulty and an update can complete.) An update changes the
+// database in place: its status rows are deleted and committed before
+// anything else changes, and written with the last rows in one transaction,
+// so an interrupted update leaves a database that opens and that the check
+// reports as faulty.
+//
+// One build at a time per database, and none while a catalogue reads it
+// (DatabaseLock): a second is refused before it changes anything.
 class DatabaseBuild {
 public:
     DatabaseBuild(DatabaseBuildSettings settings, JobContext& job);
@@ -100,10 +113,14 @@ private:
     bool writeStatusRows();
     DatabaseBuildResult failureEnd(const QString& reason);
     DatabaseBuildResult closingSteps();
+    // Puts the finished database of a full build in its place; false with m_fatal set.
+    bool putInPlace();
 
     DatabaseBuildSettings m_settings;
     JobContext& m_job;
     clsADO m_db;
+    QString m_database;  // the file the build is for
+    QString m_partial;   // the file a full build writes, until it is complete
     DatabaseBuildResult m_result;
     // Mirrors of gsbfiles and mod2files, so that a file is looked up without
     // a query: the digest and ID under the path with ASCII letters folded,

@@ -155,6 +155,34 @@ bool clsADO::deleteFile(const QString& path)
     return !QFileInfo::exists(native);
 }
 
+bool clsADO::replaceFile(const QString& from, const QString& to, QString* error)
+{
+    configureSqlite();
+    const QString source = QDir::fromNativeSeparators(from);
+    const QString target = QDir::fromNativeSeparators(to);
+    if (QFileInfo::exists(target + QLatin1String(kCompanions[0]))) {
+        // The first read of a database with a hot journal rolls it back.
+        sqlite3* db = nullptr;
+        if (sqlite3_open_v2(QFile::encodeName(target).constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                            nullptr) == SQLITE_OK) {
+            sqlite3_busy_timeout(db, kBusyTimeoutMs);
+            sqlite3_exec(db, "SELECT COUNT(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+        }
+        sqlite3_close_v2(db);
+    }
+    for (const char* suffix : kCompanions)
+        QFile::remove(target + QLatin1String(suffix));
+    syncFile(source);
+    std::error_code renameError;
+    std::filesystem::rename(fsPath(source), fsPath(target), renameError);
+    if (renameError) {
+        if (error)
+            *error = QString::fromStdString(renameError.message());
+        return false;
+    }
+    return true;
+}
+
 clsADO::~clsADO()
 {
     closeDB();

@@ -89,6 +89,13 @@ public:
     // Deletes the database file at `path` with the journal SQLite may have
     // left beside it. False when the file is still there.
     static bool deleteFile(const QString& path);
+    // Puts the closed, complete database `from` in the place of `to` in one
+    // rename (over the file there, on Windows too), so that at every moment
+    // one whole database stands at `to`. A journal that an interrupted
+    // writer left beside `to` is played back into that file first and then
+    // removed: beside the new file it would be played into the wrong one.
+    // False with `error` set when `to` is unchanged.
+    static bool replaceFile(const QString& from, const QString& to, QString* error);
 
     // The table that keeps the password digest; not one of the model tables.
     static QString passwordTable() { return QStringLiteral("zugang"); }

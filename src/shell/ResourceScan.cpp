@@ -1,11 +1,11 @@
 #include "shell/ResourceScan.h"
 
 #include "support/FolderListing.h"
+#include "support/FolderWalk.h"
 #include "support/JobContext.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSet>
 #include <algorithm>
 
 namespace {
@@ -59,31 +59,7 @@ bool entered(const QString& name, qint16 level)
     return level != 0 || isModelCategoryFolder(name);
 }
 
-// Folder links can form cycles; a folder already on the current path is not
-// entered again.
-class VisitedPath {
-public:
-    bool enter(const QString& folder)
-    {
-        const QString canonical = QFileInfo(folder).canonicalFilePath();
-        if (canonical.isEmpty() || m_path.contains(canonical))
-            return false;
-        m_path.insert(canonical);
-        m_entered.append(canonical);
-        return true;
-    }
-    void leave()
-    {
-        m_path.remove(m_entered.last());
-        m_entered.removeLast();
-    }
-
-private:
-    QSet<QString> m_path;
-    QStringList m_entered;
-};
-
-void countFolders(const QString& path, JobContext& progress, qint16 level, VisitedPath& visited)
+void countFolders(const QString& path, JobContext& progress, qint16 level, FolderWalk& walk)
 {
     progress.yield();
     const QDir dir(path);
@@ -92,16 +68,15 @@ void countFolders(const QString& path, JobContext& progress, qint16 level, Visit
         if (level <= 0 && !isModelCategoryFolder(name))
             continue;
         const QString folder = dir.filePath(name);
-        if (!visited.enter(folder))
+        if (!walk.enter(folder))
             continue;
         progress.setMaximum(progress.maximum() + 1);
-        countFolders(folder, progress, qint16(level + 1), visited);
-        visited.leave();
+        countFolders(folder, progress, qint16(level + 1), walk);
     }
 }
 
 void collectFiles(const QString& path, FileCollection& list, const QString& extension, qint16 level,
-                  JobContext& progress, VisitedPath& visited)
+                  JobContext& progress, FolderWalk& walk)
 {
     progress.yield();
     if (level == 0 || level == -1)
@@ -117,13 +92,12 @@ void collectFiles(const QString& path, FileCollection& list, const QString& exte
         if (progress.cancelRequested())
             return;
         const QString folder = dir.filePath(name);
-        if (!visited.enter(folder))
+        if (!walk.enter(folder))
             continue;
         // A full scan starts at -1 and goes on above 0: its subfolders must
         // neither meet the category filter of level 0 nor restart the counter.
         const qint16 next = level < 0 ? qint16(1) : qint16(level + 1);
-        collectFiles(folder, list, extension, next, progress, visited);
-        visited.leave();
+        collectFiles(folder, list, extension, next, progress, walk);
     }
 
     for (const QString& name : inWindowsOrder(listing.files)) {
@@ -163,15 +137,14 @@ bool isModelCategoryFolder(const QString& name)
 
 void CountFolders(const QString& path, JobContext& progress, qint16 level)
 {
-    VisitedPath visited;
-    visited.enter(path);
-    countFolders(path, progress, level, visited);
+    // The count enters what the collection will enter, by the same rule.
+    FolderWalk walk(path);
+    countFolders(path, progress, level, walk);
 }
 
 void CollectFiles(const QString& path, FileCollection& list, const QString& extension, qint16 level,
                   JobContext& progress)
 {
-    VisitedPath visited;
-    visited.enter(path);
-    collectFiles(path, list, extension, level, progress, visited);
+    FolderWalk walk(path);
+    collectFiles(path, list, extension, level, progress, walk);
 }

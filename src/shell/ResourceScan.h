@@ -32,7 +32,9 @@ bool isModelCategoryFolder(const QString& name);
 
 // Raises the job's progress maximum by one for every folder below `path` that
 // the collection will enter (level 0 category mode, 1 full mode). Folders
-// that are missing or unreadable count as empty.
+// that are missing or unreadable count as empty. Both scans follow folder
+// links by the rule of FolderWalk: each folder once, none that holds `path`,
+// none of the kernel's pseudo file systems.
 void CountFolders(const QString& path, JobContext& progress, qint16 level);
 
 // Collects every file below `path` (the start folder included) whose name ends

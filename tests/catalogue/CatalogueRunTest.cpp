@@ -4,6 +4,8 @@
 #include "catalogue/CatalogueHtml.h"
 #include "catalogue/CatalogueTemplates.h"
 #include "catalogue/Form_Vorschau.h"
+#include "modeldb/DatabaseCheck.h"
+#include "modeldb/DatabaseLock.h"
 #include "support/JobContext.h"
 
 #include <gtest/gtest.h>
@@ -528,6 +530,33 @@ TEST_F(CatalogueRunTest, AnOldLogInTheProgramFolderGoes)
     EepFileBuilders::writeFile(old, "alt");
     ASSERT_EQ(runAll().end, CatalogueResult::End::Completed);
     EXPECT_FALSE(QFileInfo::exists(old));
+}
+
+// The catalogue writes its description cache while it reads the models: no
+// build may change or replace the database meanwhile, and a catalogue does
+// not start while a build (or another catalogue) holds it.
+TEST_F(CatalogueRunTest, ACatalogueAndABuildOfItsDatabaseExcludeEachOther)
+{
+    {
+        DatabaseLock build(eep.databaseFolder());
+        ASSERT_TRUE(build.take());
+        const CatalogueResult refused = runAll();
+        EXPECT_EQ(refused.end, CatalogueResult::End::Failed);
+        const QString database = DatabaseCheck::databaseFile(eep.databaseFolder());
+        EXPECT_EQ(messages(), QStringList({DatabaseLock::catalogueRefusedGerman(database)}));
+        EXPECT_EQ(refused.failure, DatabaseLock::catalogueRefusedEnglish(database, build.fileName()));
+        EXPECT_TRUE(filesBelow(eep.target()).isEmpty());
+    }
+    dialogs.messages.clear();
+    QList<DatabaseBuildResult> builds;
+    job.onStatus = [this, &builds](const QString&) {
+        if (builds.isEmpty())
+            builds.append(eep.buildDatabase());
+    };
+    EXPECT_EQ(runAll().end, CatalogueResult::End::Completed);
+    ASSERT_EQ(builds.size(), 1);
+    EXPECT_TRUE(builds[0].failed);
+    EXPECT_FALSE(builds[0].refusal.isEmpty());
 }
 
 }  // namespace

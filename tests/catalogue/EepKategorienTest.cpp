@@ -1,5 +1,6 @@
 #include "EepFileBuilders.h"
 #include "catalogue/EEP_Kategorien.h"
+#include "support/JobContext.h"
 
 #include <gtest/gtest.h>
 #include <QDir>
@@ -96,6 +97,38 @@ TEST_F(EepKategorienTest, NoCategoriesFolderGivesNothingAndALinkLoopEnds)
         QFile::link(QDir(dir.path()).filePath("Categories"), QDir(dir.path()).filePath("Categories/goods/rund")));
     EXPECT_EQ(read(), QStringList({"Güter:\\Kisten\\Holz = G"}));
 }
+
+#ifdef Q_OS_UNIX
+// The category folders are walked by the resource scans' rule: a link to "/"
+// or into the kernel's trees is not followed, so the walk ends at once and
+// reads only the resource folder's own index files.
+TEST_F(EepKategorienTest, LinksToTheRootAndToTheKernelsTreesAreNotFollowed)
+{
+    write("Categories/goods/index.ini", {"[TreeOrder]", "a=a.ini"});
+    write("Categories/goods/a.ini", {"[N]", "Name_GER=Kisten", "[L]", "Name_GER=Holz", "FilterSection=G"});
+    for (const char* target : {"/", "/proc", "/sys"}) {
+        const QString name = QStringLiteral("Categories/goods/") + QString::fromLatin1(target).mid(1) + "x";
+        ASSERT_TRUE(QFile::link(QString::fromLatin1(target), QDir(dir.path()).filePath(name)));
+    }
+    struct RunAway {};
+    class Bounded : public JobContext {
+    public:
+        void yield() override
+        {
+            if (++yields > 20000)
+                throw RunAway{};
+        }
+        int yields = 0;
+    } job;
+    EEP_Kategorien categories;
+    try {
+        categories.Lesen(dir.path(), &job);
+    } catch (const RunAway&) {
+        FAIL() << "the walk went on and on";
+    }
+    EXPECT_EQ(paths(categories), QStringList({"Güter:\\Kisten\\Holz = G"}));
+}
+#endif
 
 TEST_F(EepKategorienTest, ClearForgetsItemsAndFolders)
 {

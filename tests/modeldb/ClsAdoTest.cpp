@@ -224,4 +224,47 @@ TEST_F(ClsAdoTest, DeletingADatabaseTakesTheJournalBesideItAlong)
     EXPECT_FALSE(db.execute(QStringLiteral("SELECT * FROM t")));  // a new, empty database
 }
 
+// A writer that died inside a transaction leaves its journal beside the
+// database. A new database put in its place must not get that journal played
+// into it: the journal goes back into the old file first, then it goes.
+TEST_F(ClsAdoTest, ADatabasePutInThePlaceOfAnotherDoesNotTakeItsJournal)
+{
+    const QString crashed = QDir(dir.path()).filePath(QStringLiteral("Abgestuerzt.mdb"));
+    ASSERT_TRUE(db.openDB(kPassword));
+    ASSERT_TRUE(db.execute(QStringLiteral("CREATE TABLE t (x TEXT)")));
+    ASSERT_TRUE(db.BeginTrans());
+    for (int i = 0; i < 400; ++i)
+        ASSERT_TRUE(db.execute(QStringLiteral("INSERT INTO t VALUES (?)"), {QString(500, QLatin1Char('a'))}));
+    ASSERT_TRUE(db.CommitTrans());
+    // A small cache makes the open transaction write its pages into the
+    // file; file and journal are copied as the crash leaves them.
+    ASSERT_TRUE(db.execute(QStringLiteral("PRAGMA cache_size=5")));
+    ASSERT_TRUE(db.BeginTrans());
+    ASSERT_TRUE(db.execute(QStringLiteral("UPDATE t SET x=?"), {QString(500, QLatin1Char('b'))}));
+    ASSERT_TRUE(QFile::exists(db.file + QStringLiteral("-journal")));
+    ASSERT_TRUE(QFile::copy(db.file, crashed));
+    ASSERT_TRUE(QFile::copy(db.file + QStringLiteral("-journal"), crashed + QStringLiteral("-journal")));
+    ASSERT_TRUE(db.RollbackTrans());
+    db.closeDB();
+
+    clsADO fresh;
+    fresh.file = QDir(dir.path()).filePath(QStringLiteral("Neu.mdb"));
+    ASSERT_TRUE(fresh.openDB(kPassword));
+    ASSERT_TRUE(fresh.execute(QStringLiteral("CREATE TABLE t (x TEXT)")));
+    ASSERT_TRUE(fresh.execute(QStringLiteral("INSERT INTO t VALUES ('neu')")));
+    fresh.closeDB();
+
+    QString error;
+    ASSERT_TRUE(clsADO::replaceFile(fresh.file, crashed, &error)) << qPrintable(error);
+    EXPECT_FALSE(QFileInfo::exists(fresh.file));
+    EXPECT_FALSE(QFileInfo::exists(crashed + QStringLiteral("-journal")));
+    clsADO replaced;
+    replaced.file = crashed;
+    ASSERT_TRUE(replaced.openDB(kPassword)) << qPrintable(replaced.lastError());
+    ASSERT_TRUE(replaced.execute(QStringLiteral("PRAGMA integrity_check")));
+    EXPECT_EQ(replaced.GetField(1, 1), QStringLiteral("ok"));
+    ASSERT_TRUE(replaced.execute(QStringLiteral("SELECT x FROM t")));
+    EXPECT_EQ(replaced.GetString(QStringLiteral("|"), QStringLiteral("\n")), QStringLiteral("neu\n"));
+}
+
 }  // namespace

@@ -1,5 +1,6 @@
 #include "EepTreeGenerator.h"
 #include "ModelDbFixtures.h"
+#include "modeldb/DatabaseLock.h"
 #include "modeldb/DatabaseSchema.h"
 #include "support/Cp1252.h"
 
@@ -280,6 +281,80 @@ TEST(DatabaseBuild, CancellingInTheMeshPassKeepsTheModelsButNoStatusRows)
     EXPECT_FALSE(QFileInfo::exists(eep.databaseFile() + QStringLiteral(".compacted")));
 }
 
+// The files beside the database, but for the error log.
+QStringList filesBeside(const Installation& eep)
+{
+    QStringList files = QDir(eep.databaseFolder()).entryList(QDir::Files | QDir::Hidden);
+    files.removeAll(QStringLiteral("db_fehler.txt"));
+    return files;
+}
+
+// A full build is made beside the database and put in its place only when
+// complete: cancelled in any pass, it leaves the sound database as it was.
+TEST(DatabaseBuild, ACancelledFullBuildLeavesTheDatabaseAsItWas)
+{
+    Installation eep;
+    EepTreeGenerator::Summary summary;
+    ASSERT_TRUE(EepTreeGenerator::generate(eep.resources(), {40, 3, 0.3}, summary));
+    ASSERT_FALSE(eep.build().failed);
+    const QByteArray sound = fileBytes(eep.databaseFile());
+    eep.write("Immobilien\\Neu.gsb", model({{"Tür", "Wand"}}));
+    for (const char* phase : {"GSB-Dateien einlesen", "GSB-Dateien verarbeiten", "MOD2-Dateien verarbeiten"}) {
+        CancellingJob job(QString::fromUtf8(phase), 5);
+        const DatabaseBuildResult result = DatabaseBuild(eep.settings(), job).run();
+        EXPECT_FALSE(result.failed) << phase;
+        EXPECT_TRUE(result.cancelled) << phase;
+        EXPECT_EQ(job.status(), QStringLiteral("Fertig")) << phase;
+        EXPECT_TRUE(fileBytes(eep.databaseFile()) == sound) << phase;
+        EXPECT_EQ(eep.check(), QString()) << phase;
+        EXPECT_EQ(filesBeside(eep), QStringList({"Trassomat.mdb"})) << phase;
+    }
+    // Not cancelled, it takes the database's place.
+    ASSERT_FALSE(eep.build().failed);
+    EXPECT_EQ(eep.rows(QStringLiteral("SELECT COUNT(*) FROM gsbfiles WHERE gsbfile='Immobilien\\Neu.gsb'")),
+              QStringList({"1"}));
+    EXPECT_EQ(eep.check(), QString());
+    EXPECT_EQ(filesBeside(eep), QStringList({"Trassomat.mdb"}));
+}
+
+// One build of a database at a time: while another run holds it, a build is
+// refused before it changes anything, and says so in both languages.
+TEST(DatabaseBuild, ABuildIsRefusedWhileAnotherRunHoldsTheDatabase)
+{
+    Installation eep;
+    eep.write("Immobilien\\Haus.gsb", model({{"Tür", "Wand"}}));
+    ASSERT_FALSE(eep.build().failed);
+    const QByteArray sound = fileBytes(eep.databaseFile());
+    eep.write("Immobilien\\Neu.gsb", model({{"Tür", "Wand"}}));
+    {
+        DatabaseLock other(eep.databaseFolder());
+        ASSERT_TRUE(other.take());
+        for (const bool update : {false, true}) {
+            JobContext job;
+            const DatabaseBuildResult result = DatabaseBuild(eep.settings(update), job).run();
+            EXPECT_TRUE(result.failed);
+            EXPECT_EQ(job.status(), QStringLiteral("Fehler"));
+            EXPECT_EQ(result.refusal,
+                      QStringLiteral("Die Datenbank „%1“ wird gerade von einem anderen Vorgang erstellt oder für "
+                                     "einen Modellkatalog gelesen. Sie ist unverändert; bitte erstellen Sie sie "
+                                     "später noch einmal.")
+                          .arg(QDir::toNativeSeparators(eep.databaseFile())));
+            EXPECT_TRUE(result.failure.startsWith(
+                QStringLiteral("cannot build the database %1: another run is building it or writing a catalogue "
+                               "from it right now (")
+                    .arg(QDir::toNativeSeparators(eep.databaseFile()))))
+                << qPrintable(result.failure);
+            EXPECT_TRUE(fileBytes(eep.databaseFile()) == sound);
+        }
+        EXPECT_EQ(eep.check(), QString());
+    }
+    const DatabaseBuildResult after = eep.build();
+    EXPECT_FALSE(after.failed) << qPrintable(after.failure);
+    EXPECT_TRUE(after.refusal.isEmpty());
+    EXPECT_EQ(eep.rows(QStringLiteral("SELECT COUNT(*) FROM gsbfiles")), QStringList({"2"}));
+    EXPECT_EQ(filesBeside(eep), QStringList({"Trassomat.mdb"}));
+}
+
 TEST(DatabaseBuild, AnUpdateWithoutADatabaseFails)
 {
     Installation eep;
@@ -289,6 +364,24 @@ TEST(DatabaseBuild, AnUpdateWithoutADatabaseFails)
     EXPECT_FALSE(result.failure.isEmpty());
     EXPECT_EQ(job.status(), QStringLiteral("Fehler"));
     EXPECT_EQ(eep.check(), QStringLiteral("Datenbank nicht lesbar"));
+}
+
+// Where the error log cannot be written (here a folder stands in its place),
+// the build says so and names no log that is not there.
+TEST(DatabaseBuild, AnErrorLogThatCannotBeWrittenIsAWarningAndNoLog)
+{
+    Installation eep;
+    QByteArray damaged = mesh({1});
+    damaged[0] = char(17);
+    eep.write("Modelle\\Kaputt.mod2", damaged);
+    ASSERT_TRUE(QDir().mkpath(eep.errorLog() + QStringLiteral("/besetzt")));
+    const DatabaseBuildResult result = eep.build();
+    EXPECT_FALSE(result.failed) << qPrintable(result.failure);
+    EXPECT_EQ(result.errors.size(), 1);
+    EXPECT_TRUE(result.errorLog.isEmpty()) << qPrintable(result.errorLog);
+    EXPECT_EQ(result.warning,
+              QStringLiteral("cannot write the error log %1").arg(QDir::toNativeSeparators(eep.errorLog())));
+    EXPECT_EQ(eep.check(), QString());
 }
 
 TEST(DatabaseBuild, EveryFileProblemIsLoggedAndLeavesNoRowsOfThatFile)

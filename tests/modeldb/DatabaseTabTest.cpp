@@ -1,6 +1,7 @@
 #include "EepTreeGenerator.h"
 #include "ModelDbFixtures.h"
 #include "RecordingDialogs.h"
+#include "modeldb/DatabaseLock.h"
 #include "modeldb/ui/DatabaseTab.h"
 #include "shell/AppState.h"
 #include "support/MemoryRegistry.h"
@@ -234,6 +235,42 @@ TEST_F(DatabaseTabTest, AbbrechenCancelsTheRunningBuild)
     EXPECT_EQ(tabSwitches, 1);
     EXPECT_EQ(info(), QStringLiteral("Datenbank ist fehlerhaft"));
     EXPECT_FALSE(query()->isEnabled());
+}
+
+TEST_F(DatabaseTabTest, ACancelledBuildLeavesTheDatabaseThatWasThere)
+{
+    buildOnTheTab();
+    const QStringList before = eep.dump();
+    EepTreeGenerator::Summary summary;
+    ASSERT_TRUE(EepTreeGenerator::generate(eep.resources(), {300, 2, 0.0}, summary));
+    QTimer::singleShot(0, tab, [this] { click(create()); });
+    click(create());
+    EXPECT_EQ(create()->text(), QStringLiteral("Datenbank erstellen"));
+    EXPECT_EQ(info(), QString());  // the check after the build found the old database sound
+    EXPECT_TRUE(query()->isEnabled());
+    EXPECT_EQ(eep.dump(), before);
+}
+
+// Another run (the command line, or this window's catalogue) holds the
+// database: the build says so and leaves everything as it was.
+TEST_F(DatabaseTabTest, ABuildWhileAnotherRunHoldsTheDatabaseIsRefused)
+{
+    buildOnTheTab();
+    const QStringList before = eep.dump();
+    eep.write("Immobilien\\Neu.gsb", model({{"Tür", "Wand"}}));
+    DatabaseLock other(eep.databaseFolder());
+    ASSERT_TRUE(other.take());
+    const int switches = tabSwitches;
+    click(create());
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_EQ(dialogs.messages[0].text, DatabaseLock::buildRefusedGerman(eep.databaseFile()));
+    EXPECT_EQ(dialogs.messages[0].icon, UserDialogs::Icon::Error);
+    EXPECT_EQ(eep.dump(), before);
+    // The tab shows the database as it is, ready for queries.
+    EXPECT_EQ(tabSwitches, switches + 1);
+    EXPECT_EQ(info(), QString());
+    EXPECT_TRUE(query()->isEnabled());
+    EXPECT_EQ(create()->text(), QStringLiteral("Datenbank erstellen"));
 }
 
 // Records the caption of a button each time it is drawn.

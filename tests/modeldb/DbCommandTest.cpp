@@ -14,6 +14,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <unistd.h>
 #endif
 
@@ -184,38 +185,110 @@ TEST_F(DbCommand, TheProgressBarShowsThePhasesInEnglishOnATerminal)
     EXPECT_FALSE(bar.contains(QStringLiteral("verarbeiten")));
 }
 
-// Starts `arguments` and kills the process once its build has begun: when
-// the status rows are gone and a little more has happened. The process is
-// looked at while it stands still, so what is seen is what the kill leaves.
-// False when the build ended first.
-bool killHalfWay(const Installation& eep, const QStringList& arguments)
-{
-    QProcess process;
-    process.start(qEnvironmentVariable("TRASSOMAT_CLI"), arguments);
-    if (!process.waitForStarted(30000))
-        return false;
-    const pid_t pid = pid_t(process.processId());
-    QElapsedTimer running;
-    bool killed = false;
-    while (!killed && !process.waitForFinished(5)) {
-        ::kill(pid, SIGSTOP);
-        clsADO db;
-        db.file = eep.databaseFile();
-        if (QFile::exists(db.file) && db.openDB(kPassword) &&
-            db.execute(QStringLiteral("SELECT COUNT(*) FROM status")) && db.GetField(1, 1) == QLatin1String("0")) {
-            if (!running.isValid())
-                running.start();
-            if (running.elapsed() > 60) {
-                ::kill(pid, SIGKILL);
-                killed = true;
+// trassomat-cli with standard error on a terminal, so that a build draws its
+// phase and percentage there, for a test to act at a chosen point of it.
+class WatchedCli {
+public:
+    explicit WatchedCli(const QStringList& arguments)
+    {
+        m_master = posix_openpt(O_RDWR | O_NOCTTY);
+        if (m_master < 0 || grantpt(m_master) != 0 || unlockpt(m_master) != 0)
+            return;
+        const QByteArray terminal = ptsname(m_master);
+        ::fcntl(m_master, F_SETFL, ::fcntl(m_master, F_GETFL) | O_NONBLOCK);
+        m_process.setChildProcessModifier([terminal] {
+            const int fd = ::open(terminal.constData(), O_RDWR | O_NOCTTY);
+            if (fd >= 0) {
+                ::dup2(fd, 2);
+                ::close(fd);
+            }
+        });
+        m_process.start(qEnvironmentVariable("TRASSOMAT_CLI"), arguments);
+    }
+    ~WatchedCli()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished(30000);
+        }
+        if (m_master >= 0)
+            ::close(m_master);
+    }
+
+    // Waits until the build shows `phase` at `percent` or more, then stops
+    // the process where it is (SIGSTOP). False when it ended first.
+    bool stopWhenShown(const QString& phase, int percent)
+    {
+        while (m_master >= 0 && m_process.state() != QProcess::NotRunning && !m_process.waitForFinished(2)) {
+            char buffer[4096];
+            for (ssize_t n; (n = ::read(m_master, buffer, sizeof buffer)) > 0;)
+                m_shown.append(buffer, n);
+            // The last line drawn: "\rPHASE    [####      ]  37%".
+            const QString line = QString::fromUtf8(m_shown.mid(m_shown.lastIndexOf('\r') + 1));
+            const qsizetype bar = line.indexOf(QStringLiteral(" ["));
+            if (bar < 0 || !line.endsWith(QLatin1Char('%')))
+                continue;
+            if (line.left(bar).trimmed() == phase && line.chopped(1).section(QLatin1Char(' '), -1).toInt() >= percent) {
+                ::kill(pid(), SIGSTOP);
+                return true;
             }
         }
-        db.closeDB();
-        if (!killed)
-            ::kill(pid, SIGCONT);
+        return false;
     }
-    process.waitForFinished(30000);
-    return killed && process.exitStatus() == QProcess::CrashExit;
+    // Kills the stopped process with SIGKILL; true when it died of it.
+    bool kill()
+    {
+        ::kill(pid(), SIGKILL);
+        m_process.waitForFinished(30000);
+        return m_process.exitStatus() == QProcess::CrashExit;
+    }
+    // Lets the stopped process go on to its end: its exit code and standard output.
+    ProcessResult finish()
+    {
+        ::kill(pid(), SIGCONT);
+        ProcessResult result;
+        for (int waited = 0; !m_process.waitForFinished(20) && waited < 120000; waited += 20) {
+            char buffer[4096];
+            while (::read(m_master, buffer, sizeof buffer) > 0) {
+            }
+        }
+        result.exitCode = m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -1;
+        result.out = QString::fromUtf8(m_process.readAllStandardOutput());
+        return result;
+    }
+
+private:
+    pid_t pid() { return pid_t(m_process.processId()); }
+
+    int m_master = -1;
+    QProcess m_process;
+    QByteArray m_shown;
+};
+
+// Runs trassomat-cli with every file it writes limited to `bytes`: a write
+// beyond fails as it does on a full disk.
+ProcessResult cliWithFileLimit(const QStringList& arguments, rlim_t bytes)
+{
+    QProcess process;
+    process.setChildProcessModifier([bytes] {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const struct rlimit limit = {bytes, bytes};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    });
+    process.start(qEnvironmentVariable("TRASSOMAT_CLI"), arguments);
+    ProcessResult result;
+    if (!process.waitForFinished(120000))
+        return result;
+    result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    result.out = QString::fromUtf8(process.readAllStandardOutput());
+    result.err = QString::fromUtf8(process.readAllStandardError());
+    return result;
+}
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // Makes every third model and every fourth mesh of the folder another file.
@@ -237,11 +310,13 @@ void changeFiles(const Installation& eep)
     }
 }
 
-// A build killed at any moment between its start and its end leaves a
-// database that opens and that the check reports as faulty, never one that
-// checks sound with part of its rows; the next build succeeds and gives the
-// rows of a build that was not interrupted.
-TEST(DbCommandKill, ABuildKilledHalfWayLeavesAFaultyDatabaseAndTheNextBuildSucceeds)
+// A full build killed in its first or second pass leaves the database it
+// would have replaced as it was, and what it wrote beside it does not
+// disturb the next build. An update killed half way leaves a database that
+// opens and that the check reports as faulty, never one that checks sound
+// with part of its rows; the next update succeeds. Each gives the rows of a
+// build that was not interrupted.
+TEST(DbCommandKill, AKilledFullBuildLeavesTheDatabaseAsItWasAndAKilledUpdateAFaultyOne)
 {
     const EepTreeGenerator::Options tree{1500, 5, 0.05};
     Installation eep;
@@ -252,31 +327,105 @@ TEST(DbCommandKill, ABuildKilledHalfWayLeavesAFaultyDatabaseAndTheNextBuildSucce
     const QStringList build = {"db", "build", "--resbase", eep.resources(), "--db-folder", eep.databaseFolder()};
     const QStringList update = build + QStringList{"--update"};
 
-    // A full build.
-    ASSERT_TRUE(killHalfWay(eep, build)) << "the build ended before it could be killed";
-    clsADO db;
-    db.file = eep.databaseFile();
-    EXPECT_TRUE(db.openDB(kPassword)) << qPrintable(db.lastError());
-    db.closeDB();
-    EXPECT_EQ(eep.check(), QStringLiteral("Datenbank ist fehlerhaft"));
-    const ProcessResult again = cli(update);
+    const ProcessResult first = cli(build);
+    ASSERT_EQ(first.exitCode, 0) << qPrintable(first.err);
+    const QByteArray sound = fileBytes(eep.databaseFile());
+    changeFiles(eep);
+    changeFiles(twin);
+    for (const auto& [phase, percent] : {std::pair{"Processing model files", 20}, {"Processing mesh files", 60}}) {
+        WatchedCli killed(build);
+        ASSERT_TRUE(killed.stopWhenShown(QString::fromLatin1(phase), percent))
+            << "the build ended before it could be killed in " << phase;
+        ASSERT_TRUE(killed.kill());
+        EXPECT_EQ(eep.check(), QString()) << phase;
+        EXPECT_TRUE(fileBytes(eep.databaseFile()) == sound) << phase;
+        EXPECT_TRUE(QFile::exists(eep.databaseFile() + QStringLiteral(".tmp"))) << phase;
+    }
+    const ProcessResult again = cli(build);
     EXPECT_EQ(again.exitCode, 0) << qPrintable(again.err);
     EXPECT_TRUE(again.out.startsWith(QStringLiteral("Fertig\n")));
     EXPECT_EQ(eep.check(), QString());
-    EXPECT_EQ(eep.indexes(), kIndexes);  // the killed build had not made them yet
     ASSERT_FALSE(twin.build().failed);
     EXPECT_EQ(eep.dump(), twin.dump());
+    QStringList left = QDir(eep.databaseFolder()).entryList(QDir::Files | QDir::Hidden);
+    left.removeAll(QStringLiteral("db_fehler.txt"));
+    EXPECT_EQ(left, QStringList({"Trassomat.mdb"}));
 
-    // An update of changed files: the database keeps its rows and still checks as faulty.
+    // An update of changed files changes the database in place: killed, it keeps its rows and checks as faulty.
     changeFiles(eep);
     changeFiles(twin);
-    ASSERT_TRUE(killHalfWay(eep, update)) << "the update ended before it could be killed";
+    WatchedCli killed(update);
+    ASSERT_TRUE(killed.stopWhenShown(QStringLiteral("Processing mesh files"), 30))
+        << "the update ended before it could be killed";
+    ASSERT_TRUE(killed.kill());
     EXPECT_EQ(eep.check(), QStringLiteral("Datenbank ist fehlerhaft"));
     EXPECT_GE(eep.rows(QStringLiteral("SELECT COUNT(*) FROM gsbfiles")).value(0).toInt(), summary.readableModels);
     const ProcessResult next = cli(update);
     EXPECT_EQ(next.exitCode, 0) << qPrintable(next.err);
     EXPECT_EQ(eep.check(), QString());
     ASSERT_FALSE(twin.build(true).failed);
+    EXPECT_EQ(eep.dump(), twin.dump());
+}
+
+// A full build that fails on its way (here: no file may grow beyond 200 KB,
+// as on a full disk) leaves the database as it was and nothing beside it.
+TEST(DbCommandFailure, AFullBuildThatFailsOnItsWayLeavesTheDatabaseAsItWas)
+{
+    Installation eep;
+    EepTreeGenerator::Summary summary;
+    ASSERT_TRUE(EepTreeGenerator::generate(eep.resources(), {1500, 5, 0.0}, summary));
+    const QStringList build = {"db", "build", "--resbase", eep.resources(), "--db-folder", eep.databaseFolder()};
+    ASSERT_EQ(cli(build).exitCode, 0);
+    const QByteArray sound = fileBytes(eep.databaseFile());
+    ASSERT_GT(sound.size(), 200 * 1024);
+    eep.write("Immobilien\\Neu.gsb", model({{"Tür", "Wand"}}));
+
+    const ProcessResult failed = cliWithFileLimit(build, 200 * 1024);
+    EXPECT_EQ(failed.exitCode, 1) << qPrintable(failed.err);
+    EXPECT_EQ(failed.out, QStringLiteral("Fehler\n"));
+    EXPECT_TRUE(failed.err.startsWith(QStringLiteral("trassomat-cli db: cannot "))) << qPrintable(failed.err);
+    EXPECT_TRUE(fileBytes(eep.databaseFile()) == sound);
+    EXPECT_EQ(eep.check(), QString());
+    EXPECT_EQ(QDir(eep.databaseFolder()).entryList(QDir::Files | QDir::Hidden), QStringList({"Trassomat.mdb"}));
+}
+
+// While a build runs, a second one on the same database (full or update) is
+// told so, exits with 1 and changes nothing; the first ends as if alone.
+TEST(DbCommandLock, ASecondBuildWhileOneRunsIsRefused)
+{
+    const EepTreeGenerator::Options tree{1500, 5, 0.0};
+    Installation eep;
+    Installation twin;
+    EepTreeGenerator::Summary summary;
+    ASSERT_TRUE(EepTreeGenerator::generate(eep.resources(), tree, summary));
+    ASSERT_TRUE(EepTreeGenerator::generate(twin.resources(), tree, summary));
+    const QStringList build = {"db", "build", "--resbase", eep.resources(), "--db-folder", eep.databaseFolder()};
+    ASSERT_EQ(cli(build).exitCode, 0);
+    const QByteArray sound = fileBytes(eep.databaseFile());
+    changeFiles(eep);
+    changeFiles(twin);
+
+    WatchedCli first(build);
+    ASSERT_TRUE(first.stopWhenShown(QStringLiteral("Processing model files"), 10))
+        << "the build ended before the second could start";
+    for (const QStringList& second : {build, build + QStringList{"--update"}}) {
+        const ProcessResult refused = cli(second);
+        EXPECT_EQ(refused.exitCode, 1);
+        EXPECT_EQ(refused.out, QStringLiteral("Fehler\n"));
+        EXPECT_TRUE(refused.err.startsWith(
+            QStringLiteral("trassomat-cli db: cannot build the database %1: another run is building it or writing "
+                           "a catalogue from it right now (%1.lock); the database is unchanged, try again later")
+                .arg(QDir::toNativeSeparators(eep.databaseFile()))))
+            << qPrintable(refused.err);
+        EXPECT_TRUE(fileBytes(eep.databaseFile()) == sound);
+    }
+    EXPECT_EQ(cli(QStringList{"db", "check", "--db-folder", eep.databaseFolder()}).out,
+              QStringLiteral("Datenbank ist in Ordnung\n"));
+    const ProcessResult ended = first.finish();
+    EXPECT_EQ(ended.exitCode, 0);
+    EXPECT_TRUE(ended.out.startsWith(QStringLiteral("Fertig\n")));
+    EXPECT_EQ(eep.check(), QString());
+    ASSERT_FALSE(twin.build().failed);
     EXPECT_EQ(eep.dump(), twin.dump());
 }
 #endif

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <functional>
 
@@ -31,6 +32,40 @@ protected:
 void touch(const QTemporaryDir& dir, const QString& relative)
 {
     ASSERT_TRUE(EepFileBuilders::writeFile(dir.filePath(relative), "x"));
+}
+
+// A walk that has run away (into the whole disk, or round the kernel's own
+// trees) is stopped by the job, so that the fault fails the test instead of
+// keeping it running for hours.
+struct RunAway {};
+void stopRunningAway(RecordingJob& job)
+{
+    job.onYield = [](RecordingJob& self) {
+        if (self.yields > 20000)
+            throw RunAway{};
+    };
+}
+
+void link(const QTemporaryDir& dir, const QString& target, const QString& relative)
+{
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(dir.filePath(relative)).path()));
+    ASSERT_TRUE(QFile::link(target, dir.filePath(relative))) << qPrintable(relative);
+}
+
+// Whether the kernel's device tree (devtmpfs) is mounted at /dev; in some
+// containers /dev is an ordinary tmpfs, whose few folders a scan may enter.
+bool devIsDevtmpfs()
+{
+    QFile mounts(QStringLiteral("/proc/self/mounts"));
+    if (!mounts.open(QIODevice::ReadOnly))
+        return false;
+    bool devtmpfs = false;
+    for (const QByteArray& line : mounts.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.split(' ');
+        if (fields.size() > 2 && fields[1] == "/dev")
+            devtmpfs = fields[2] == "devtmpfs";
+    }
+    return devtmpfs;
 }
 
 QStringList relativePaths(const QTemporaryDir& dir, const FileCollection& list)
@@ -174,3 +209,85 @@ TEST(ResourceScan, FoldersAndFilesComeInTheOrderWindowsListsThem)
                            "Modelle/A_B/m.mod2", "Modelle/A`/m.mod2", "Modelle/X1.mod2", "Modelle/xa.mod2",
                            "Modelle/x]2.mod2", "Modelle/x_1.mod2"}));
 }
+
+#ifdef Q_OS_UNIX
+// A link to "/" or to one of the kernel's trees: each scan mode ends at once
+// and finds only the files of the resource folder itself.
+TEST(ResourceScan, LinksToTheRootAndToTheKernelsTreesAreNotWalked)
+{
+    struct Case {
+        const char* start;  // below the temporary folder
+        qint16 countLevel;
+        qint16 collectLevel;
+        const char* extension;
+        QStringList links;  // each "NAME>TARGET", NAME below the start
+        QStringList expected;
+        qint64 folders;  // what CountFolders counts
+    };
+    const Case cases[] = {
+        {"Resourcen",
+         0,
+         0,
+         ".gsb",
+         {"Immobilien/alles>/", "Signale>/", "Rollmaterial/proc>/proc", "Rollmaterial/sys>/sys",
+          "Rollmaterial/dev>/dev", "Goods/oben>.."},
+         {"Resourcen/Immobilien/Haus.gsb", "Resourcen/Rollmaterial/Lok.gsb"},
+         3},  // Goods, Immobilien, Rollmaterial
+        {"Resourcen/Modelle",
+         1,
+         -1,
+         ".mod2",
+         {"wurzel>/", "Bahn/proc>/proc", "Bahn/sys>/sys", "Bahn/dev>/dev", "Bahn/heim>../.."},
+         {"Resourcen/Modelle/Bahn/Gleis.mod2", "Resourcen/Modelle/Wand.mod2"},
+         1},  // Bahn
+    };
+    for (const Case& given : cases) {
+        QTemporaryDir dir;
+        touch(dir, "Resourcen/Immobilien/Haus.gsb");
+        touch(dir, "Resourcen/Rollmaterial/Lok.gsb");
+        touch(dir, "Resourcen/Modelle/Wand.mod2");
+        touch(dir, "Resourcen/Modelle/Bahn/Gleis.mod2");
+        const QString start = dir.filePath(QString::fromLatin1(given.start));
+        for (const QString& entry : given.links) {
+            const QStringList parts = entry.split(QLatin1Char('>'));
+            if (parts[1] == QLatin1String("/dev") && !devIsDevtmpfs())
+                continue;
+            link(dir, parts[1], QString::fromLatin1(given.start) + QLatin1Char('/') + parts[0]);
+        }
+        RecordingJob job;
+        stopRunningAway(job);
+        FileCollection list;
+        try {
+            CountFolders(start, job, given.countLevel);
+            CollectFiles(start, list, QString::fromLatin1(given.extension), given.collectLevel, job);
+        } catch (const RunAway&) {
+            ADD_FAILURE() << given.start << ": the scan walked on and on (" << job.maximum() << " folders counted, "
+                          << list.fileCounter << " files found)";
+            continue;
+        }
+        EXPECT_EQ(job.maximum(), given.folders) << given.start;
+        EXPECT_EQ(relativePaths(dir, list), given.expected) << given.start;
+    }
+}
+
+// Two ways to one folder, and two folders that link to each other: every
+// folder is entered once, so each file is found once.
+TEST(ResourceScan, AFolderIsEnteredOnceHoweverManyLinksLeadToIt)
+{
+    QTemporaryDir dir;
+    touch(dir, "Modelle/A/a.mod2");
+    touch(dir, "Modelle/B/b.mod2");
+    link(dir, dir.filePath("Modelle/A"), "Modelle/C");
+    link(dir, dir.filePath("Modelle/B"), "Modelle/A/zuB");
+    link(dir, dir.filePath("Modelle/A"), "Modelle/B/zuA");
+    RecordingJob job;
+    stopRunningAway(job);
+    const QString root = dir.filePath("Modelle");
+    CountFolders(root, job, 1);
+    EXPECT_EQ(job.maximum(), 2);  // A, and B through A/zuB
+    FileCollection list;
+    CollectFiles(root, list, ".mod2", -1, job);
+    EXPECT_EQ(relativePaths(dir, list), QStringList({"Modelle/A/zuB/b.mod2", "Modelle/A/a.mod2"}));
+    EXPECT_EQ(list.folderCounter, 3);
+}
+#endif

@@ -10,6 +10,7 @@
 #include "shell/Twips.h"
 #include "shell/ui/JobContextGui.h"
 #include "shell/ui/PercentProgressWidget.h"
+#include "shell/ui/StartButtonGuard.h"
 #include "support/Folders.h"
 #include "support/SettingValue.h"
 #include "support/UserDialogs.h"
@@ -79,6 +80,7 @@ CatalogueTab::CatalogueTab(AppState& state, QWidget* parent)
     m_command->setGeometry(twipRect(4560, 360, 1335, 495));
     m_command->setEnabled(false);
     connect(m_command, &QPushButton::clicked, this, &CatalogueTab::commandClicked);
+    StartButtonGuard::install(m_command);
 
     m_info = new QLabel(this);
     m_info->setObjectName(QStringLiteral("Label_Modellkatalog_Info"));

@@ -6,6 +6,7 @@
 #include "shell/AppState.h"
 #include "shell/EepInstallation.h"
 #include "shell/Twips.h"
+#include "shell/ui/StartButtonGuard.h"
 #include "support/UserDialogs.h"
 
 #include <QFileInfo>
@@ -43,6 +44,7 @@ LandscapeTab::LandscapeTab(AppState& state, QWidget* parent)
     m_save->setEnabled(false);
     connect(m_open, &QPushButton::clicked, this, &LandscapeTab::open);
     connect(m_change, &QPushButton::clicked, this, &LandscapeTab::change);
+    StartButtonGuard::install(m_change);
     connect(m_save, &QPushButton::clicked, this, &LandscapeTab::save);
 
     // The height map and the work picture are data; their hidden controls

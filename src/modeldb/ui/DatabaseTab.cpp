@@ -13,9 +13,11 @@
 #include "shell/Twips.h"
 #include "shell/ui/JobContextGui.h"
 #include "shell/ui/PercentProgressWidget.h"
+#include "shell/ui/StartButtonGuard.h"
 #include "support/EepPath.h"
 #include "support/Folders.h"
 #include "support/SettingValue.h"
+#include "support/UserDialogs.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -130,6 +132,7 @@ DatabaseTab::DatabaseTab(AppState& state, QWidget* parent)
     m_create->setObjectName(QStringLiteral("Command_DB_Create"));
     m_create->setGeometry(twipRect(5760, 3720, 1935, 375));
     connect(m_create, &QPushButton::clicked, this, &DatabaseTab::createClicked);
+    StartButtonGuard::install(m_create);
 
     m_info = new QLabel(this);
     m_info->setObjectName(QStringLiteral("Label_DB_Info"));
@@ -254,6 +257,12 @@ void DatabaseTab::createClicked()
         OpenDocument(m_state.dialogs, result.errorLog);
     m_create->setText(kCreate);
     m_building = false;
+    if (!result.refusal.isEmpty()) {
+        // Nothing changed: the tab shows the database as it is.
+        m_state.dialogs.message(result.refusal, UserDialogs::Icon::Error);
+        emit tabSwitchRequested();
+        return;
+    }
     if (result.failed)
         return;
     m_query->setEnabled(true);
