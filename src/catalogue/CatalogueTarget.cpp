@@ -8,6 +8,20 @@
 #include <QFileInfo>
 #include <cerrno>
 
+bool CatalogueTarget::isLink(const QFileInfo& info)
+{
+    return info.isSymbolicLink() || info.isJunction();
+}
+
+bool CatalogueTarget::removeFile(const QString& path)
+{
+    QFile file(path);
+    if (file.remove())
+        return true;
+    file.setPermissions(file.permissions() | QFileDevice::WriteOwner | QFileDevice::WriteUser);
+    return file.remove() || !QFileInfo(path).exists();
+}
+
 namespace {
 
 const QString kRecord = QStringLiteral(".trassomat-katalog");
@@ -26,30 +40,17 @@ QDir::Filters everything()
     return QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
 }
 
-// Symbolic links and, on Windows, junctions: removed, never entered.
-bool isLink(const QFileInfo& info)
-{
-    return info.isSymbolicLink() || info.isJunction();
-}
 
-bool removeFile(const QString& path)
-{
-    QFile file(path);
-    if (file.remove())
-        return true;
-    file.setPermissions(file.permissions() | QFileDevice::WriteOwner | QFileDevice::WriteUser);
-    return file.remove() || !QFileInfo(path).exists();
-}
 
 // Removes a folder with everything in it; a link is removed, not followed.
 bool removeTree(const QString& path)
 {
     bool removed = true;
     for (const QFileInfo& entry : QDir(path).entryInfoList(everything())) {
-        if (entry.isDir() && !isLink(entry))
+        if (entry.isDir() && !CatalogueTarget::isLink(entry))
             removed = removeTree(entry.filePath()) && removed;
         else
-            removed = removeFile(entry.filePath()) && removed;
+            removed = CatalogueTarget::removeFile(entry.filePath()) && removed;
     }
     return QDir().rmdir(path) && removed;
 }
@@ -57,8 +58,8 @@ bool removeTree(const QString& path)
 void removeLinksBelow(const QString& path)
 {
     for (const QFileInfo& entry : QDir(path).entryInfoList(everything())) {
-        if (isLink(entry))
-            removeFile(entry.filePath());
+        if (CatalogueTarget::isLink(entry))
+            CatalogueTarget::removeFile(entry.filePath());
         else if (entry.isDir())
             removeLinksBelow(entry.filePath());
     }
@@ -106,6 +107,16 @@ bool isCatalogueLog(const QString& path)
 QString shown(const QString& path)
 {
     return QDir::toNativeSeparators(path);
+}
+
+// What a file under one of the catalogue's names gets when the catalogue did not write it.
+Failure foreignFile(const QString& path)
+{
+    return Failure(QStringLiteral("Die Datei %1 stammt nicht vom Modellkatalog; er würde sie ersetzen. Bitte "
+                                  "wählen Sie einen anderen Zielordner.")
+                       .arg(Failure::quoted(shown(path))),
+                   QStringLiteral("%1 was not written by the catalogue and would be replaced; choose another folder")
+                       .arg(shown(path)));
 }
 
 }  // namespace
@@ -158,19 +169,11 @@ Failure CatalogueTarget::readRecord()
     if (isLink(info) || !info.exists())
         return Failure();
     QByteArray bytes;
-    const auto foreign = [&path] {
-        return Failure(QStringLiteral("Die Datei %1 stammt nicht vom Modellkatalog; er würde sie ersetzen. Bitte "
-                                      "wählen Sie einen anderen Zielordner.")
-                           .arg(Failure::quoted(shown(path))),
-                       QStringLiteral("%1 was not written by the catalogue and would be replaced; choose another "
-                                      "folder")
-                           .arg(shown(path)));
-    };
     if (!readHead(path, kRecordLimit, bytes))
-        return foreign();
+        return foreignFile(path);
     const QList<QByteArray> lines = bytes.split('\n');
     if (lines.first().trimmed() != kRecordHead)
-        return foreign();
+        return foreignFile(path);
     for (qsizetype i = 1; i < lines.size(); ++i) {
         QByteArray line = lines[i];
         if (line.endsWith('\r'))
@@ -194,14 +197,6 @@ Failure CatalogueTarget::check(const ModelNames& models)
     if (record.failed())
         return record;
 
-    const auto foreignFile = [](const QString& path) {
-        return Failure(QStringLiteral("Die Datei %1 stammt nicht vom Modellkatalog; er würde sie ersetzen. Bitte "
-                                      "wählen Sie einen anderen Zielordner.")
-                           .arg(Failure::quoted(shown(path))),
-                       QStringLiteral("%1 was not written by the catalogue and would be replaced; choose another "
-                                      "folder")
-                           .arg(shown(path)));
-    };
     for (const QFileInfo& entry : folder.entryInfoList(everything())) {
         const QString name = entry.fileName();
         if (isLink(entry))

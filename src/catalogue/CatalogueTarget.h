@@ -35,6 +35,11 @@ public:
     CatalogueTarget(const CatalogueTarget&) = delete;
     CatalogueTarget& operator=(const CatalogueTarget&) = delete;
 
+    // Symbolic links and, on Windows, junctions: removed, never entered.
+    static bool isLink(const QFileInfo& info);
+    // Removes a file or a link, read-only ones too; true when it is gone.
+    static bool removeFile(const QString& path);
+
     // The record's name in the target folder.
     static const QString& recordName();
     // The names the catalogue writes into the target folder itself, and its

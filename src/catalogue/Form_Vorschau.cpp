@@ -55,22 +55,6 @@ QString shown(const QString& path)
     return QDir::toNativeSeparators(path);
 }
 
-// Removes a file or a link, read-only ones too; true when it is gone.
-bool removeFile(const QString& path)
-{
-    QFile file(path);
-    if (file.remove())
-        return true;
-    file.setPermissions(file.permissions() | QFileDevice::WriteOwner | QFileDevice::WriteUser);
-    return file.remove() || !QFileInfo(path).exists();
-}
-
-// Symbolic links and, on Windows, junctions: removed, never entered.
-bool isLink(const QFileInfo& info)
-{
-    return info.isSymbolicLink() || info.isJunction();
-}
-
 // The values of a section of Categories\Models.ini by key, as GetProfile
 // finds them (the first section of that name, its first key of that name),
 // without searching the section again for every key.
@@ -381,8 +365,8 @@ void Form_Vorschau::DeleteHtmlFiles(const QString& folder)
     const QString target = QDir::fromNativeSeparators(folder);
     for (const QString& kata : {kKata1, kKata2}) {
         const QString path = native(target, kata);
-        if (isLink(QFileInfo(path)))
-            removeFile(path);
+        if (CatalogueTarget::isLink(QFileInfo(path)))
+            CatalogueTarget::removeFile(path);
         else
             deleteHtmlBelow(path);
     }
@@ -393,7 +377,7 @@ void Form_Vorschau::DeleteHtmlFiles(const QString& folder)
     for (const QString& file : listing.files) {
         if (file.endsWith(QLatin1String(".html"), Qt::CaseInsensitive) &&
             ownFiles().contains(file, Qt::CaseInsensitive))
-            removeFile(native(target, file));
+            CatalogueTarget::removeFile(native(target, file));
     }
 }
 
@@ -405,12 +389,12 @@ void Form_Vorschau::deleteHtmlBelow(const QString& folder)
     for (const QFileInfo& entry : entries) {
         if (cancelled())
             return;
-        if (entry.isDir() && !isLink(entry))
+        if (entry.isDir() && !CatalogueTarget::isLink(entry))
             deleteHtmlBelow(entry.filePath());
     }
     for (const QFileInfo& entry : entries) {
-        if (isLink(entry) || (entry.isFile() && entry.fileName().endsWith(QLatin1String(".html"), Qt::CaseInsensitive)))
-            removeFile(entry.filePath());
+        if (CatalogueTarget::isLink(entry) || (entry.isFile() && entry.fileName().endsWith(QLatin1String(".html"), Qt::CaseInsensitive)))
+            CatalogueTarget::removeFile(entry.filePath());
     }
 }
 
@@ -985,7 +969,7 @@ bool Form_Vorschau::writeLog()
     if (!m_settings.programFolder.isEmpty()) {
         const QString old = native(m_settings.programFolder, kLog);
         if (QFileInfo::exists(old))
-            removeFile(old);
+            CatalogueTarget::removeFile(old);
     }
     QString text;
     for (const QString& entry : std::as_const(m_errors))
