@@ -1,6 +1,7 @@
 #include "support/TextCompare.h"
 
 #include <QChar>
+#include <QList>
 #include <QVarLengthArray>
 #include <algorithm>
 #include <iterator>
@@ -15,7 +16,7 @@ struct Element {
     quint32 primary;
     quint16 secondary;
 };
-using Elements = QVarLengthArray<Element, 128>;
+using Elements = QVarLengthArray<Element, 8>;
 
 // Primary weights by class: blanks, punctuation and symbols, then digits,
 // then the Latin letters, then every other letter.
@@ -146,37 +147,112 @@ void appendBase(char32_t c, Elements& out, int depth)
     out.append({kSymbols + quint32(c), kBare});
 }
 
-void elementsOf(const QString& key, Elements& out)
+// The code point at `i`, a surrogate pair read as one; `i` moves past it.
+char32_t codePointAt(QStringView text, qsizetype& i)
 {
-    for (qsizetype i = 0; i < key.size(); ++i) {
-        char32_t c = key[i].unicode();
-        if (key[i].isHighSurrogate() && i + 1 < key.size() && key[i + 1].isLowSurrogate()) {
-            c = QChar::surrogateToUcs4(key[i], key[i + 1]);
-            ++i;
+    const QChar unit = text[i++];
+    if (unit.isHighSurrogate() && i < text.size() && text[i].isLowSurrogate())
+        return QChar::surrogateToUcs4(unit, text[i++]);
+    return unit.unicode();
+}
+
+// The elements of the characters up to U+024F (the letters and signs of
+// Windows-1252 and their neighbours), made once: the comparison then needs
+// no decomposition for them.
+constexpr char32_t kTableEnd = 0x250;
+struct CharElements {
+    qsizetype count = -1;  // -1: more than fit here
+    Element elements[4];
+};
+
+const CharElements& tableEntry(char32_t c)
+{
+    static const QList<CharElements> table = [] {
+        QList<CharElements> made(kTableEnd);
+        for (char32_t c = 0; c < kTableEnd; ++c) {
+            Elements elements;
+            appendBase(QChar::toUpper(c), elements, 0);
+            if (elements.size() <= 4) {
+                made[c].count = elements.size();
+                std::copy(elements.begin(), elements.end(), made[c].elements);
+            }
         }
-        appendBase(c, out, 0);
+        return made;
+    }();
+    return table[c];
+}
+
+// The elements of a text one after the other, made as they are asked for:
+// most comparisons end at the first letters that differ.
+class ElementStream {
+public:
+    explicit ElementStream(QStringView text) : m_text(text) {}
+
+    bool next(Element& element)
+    {
+        while (m_next == m_buffer.size()) {
+            if (m_position >= m_text.size())
+                return false;
+            fill(codePointAt(m_text, m_position));
+        }
+        element = m_buffer[m_next++];
+        return true;
+    }
+
+private:
+    void fill(char32_t c)
+    {
+        m_buffer.clear();
+        m_next = 0;
+        if (c < kTableEnd) {
+            const CharElements& entry = tableEntry(c);
+            if (entry.count >= 0) {
+                m_buffer.append(entry.elements, entry.count);
+                return;
+            }
+        }
+        appendBase(QChar::toUpper(c), m_buffer, 0);
+    }
+
+    QStringView m_text;
+    qsizetype m_position = 0;
+    QVarLengthArray<Element, 8> m_buffer;
+    qsizetype m_next = 0;
+};
+
+template <typename Weight>
+int compareLevel(QStringView a, QStringView b, Weight weight)
+{
+    ElementStream left(a);
+    ElementStream right(b);
+    for (;;) {
+        Element x{};
+        Element y{};
+        bool hasLeft = left.next(x);
+        while (hasLeft && weight(x) == 0)
+            hasLeft = left.next(x);
+        bool hasRight = right.next(y);
+        while (hasRight && weight(y) == 0)
+            hasRight = right.next(y);
+        if (!hasLeft || !hasRight)
+            return hasLeft ? 1 : (hasRight ? -1 : 0);
+        if (weight(x) != weight(y))
+            return weight(x) < weight(y) ? -1 : 1;
     }
 }
 
-template <typename Weight>
-int compareLevel(const Elements& a, const Elements& b, Weight weight)
+// The case keys compared code point by code point, without making them.
+int compareCaseKeys(QStringView a, QStringView b)
 {
     qsizetype i = 0;
     qsizetype j = 0;
-    for (;;) {
-        while (i < a.size() && weight(a[i]) == 0)
-            ++i;
-        while (j < b.size() && weight(b[j]) == 0)
-            ++j;
-        if (i == a.size() || j == b.size())
-            return i == a.size() ? (j == b.size() ? 0 : -1) : 1;
-        const quint32 left = weight(a[i]);
-        const quint32 right = weight(b[j]);
-        if (left != right)
-            return left < right ? -1 : 1;
-        ++i;
-        ++j;
+    while (i < a.size() && j < b.size()) {
+        const char32_t x = QChar::toUpper(codePointAt(a, i));
+        const char32_t y = QChar::toUpper(codePointAt(b, j));
+        if (x != y)
+            return x < y ? -1 : 1;
     }
+    return i < a.size() ? 1 : (j < b.size() ? -1 : 0);
 }
 
 }  // namespace
@@ -201,22 +277,23 @@ QString caseKey(QStringView text)
 
 int compareGerman(QStringView a, QStringView b)
 {
-    const QString left = caseKey(a);
-    const QString right = caseKey(b);
-    if (left == right)
-        return 0;
-    Elements leftElements;
-    Elements rightElements;
-    elementsOf(left, leftElements);
-    elementsOf(right, rightElements);
-    if (const int primary = compareLevel(leftElements, rightElements, [](const Element& e) { return e.primary; }))
+    // Each character gives its elements alone, so what both begin with
+    // decides nothing (cut before a surrogate pair, not inside it).
+    qsizetype same = 0;
+    const qsizetype shorter = std::min(a.size(), b.size());
+    while (same < shorter && a[same] == b[same])
+        ++same;
+    if (same > 0 && a[same - 1].isHighSurrogate())
+        --same;
+    a = a.mid(same);
+    b = b.mid(same);
+    if (const int primary = compareLevel(a, b, [](const Element& e) { return e.primary; }))
         return primary;
-    if (const int secondary =
-            compareLevel(leftElements, rightElements, [](const Element& e) { return quint32(e.secondary); }))
+    if (const int secondary = compareLevel(a, b, [](const Element& e) { return quint32(e.secondary); }))
         return secondary;
     // Texts the two levels cannot tell apart (a letter with its accent
     // written as a character of its own, say) still have one order.
-    return left < right ? -1 : 1;
+    return compareCaseKeys(a, b);
 }
 
 }  // namespace TextCompare
