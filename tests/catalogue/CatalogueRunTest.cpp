@@ -590,9 +590,11 @@ TEST(CatalogueUmlauts, FolderPagesInGermanOrderAndTheLightsOfAMeshNamedInCapital
     DesktopLog desktop;
     Form_Vorschau form(dialogs, job, &desktop);
     const CatalogueResult result =
-        form.Speichern(eep.settings(false), CatalogueOptions::fixed(false, false, true, true, true));
+        form.Speichern(eep.settings(false), CatalogueOptions::fixed(false, true, true, true, true));
     ASSERT_EQ(result.end, CatalogueResult::End::Completed) << qPrintable(result.failure);
+    // The mesh in capitals is found on disk for the pictures as well.
     EXPECT_TRUE(result.errors.isEmpty()) << qPrintable(result.errors.join('\n'));
+    EXPECT_TRUE(QFileInfo::exists(eep.output(QStringLiteral("Bilder/Immobilien/Häuser/Haus2.jpg"))));
 
     const QString navigation = Cp1252::decode(bytesOf(eep.output(QStringLiteral("navi1.html"))));
     QStringList folders;
