@@ -16,6 +16,7 @@
 #include "support/FolderListing.h"
 #include "support/INI_Dateien.h"
 #include "support/JobContext.h"
+#include "support/TextCompare.h"
 #include "support/UserDialogs.h"
 #include "support/clsIniFile.h"
 #include "support/clsLliste.h"
@@ -463,7 +464,8 @@ Form_Vorschau::Step Form_Vorschau::folderCatalogue()
     clsADO db;
     if (!openDatabase(db))
         return Step::Stop;
-    if (!db.execute(QStringLiteral("SELECT * FROM gsbfiles WHERE NOT (gsbfile LIKE '%.def') ORDER BY gsbfile ASC"))) {
+    if (!db.execute(QStringLiteral(
+            "SELECT * FROM gsbfiles WHERE NOT (gsbfile LIKE '%.def') ORDER BY gsbfile COLLATE GERMAN ASC"))) {
         fail(QString(), QStringLiteral("cannot read the models from the database: %1").arg(db.lastError()), 0);
         return Step::Stop;
     }
@@ -518,7 +520,9 @@ Form_Vorschau::Step Form_Vorschau::categoryCatalogue()
         status(QStringLiteral("Lese Modelle von ") + categories.ItemPath(k) + QStringLiteral(" ein..."));
         for (qint32 j = 1; j <= count; ++j) {
             const QString entry = section.value(QStringLiteral("File%1").arg(j - 1, 4, 10, QLatin1Char('0'))).mid(1);
-            if (!db.execute(QStringLiteral("SELECT * FROM gsbfiles WHERE gsbfile=?"), {entry})) {
+            // Found as Windows finds the file, without regard to case.
+            if (!db.execute(QStringLiteral("SELECT * FROM gsbfiles WHERE gsbfile_key=?"),
+                            {TextCompare::caseKey(entry)})) {
                 fail(QString(),
                      QStringLiteral("cannot look up the model %1 in the database: %2").arg(entry, db.lastError()), 0);
                 return Step::Stop;
@@ -676,7 +680,8 @@ bool Form_Vorschau::takePictures(clsADO& db, const CatalogueModel& model)
         return true;
 
     const QString modelFile = shown(native(model.ModelFolder, model.ModelFile));
-    if (!db.execute(QStringLiteral("SELECT gsb.mod2file FROM gsb WHERE gsb.gsbfile_id=? GROUP BY gsb.mod2file"),
+    if (!db.execute(QStringLiteral("SELECT gsb.mod2file FROM gsb WHERE gsb.gsbfile_id=? GROUP BY gsb.mod2file_key "
+                                   "ORDER BY gsb.mod2file COLLATE GERMAN"),
                     {model.ModelId})) {
         fail(QStringLiteral("Fehler bei MOD2 aus DB holen"),
              QStringLiteral("cannot read the meshes of %1 from the database: %2").arg(modelFile, db.lastError()),
@@ -743,10 +748,11 @@ bool Form_Vorschau::describe(clsADO& db, const CatalogueModel& model, QString& d
 
     clsLliste lights;
     if (m_options.lights()) {
-        if (!db.execute(QStringLiteral("SELECT Beleuchtung.beleuchtung FROM Beleuchtung, mod2files, gsb WHERE "
-                                       "Beleuchtung.mod2file_ID=mod2files.ID AND mod2files.mod2file=gsb.mod2file "
-                                       "AND gsb.gsbfile_ID=? GROUP BY Beleuchtung.beleuchtung"),
-                        {model.ModelId}))
+        if (!db.execute(
+                QStringLiteral("SELECT Beleuchtung.beleuchtung FROM Beleuchtung, mod2files, gsb WHERE "
+                               "Beleuchtung.mod2file_ID=mod2files.ID AND mod2files.mod2file_key=gsb.mod2file_key "
+                               "AND gsb.gsbfile_ID=? GROUP BY Beleuchtung.beleuchtung"),
+                {model.ModelId}))
             return queryFailed(QStringLiteral("Fehler beim Holen der Beleuchtung aus DB"), QStringLiteral("light IDs"));
         for (const QVariant& value : db.GetRows().value(0))
             lights.add(qint32(value.toLongLong()));
@@ -774,10 +780,11 @@ bool Form_Vorschau::describe(clsADO& db, const CatalogueModel& model, QString& d
     }
 
     if (m_options.lights()) {
-        if (!db.execute(QStringLiteral("SELECT Textur.textur FROM Textur, mod2files, gsb WHERE "
-                                       "Textur.mod2file_ID=mod2files.ID AND mod2files.mod2file=gsb.mod2file AND "
-                                       "gsb.gsbfile_ID=? GROUP BY Textur.textur"),
-                        {model.ModelId}))
+        if (!db.execute(
+                QStringLiteral("SELECT Textur.textur FROM Textur, mod2files, gsb WHERE "
+                               "Textur.mod2file_ID=mod2files.ID AND mod2files.mod2file_key=gsb.mod2file_key AND "
+                               "gsb.gsbfile_ID=? GROUP BY Textur.textur"),
+                {model.ModelId}))
             return queryFailed(QStringLiteral("Fehler beim Holen der Texturen aus DB"), QStringLiteral("texture IDs"));
         const QString textures = db.RowsCount() > 0 ? joined() : QString();
         if (!textures.isEmpty())
@@ -787,7 +794,7 @@ bool Form_Vorschau::describe(clsADO& db, const CatalogueModel& model, QString& d
 
     if (m_settings.axes) {
         if (!db.execute(QStringLiteral("SELECT Achsen.Achse FROM Achsen WHERE Achsen.gsbfile_ID=? GROUP BY "
-                                       "Achsen.Achse"),
+                                       "Achsen.Achse COLLATE GERMAN ORDER BY Achsen.Achse COLLATE GERMAN"),
                         {model.ModelId}))
             return queryFailed(QStringLiteral("Fehler beim Holen der Achsen aus DB"), QStringLiteral("axes"));
         const QString axes = db.RowsCount() > 0 ? joined() : QString();

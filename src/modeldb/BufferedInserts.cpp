@@ -10,9 +10,9 @@ struct TableText {
 };
 
 const TableText kTables[] = {
-    {"INSERT INTO gsbfiles (gsbfile, hash, ID) VALUES ", 3},
-    {"INSERT INTO mod2files (mod2file, hash, ID) VALUES ", 3},
-    {"INSERT INTO gsb VALUES ", 2},
+    {"INSERT INTO gsbfiles (gsbfile, gsbfile_key, hash, ID) VALUES ", 4},
+    {"INSERT INTO mod2files (mod2file, mod2file_key, hash, ID) VALUES ", 4},
+    {"INSERT INTO gsb (gsbfile_ID, mod2file, mod2file_key) VALUES ", 3},
     {"INSERT INTO Achsen VALUES ", 2},
     {"INSERT INTO Textur VALUES ", 2},
     {"INSERT INTO Beleuchtung VALUES ", 2},
@@ -23,7 +23,10 @@ const TableText kTables[] = {
 QString BufferedInserts::insertText(Table table, int rows)
 {
     const TableText& text = kTables[table];
-    const QString row = text.columns == 3 ? QStringLiteral("(?, ?, ?)") : QStringLiteral("(?, ?)");
+    QString row = QStringLiteral("(?");
+    for (int column = 1; column < text.columns; ++column)
+        row += QStringLiteral(", ?");
+    row += QLatin1Char(')');
     QString statement = QString::fromLatin1(text.head);
     for (int i = 0; i < rows; ++i) {
         if (i > 0)

@@ -18,8 +18,9 @@ public:
 
     explicit BufferedInserts(clsADO& database) : m_database(database) {}
 
-    // Queues a row (gsbfiles and mod2files: path, digest, ID; the others:
-    // ID, value). False when a full queue could not be written.
+    // Queues a row (gsbfiles and mod2files: path, its case key, digest, ID;
+    // gsb: ID, mesh path, its case key; the others: ID, value). False when a
+    // full queue could not be written.
     bool add(Table table, std::initializer_list<QVariant> values);
     // Writes every queued row. False when a write failed.
     bool flush();

@@ -8,6 +8,7 @@
 #include "support/Cp1252.h"
 #include "support/EepPath.h"
 #include "support/JobContext.h"
+#include "support/TextCompare.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,17 +24,6 @@ const QString kClosing = QStringLiteral("Datenbank abschließen");
 
 // A batch of files is committed once it has been open this long.
 constexpr qint64 kBatchMs = 1000;
-
-// The key under which SQLite's NOCASE finds a text: ASCII letters folded.
-QString nocaseKey(const QString& text)
-{
-    QString key = text;
-    for (QChar& c : key) {
-        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
-            c = QChar(c.unicode() + 32);
-    }
-    return key;
-}
 
 // The folder of a file relative to `root`, in EEP's form with "\\"; empty
 // for `root` itself, whose files are their bare names, so that a model's
@@ -158,6 +148,18 @@ DatabaseBuildResult DatabaseBuild::run()
     m_db.file = m_settings.update ? m_database : m_partial;
     if (!m_db.openDB(m_settings.password))
         return failureEnd(m_db.lastError());
+    // Tables of another layout (an older version's, without the case keys)
+    // cannot be brought up to date file by file: the update becomes a full
+    // build, which replaces them only once it is complete.
+    if (m_settings.update && DatabaseSchema::hasTables(m_db) && DatabaseSchema::hasCurrentLayout(m_db) == false) {
+        m_db.closeDB();
+        m_settings.update = false;
+        m_partial = partial;
+        m_db.file = m_partial;
+        m_result.warning = QStringLiteral("the database had the layout of another version and was built anew");
+        if (!m_db.openDB(m_settings.password))
+            return failureEnd(m_db.lastError());
+    }
 
     // The tables of a new database, the emptied status table and, in an
     // update, the indexes an interrupted build may not have made yet are
@@ -166,7 +168,8 @@ DatabaseBuildResult DatabaseBuild::run()
     if (!m_db.BeginTrans())
         return failureEnd(m_db.lastError());
     if (!m_settings.update) {
-        for (const QString& statement : DatabaseSchema::tableStatements()) {
+        for (const QString& statement :
+             DatabaseSchema::tableStatements() + QStringList{DatabaseSchema::layoutStatement()}) {
             if (!m_db.execute(statement))
                 return failureEnd(QStringLiteral("cannot create the tables: %1").arg(m_db.lastError()));
         }
@@ -262,7 +265,7 @@ DatabaseBuild::PassEnd DatabaseBuild::runPass(const Pass& pass)
         paths.append(lastRelative.isEmpty() ? entry.fileName : lastRelative + QLatin1Char('\\') + entry.fileName);
         nativePaths.append(entry.folder.endsWith(QLatin1Char('/')) ? entry.folder + entry.fileName
                                                                    : entry.folder + QLatin1Char('/') + entry.fileName);
-        const auto found = known.isEmpty() ? known.constEnd() : known.constFind(nocaseKey(paths.last()));
+        const auto found = known.isEmpty() ? known.constEnd() : known.constFind(TextCompare::caseKey(paths.last()));
         prefetcher.add({nativePaths.last(), found == known.constEnd() ? QString() : found->hash});
     };
 
@@ -351,7 +354,7 @@ bool DatabaseBuild::loadFileRows()
             return false;
         rows->reserve(m_db.RowsCount());
         for (const QVariantList& row : m_db.RecordS().rows)
-            rows->insert(nocaseKey(row[0].toString()), {row[1].toString(), row[2].toLongLong()});
+            rows->insert(TextCompare::caseKey(row[0].toString()), {row[1].toString(), row[2].toLongLong()});
     }
     return true;
 }
@@ -457,7 +460,7 @@ bool DatabaseBuild::loadNextIds()
 
 bool DatabaseBuild::processModel(const QString& path, const QString& nativePath, BuildFileData& data)
 {
-    const QString key = nocaseKey(path);
+    const QString key = TextCompare::caseKey(path);
     const auto existing = m_gsbFiles.constFind(key);
     if (existing != m_gsbFiles.constEnd() && existing->hash == data.digest)
         return true;  // unchanged
@@ -497,14 +500,14 @@ bool DatabaseBuild::processModel(const QString& path, const QString& nativePath,
                                                          existing->id, path))
         return false;
     const qint64 id = m_nextGsbFileId++;
-    if (!queue(BufferedInserts::GsbFiles, {path, data.digest, id}))
+    if (!queue(BufferedInserts::GsbFiles, {path, key, data.digest, id}))
         return false;
     for (const QString& axis : std::as_const(data.axes)) {
         if (!queue(BufferedInserts::Achsen, {id, axis}))
             return false;
     }
     for (const QString& mesh : std::as_const(meshes)) {
-        if (!queue(BufferedInserts::Gsb, {id, mesh}))
+        if (!queue(BufferedInserts::Gsb, {id, mesh, TextCompare::caseKey(mesh)}))
             return false;
     }
     m_gsbFiles.insert(key, {data.digest, id});
@@ -513,7 +516,7 @@ bool DatabaseBuild::processModel(const QString& path, const QString& nativePath,
 
 bool DatabaseBuild::processMesh(const QString& path, const QString& nativePath, BuildFileData& data)
 {
-    const QString key = nocaseKey(path);
+    const QString key = TextCompare::caseKey(path);
     const auto existing = m_mod2Files.constFind(key);
     if (existing != m_mod2Files.constEnd() && existing->hash == data.digest)
         return true;  // unchanged
@@ -533,7 +536,7 @@ bool DatabaseBuild::processMesh(const QString& path, const QString& nativePath, 
                     existing->id, path))
         return false;
     const qint64 id = m_nextMod2FileId++;
-    if (!queue(BufferedInserts::Mod2Files, {path, data.digest, id}))
+    if (!queue(BufferedInserts::Mod2Files, {path, key, data.digest, id}))
         return false;
     if (data.readable) {
         for (qint32 i = 1; i <= data.textures.count(); ++i) {
@@ -555,7 +558,7 @@ bool DatabaseBuild::processMesh(const QString& path, const QString& nativePath, 
 
 bool DatabaseBuild::processTrackStyle(const QString& path, const QString& nativePath, BuildFileData& data)
 {
-    const QString key = nocaseKey(path);
+    const QString key = TextCompare::caseKey(path);
     const auto existing = m_gsbFiles.constFind(key);
     if (existing != m_gsbFiles.constEnd() && existing->hash == data.digest)
         return true;  // unchanged
@@ -583,9 +586,9 @@ bool DatabaseBuild::processTrackStyle(const QString& path, const QString& native
     }
     const qint64 fileId = m_nextGsbFileId++;
     const qint64 meshId = m_nextMod2FileId++;
-    if (!queue(BufferedInserts::GsbFiles, {path, data.digest, fileId}) ||
-        !queue(BufferedInserts::Gsb, {fileId, path}) ||
-        !queue(BufferedInserts::Mod2Files, {path, data.digest, meshId}) ||
+    if (!queue(BufferedInserts::GsbFiles, {path, key, data.digest, fileId}) ||
+        !queue(BufferedInserts::Gsb, {fileId, path, key}) ||
+        !queue(BufferedInserts::Mod2Files, {path, key, data.digest, meshId}) ||
         !queue(BufferedInserts::Textur, {meshId, wholeNumber(data.trackTexture)}))
         return false;
     m_gsbFiles.insert(key, {data.digest, fileId});
@@ -647,6 +650,8 @@ DatabaseBuildResult DatabaseBuild::failureEnd(const QString& reason)
 DatabaseBuildResult DatabaseBuild::closingSteps()
 {
     QStringList warnings;
+    if (!m_result.warning.isEmpty())
+        warnings.append(m_result.warning);
     if (!m_partial.isEmpty() && m_result.cancelled && QFileInfo::exists(m_database)) {
         // A cancelled full build leaves the database it would have replaced.
         m_db.closeDB();

@@ -123,8 +123,8 @@ private:
     QString m_partial;   // the file a full build writes, until it is complete
     DatabaseBuildResult m_result;
     // Mirrors of gsbfiles and mod2files, so that a file is looked up without
-    // a query: the digest and ID under the path with ASCII letters folded,
-    // as SQLite's NOCASE compares them.
+    // a query: the digest and ID under the path's case key, as the tables
+    // keep them unique.
     struct FileRow {
         QString hash;
         qint64 id = 0;

@@ -47,6 +47,13 @@ QString db_pruefen(clsADO& database, const QString& password)
         if (database.GetField(1, 2) != digest)
             return faultyText();
     }
+    // Complete, but in the layout of another version: its answers would be
+    // wrong (an older one has no case keys), so it must be built anew.
+    const std::optional<bool> current = DatabaseSchema::hasCurrentLayout(database);
+    if (!current)
+        return unreadableText();
+    if (!*current)
+        return faultyText();
     return QString();
 }
 

@@ -15,7 +15,8 @@ QString unreadableText();  // "Datenbank nicht lesbar"
 QString faultyText();      // "Datenbank ist fehlerhaft"
 
 // db_pruefen: opens the database at `database.file` and proves it complete
-// by its six status rows. "" for a sound database, otherwise the message.
+// by its six status rows and of the current layout (DatabaseSchema). "" for
+// a sound database, otherwise the message.
 // The database stays open, except after cannotOpenText().
 QString db_pruefen(clsADO& database, const QString& password);
 

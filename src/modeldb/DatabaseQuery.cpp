@@ -13,9 +13,13 @@ namespace DatabaseQuery {
 
 namespace {
 
+// Meshes are joined by the case keys of their paths, so that a model's
+// "GEBÄUDE\x" finds the mesh "Gebäude\x" as Windows finds the file.
 const QString kJoin = QStringLiteral(
-    "FROM gsb, mod2files, gsbfiles, %1 WHERE gsbfiles.ID=gsb.gsbfile_ID AND gsb.mod2file=mod2files.mod2file "
+    "FROM gsb, mod2files, gsbfiles, %1 WHERE gsbfiles.ID=gsb.gsbfile_ID AND gsb.mod2file_key=mod2files.mod2file_key "
     "AND mod2files.ID=%1.mod2file_ID AND ");
+// One row per model and ID, the models in German order.
+const QString kGroups = QStringLiteral(" GROUP BY gsbfiles.ID, %1 ORDER BY gsbfiles.gsbfile COLLATE GERMAN, %1");
 
 QString wholeNumberText(double value)
 {
@@ -104,18 +108,17 @@ QStringList run(clsADO& database, const Query& query)
     QVariantList parameters;
     if (!query.light) {
         sql = QStringLiteral("SELECT gsbfiles.gsbfile, Textur.textur ") + kJoin.arg(QStringLiteral("Textur")) +
-              QStringLiteral("Textur.textur=? GROUP BY gsbfile, textur ORDER BY gsbfile, textur");
+              QStringLiteral("Textur.textur=?") + kGroups.arg(QStringLiteral("Textur.textur"));
         parameters = {query.id};
     } else if (query.blinkLights) {
         sql = QStringLiteral("SELECT gsbfiles.gsbfile, Beleuchtung.beleuchtung ") +
               kJoin.arg(QStringLiteral("Beleuchtung")) +
-              QStringLiteral(
-                  "Beleuchtung.beleuchtung>=32 AND Beleuchtung.beleuchtung<=41 "
-                  "GROUP BY gsbfile, beleuchtung ORDER BY gsbfile, beleuchtung");
+              QStringLiteral("Beleuchtung.beleuchtung>=32 AND Beleuchtung.beleuchtung<=41") +
+              kGroups.arg(QStringLiteral("Beleuchtung.beleuchtung"));
     } else {
         sql = QStringLiteral("SELECT gsbfiles.gsbfile, Beleuchtung.beleuchtung ") +
-              kJoin.arg(QStringLiteral("Beleuchtung")) +
-              QStringLiteral("Beleuchtung.beleuchtung=? GROUP BY gsbfile, beleuchtung ORDER BY gsbfile, beleuchtung");
+              kJoin.arg(QStringLiteral("Beleuchtung")) + QStringLiteral("Beleuchtung.beleuchtung=?") +
+              kGroups.arg(QStringLiteral("Beleuchtung.beleuchtung"));
         parameters = {query.id};
     }
     QStringList models;

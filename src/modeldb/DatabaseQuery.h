@@ -43,8 +43,8 @@ Query lightQuery(const QString& text);
 Query textureQuery(const QString& text);
 
 // The models (paths relative to the resource folder) that the query finds,
-// one per model and ID, ordered by path and ID. A statement that fails finds
-// nothing.
+// one per model and ID, ordered by path (in German order) and ID. A
+// statement that fails finds nothing.
 QStringList run(clsADO& database, const Query& query);
 
 }  // namespace DatabaseQuery

@@ -15,22 +15,34 @@ QString text(const QString& column, int length)
     return QStringLiteral("%1 TEXT COLLATE NOCASE CHECK (length(%1) <= %2)").arg(column).arg(length);
 }
 
+// The case key of a path column (TextCompare::caseKey, made by the build):
+// SQLite's NOCASE folds only A to Z, so paths are found, joined and kept
+// unique by their keys, which compare byte for byte. Last in their tables,
+// so that the columns of the original keep their places.
+QString key(const QString& column)
+{
+    return QStringLiteral("%1 TEXT NOT NULL").arg(column);
+}
+
 }  // namespace
 
 QStringList createStatements()
 {
     const QString autoNumber = QStringLiteral("ID INTEGER PRIMARY KEY AUTOINCREMENT");
     return {
-        QStringLiteral("CREATE TABLE gsb (gsbfile_ID NUMERIC, %1)").arg(text(QStringLiteral("mod2file"), 255)),
+        QStringLiteral("CREATE TABLE gsb (gsbfile_ID NUMERIC, %1, %2)")
+            .arg(text(QStringLiteral("mod2file"), 255), key(QStringLiteral("mod2file_key"))),
         QStringLiteral("CREATE INDEX igsb_ID ON gsb(gsbfile_ID)"),
-        QStringLiteral("CREATE INDEX igsb_file ON gsb(mod2file)"),
-        QStringLiteral("CREATE TABLE gsbfiles (%1, %2, %3)")
-            .arg(text(QStringLiteral("gsbfile"), 255), text(QStringLiteral("hash"), 32), autoNumber),
-        QStringLiteral("CREATE UNIQUE INDEX igsbfiles_file ON gsbfiles(gsbfile)"),
+        QStringLiteral("CREATE INDEX igsb_file ON gsb(mod2file_key)"),
+        QStringLiteral("CREATE TABLE gsbfiles (%1, %2, %3, %4)")
+            .arg(text(QStringLiteral("gsbfile"), 255), text(QStringLiteral("hash"), 32), autoNumber,
+                 key(QStringLiteral("gsbfile_key"))),
+        QStringLiteral("CREATE UNIQUE INDEX igsbfiles_file ON gsbfiles(gsbfile_key)"),
         QStringLiteral("CREATE UNIQUE INDEX igsbfiles_ID ON gsbfiles(ID)"),
-        QStringLiteral("CREATE TABLE mod2files (%1, %2, %3)")
-            .arg(text(QStringLiteral("mod2file"), 255), text(QStringLiteral("hash"), 32), autoNumber),
-        QStringLiteral("CREATE UNIQUE INDEX imod2files_file ON mod2files(mod2file)"),
+        QStringLiteral("CREATE TABLE mod2files (%1, %2, %3, %4)")
+            .arg(text(QStringLiteral("mod2file"), 255), text(QStringLiteral("hash"), 32), autoNumber,
+                 key(QStringLiteral("mod2file_key"))),
+        QStringLiteral("CREATE UNIQUE INDEX imod2files_file ON mod2files(mod2file_key)"),
         QStringLiteral("CREATE UNIQUE INDEX imod2files_ID ON mod2files(ID)"),
         QStringLiteral("CREATE TABLE Beleuchtung (mod2file_ID NUMERIC, beleuchtung NUMERIC)"),
         QStringLiteral("CREATE INDEX ibeleuchtung_file ON Beleuchtung(mod2file_ID)"),
@@ -80,6 +92,25 @@ QStringList indexStatements(const QStringList& tables)
             indexes.append(statement);
     }
     return indexes;
+}
+
+QString layoutStatement()
+{
+    return QStringLiteral("PRAGMA user_version=%1").arg(kLayoutVersion);
+}
+
+std::optional<bool> hasCurrentLayout(clsADO& database)
+{
+    if (!database.execute(QStringLiteral("PRAGMA user_version")) || database.RowsCount() != 1)
+        return std::nullopt;
+    return database.GetField(1, 1) == QString::number(kLayoutVersion);
+}
+
+bool hasTables(clsADO& database)
+{
+    return database.execute(QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' AND name=?"),
+                            {QStringLiteral("gsbfiles")}) &&
+           database.RowsCount() > 0;
 }
 
 const QList<StatusRow>& statusRows()

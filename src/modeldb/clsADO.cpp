@@ -1,6 +1,7 @@
 #include "modeldb/clsADO.h"
 
 #include "support/Folders.h"
+#include "support/TextCompare.h"
 
 #include <sqlite3.h>
 #include <QCryptographicHash>
@@ -33,6 +34,14 @@ void configureSqlite()
         return true;
     }();
     Q_UNUSED(configured);
+}
+
+// The collation GERMAN: TextCompare's German order, equal exactly when the
+// case keys are.
+int compareGerman(void*, int leftBytes, const void* left, int rightBytes, const void* right)
+{
+    return TextCompare::compareGerman(QStringView(static_cast<const char16_t*>(left), leftBytes / 2),
+                                      QStringView(static_cast<const char16_t*>(right), rightBytes / 2));
 }
 
 QByteArray passwordDigest(const QByteArray& salt, const QString& password)
@@ -305,6 +314,8 @@ bool clsADO::open(const QString& path, const QString& password)
     }
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
     sqlite3_extended_result_codes(db, 1);
+    // Known to this connection only: no index or column of the file names it.
+    sqlite3_create_collation_v2(db, "GERMAN", SQLITE_UTF16_ALIGNED, nullptr, compareGerman, nullptr);
 
     // The password check is also the first read: a file that is no database
     // of ours, or a damaged one, fails here.

@@ -27,6 +27,10 @@ struct Recordset {
 //
 // The database password: the file keeps a salted digest of the password it
 // was created with, and `openDB` with any other password fails.
+//
+// Statements may sort with the collation GERMAN (TextCompare::compareGerman):
+// "ORDER BY gsbfile COLLATE GERMAN". It lives in the connection, not in the
+// file, which any SQLite reads without it.
 class clsADO {
 public:
     clsADO() = default;

@@ -560,3 +560,59 @@ TEST_F(CatalogueRunTest, ACatalogueAndABuildOfItsDatabaseExcludeEachOther)
 }
 
 }  // namespace
+
+namespace {
+
+// Folders with umlauts, and a model that names its mesh "GEBÄUDE" where the
+// folder is "Gebäude", listed in its category in capitals.
+TEST(CatalogueUmlauts, FolderPagesInGermanOrderAndTheLightsOfAMeshNamedInCapitals)
+{
+    using EepFileBuilders::iniFile;
+    Installation eep;
+    eep.write(QStringLiteral("Immobilien\\Zaun\\Tor.gsb"), model({{"A", "Immobilien\\Turm"}}));
+    eep.write(QStringLiteral("Immobilien\\Öl\\Tank.gsb"), model({{"A", "Immobilien\\Turm"}}));
+    eep.write(QStringLiteral("Immobilien\\Hz\\Turm.gsb"), model({{"A", "Immobilien\\Turm"}}));
+    eep.write(QStringLiteral("Immobilien\\Häuser\\Haus.gsb"),
+              model({{QStringLiteral("Tür"), QStringLiteral("Immobilien\\GEBÄUDE\\Wand")}}));
+    eep.write(QStringLiteral("Modelle\\Immobilien\\Turm.mod2"), mesh({5}));
+    eep.write(QStringLiteral("Modelle\\Immobilien\\Gebäude\\Wand.mod2"), mesh({12}, {44}));
+    eep.write(QStringLiteral("Categories\\static_structures\\index.ini"), iniFile({"[TreeOrder]", "x=haeuser.ini"}));
+    eep.write(QStringLiteral("Categories\\static_structures\\haeuser.ini"),
+              iniFile({QStringLiteral("[Knoten]"), QStringLiteral("Name_GER=Gebäude"), QStringLiteral("[A]"),
+                       QStringLiteral("Name_GER=Alt"), QStringLiteral("FilterSection=Filter_Haus")}));
+    eep.write(QStringLiteral("Categories\\Models.ini"),
+              iniFile({QStringLiteral("[Filter_Haus]"), QStringLiteral("File0000=\\IMMOBILIEN\\HÄUSER\\HAUS.GSB")}));
+    const DatabaseBuildResult build = eep.buildDatabase();
+    ASSERT_FALSE(build.failed) << qPrintable(build.failure);
+
+    RecordingDialogs dialogs;
+    JobContext job;
+    DesktopLog desktop;
+    Form_Vorschau form(dialogs, job, &desktop);
+    const CatalogueResult result =
+        form.Speichern(eep.settings(false), CatalogueOptions::fixed(false, true, true, true, true));
+    ASSERT_EQ(result.end, CatalogueResult::End::Completed) << qPrintable(result.failure);
+    // The mesh in capitals is found on disk for the pictures as well.
+    EXPECT_TRUE(result.errors.isEmpty()) << qPrintable(result.errors.join('\n'));
+    EXPECT_TRUE(QFileInfo::exists(eep.output(QStringLiteral("Bilder/Immobilien/Häuser/Haus2.jpg"))));
+
+    const QString navigation = Cp1252::decode(bytesOf(eep.output(QStringLiteral("navi1.html"))));
+    QStringList folders;
+    for (const QString& line : navigation.split(QStringLiteral("\r\n"))) {
+        const qsizetype end = line.lastIndexOf(QLatin1String("</a><br/><br/>"));
+        if (end > 0 && line.contains(QLatin1String("Kata1\\")))
+            folders.append(line.left(end).section(QLatin1Char('>'), -1));
+    }
+    EXPECT_EQ(folders,
+              QStringList({"Immobilien\\H&auml;user", "Immobilien\\Hz", "Immobilien\\&Ouml;l", "Immobilien\\Zaun"}));
+
+    const QByteArray lights = "<br/><b>Licht:</b>\r\nRollm. Bremslicht<br/><br/><b>Textur-IDs:</b> 12\r\n<br/>";
+    EXPECT_TRUE(bytesOf(eep.output(QStringLiteral("Kata1/Immobilien_Häuser.html"))).contains("Haus" + lights));
+    // The category's entry in capitals finds the model.
+    EXPECT_EQ(result.modelCount, 1);
+    const QStringList categoryPages = filesBelow(eep.output(QStringLiteral("Kata2")));
+    ASSERT_EQ(categoryPages.size(), 1);
+    EXPECT_TRUE(bytesOf(eep.output(QStringLiteral("Kata2/") + categoryPages[0])).contains("Haus" + lights));
+}
+
+}  // namespace

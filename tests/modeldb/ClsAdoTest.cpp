@@ -1,5 +1,6 @@
 #include "modeldb/DatabaseSchema.h"
 #include "modeldb/clsADO.h"
+#include "support/TextCompare.h"
 
 #include <gtest/gtest.h>
 #include <QDir>
@@ -196,14 +197,20 @@ TEST_F(ClsAdoTest, TheSchemaHasEightTablesWithTheirIndexes)
                              "index itextur_ID,table Achsen,table Beleuchtung,table gsb,table gsbfiles,"
                              "table gsbinfo,table mod2files,table status,table Textur,"));
 
-    // Paths are unique without regard to case, IDs count from 1, and a text
-    // longer than its column is refused.
-    ASSERT_TRUE(db.execute(QStringLiteral("INSERT INTO gsbfiles (gsbfile, hash) VALUES (?, ?)"),
-                           {QStringLiteral("Immobilien\\Haus.gsb"), QStringLiteral("AB")}));
+    // Paths are unique without regard to case (by their case keys, for
+    // umlauts too), IDs count from 1, a path needs its key, and a text longer
+    // than its column is refused.
+    const QString insert = QStringLiteral("INSERT INTO gsbfiles (gsbfile, gsbfile_key, hash) VALUES (?, ?, ?)");
+    const auto keyed = [](const QString& path) { return QVariant(TextCompare::caseKey(path)); };
+    ASSERT_TRUE(db.execute(insert, {QStringLiteral("Immobilien\\Häuser.gsb"),
+                                    keyed(QStringLiteral("Immobilien\\Häuser.gsb")), QStringLiteral("AB")}));
+    EXPECT_FALSE(db.execute(insert, {QStringLiteral("IMMOBILIEN\\HÄUSER.gsb"),
+                                     keyed(QStringLiteral("IMMOBILIEN\\HÄUSER.gsb")), QStringLiteral("CD")}));
     EXPECT_FALSE(db.execute(QStringLiteral("INSERT INTO gsbfiles (gsbfile, hash) VALUES (?, ?)"),
-                            {QStringLiteral("IMMOBILIEN\\haus.GSB"), QStringLiteral("CD")}));
-    ASSERT_TRUE(
-        db.execute(QStringLiteral("SELECT * FROM gsbfiles WHERE gsbfile=?"), {QStringLiteral("immobilien\\HAUS.gsb")}));
+                            {QStringLiteral("Immobilien\\Ohne.gsb"), QStringLiteral("EF")}));
+    ASSERT_TRUE(db.execute(QStringLiteral("SELECT * FROM gsbfiles WHERE gsbfile_key=?"),
+                           {keyed(QStringLiteral("immobilien\\häuser.GSB"))}));
+    EXPECT_EQ(db.GetField(1, 1), QStringLiteral("Immobilien\\Häuser.gsb"));
     EXPECT_EQ(db.GetField(1, 3), QStringLiteral("1"));
     EXPECT_FALSE(db.execute(QStringLiteral("INSERT INTO Achsen VALUES (?, ?)"), {1, QString(256, QLatin1Char('a'))}));
     EXPECT_TRUE(db.execute(QStringLiteral("INSERT INTO Achsen VALUES (?, ?)"), {1, QString(255, QLatin1Char('a'))}));

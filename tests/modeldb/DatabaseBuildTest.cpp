@@ -85,7 +85,7 @@ TEST(DatabaseBuild, ModelsMeshesAndTrackStylesAreEnteredWithTheirRows)
     EXPECT_EQ(eep.rows(QStringLiteral("SELECT * FROM Achsen ORDER BY rowid")),
               QStringList({"1|Koerper", "1|Tür", "1|Dach"}));
     EXPECT_EQ(
-        eep.rows(QStringLiteral("SELECT * FROM gsb ORDER BY rowid")),
+        eep.rows(QStringLiteral("SELECT gsbfile_ID, mod2file FROM gsb ORDER BY rowid")),
         QStringList({"1|Immobilien\\Haus_Basis.mod2", "1|Immobilien\\Haus_Koerper.mod2",
                      "1|Immobilien\\Haus_Koerper.mod2", "1|Immobilien\\Haus_Koerper.mod2", "1|Immobilien\\Dach.mod2",
                      "2|Gleisstile\\Gleise\\Ohne.def", "3|Gleisstile\\Gleise\\Stil.def"}));
@@ -188,7 +188,7 @@ TEST(DatabaseBuild, AChangedModelIsEnteredAgainWithoutItsOldRows)
     ASSERT_FALSE(update.failed) << qPrintable(update.failure);
     EXPECT_EQ(eep.rows(QStringLiteral("SELECT gsbfile, ID FROM gsbfiles ORDER BY ID")),
               QStringList({"Immobilien\\Turm.gsb|2", "Immobilien\\Haus.gsb|3"}));
-    EXPECT_EQ(eep.rows(QStringLiteral("SELECT * FROM gsb ORDER BY gsbfile_ID")),
+    EXPECT_EQ(eep.rows(QStringLiteral("SELECT gsbfile_ID, mod2file FROM gsb ORDER BY gsbfile_ID")),
               QStringList({"2|Immobilien\\Turm.mod2", "3|Immobilien\\Neu.mod2"}));
     EXPECT_EQ(eep.rows(QStringLiteral("SELECT * FROM Achsen ORDER BY gsbfile_ID")),
               QStringList({"2|Spitze", "3|Fenster"}));
@@ -207,7 +207,7 @@ TEST(DatabaseBuild, AChangedMeshOrTrackStyleIsEnteredAgainUnderANewId)
     eep.write("Gleisstile\\Stil.def", EepFileBuilders::iniFile({"[GLEIS_STIL]", "TexturID=8"}));
     ASSERT_FALSE(eep.build(true).failed);
     // The model's row names the mesh by its path and stays.
-    EXPECT_EQ(eep.rows(QStringLiteral("SELECT * FROM gsb ORDER BY rowid")),
+    EXPECT_EQ(eep.rows(QStringLiteral("SELECT gsbfile_ID, mod2file FROM gsb ORDER BY rowid")),
               QStringList({"1|Wand.mod2", "3|Gleisstile\\Stil.def"}));
     EXPECT_EQ(eep.rows(QStringLiteral("SELECT gsbfile, ID FROM gsbfiles ORDER BY ID")),
               QStringList({"Immobilien\\Haus.gsb|1", "Gleisstile\\Stil.def|3"}));
@@ -232,6 +232,25 @@ TEST(DatabaseBuild, PathsThatDifferOnlyInCaseAreOneFile)
         EXPECT_EQ(eep.rows(QStringLiteral("SELECT gsbfile FROM gsbfiles")), QStringList({"Immobilien\\Haus.gsb"}));
         EXPECT_EQ(eep.rows(QStringLiteral("SELECT Achse FROM Achsen")), QStringList({"Alt"}));
         EXPECT_EQ(eep.indexes(), kIndexes);
+        EXPECT_EQ(eep.check(), QString());
+    }
+}
+
+TEST(DatabaseBuild, PathsThatDifferOnlyInTheCaseOfAnUmlautAreOneFileToo)
+{
+    Installation eep;
+    eep.write("Immobilien\\Tür.gsb", model({{"Alt", "Gebäude"}}));
+    eep.write("Immobilien\\TÜR.gsb", model({{"Neu", "Gebäude"}}));
+    eep.write("Modelle\\Gebäude.mod2", mesh({3}));
+    eep.write("Modelle\\GEBÄUDE.mod2", mesh({4}));
+    for (const bool update : {false, true}) {
+        SCOPED_TRACE(update ? "update" : "full build");
+        const DatabaseBuildResult result = eep.build(update);
+        ASSERT_FALSE(result.failed) << qPrintable(result.failure);
+        EXPECT_EQ(eep.rows(QStringLiteral("SELECT gsbfile_key FROM gsbfiles")), QStringList({"IMMOBILIEN\\TÜR.GSB"}));
+        EXPECT_EQ(eep.rows(QStringLiteral("SELECT COUNT(*) FROM Achsen")), QStringList({"1"}));
+        EXPECT_EQ(eep.rows(QStringLiteral("SELECT mod2file_key FROM mod2files")), QStringList({"GEBÄUDE.MOD2"}));
+        EXPECT_EQ(eep.rows(QStringLiteral("SELECT COUNT(*) FROM Textur")), QStringList({"1"}));
         EXPECT_EQ(eep.check(), QString());
     }
 }

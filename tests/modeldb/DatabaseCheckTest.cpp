@@ -76,3 +76,46 @@ TEST_F(DatabaseCheckTest, TheCheckLeavesTheDatabaseOpenUnlessItCouldNotOpenIt)
 }
 
 }  // namespace
+
+namespace {
+
+// Turns the built database into one of the layout before the case keys:
+// paths indexed as they stand, no key columns, user_version 0.
+void makeOlderLayout(const Installation& eep)
+{
+    for (const char* statement : {
+             "DROP INDEX igsb_file",
+             "DROP INDEX igsbfiles_file",
+             "DROP INDEX imod2files_file",
+             "ALTER TABLE gsb DROP COLUMN mod2file_key",
+             "ALTER TABLE gsbfiles DROP COLUMN gsbfile_key",
+             "ALTER TABLE mod2files DROP COLUMN mod2file_key",
+             "CREATE INDEX igsb_file ON gsb(mod2file)",
+             "CREATE UNIQUE INDEX igsbfiles_file ON gsbfiles(gsbfile)",
+             "CREATE UNIQUE INDEX imod2files_file ON mod2files(mod2file)",
+             "PRAGMA user_version=0",
+         })
+        change(eep, QString::fromLatin1(statement));
+}
+
+TEST_F(DatabaseCheckTest, ADatabaseOfTheLayoutBeforeTheCaseKeysIsFaultyAndAnUpdateBuildsItAnew)
+{
+    makeOlderLayout(eep);
+    EXPECT_EQ(eep.rows(QStringLiteral("PRAGMA user_version")), QStringList({"0"}));
+    // Its status rows still match its tables, but its answers would be wrong.
+    EXPECT_EQ(eep.check(), QStringLiteral("Datenbank ist fehlerhaft"));
+
+    // An update cannot bring it up to date file by file: it is built anew.
+    const DatabaseBuildResult update = eep.build(true);
+    ASSERT_FALSE(update.failed) << qPrintable(update.failure);
+    EXPECT_EQ(update.warning, QStringLiteral("the database had the layout of another version and was built anew"));
+    EXPECT_EQ(eep.check(), QString());
+    EXPECT_EQ(eep.rows(QStringLiteral("SELECT gsbfile, gsbfile_key FROM gsbfiles")),
+              QStringList({"Immobilien\\Haus.gsb|IMMOBILIEN\\HAUS.GSB"}));
+    EXPECT_EQ(eep.rows(QStringLiteral("PRAGMA user_version")), QStringList({"1"}));
+    // A layout newer than this version knows is not taken for its own either.
+    change(eep, QStringLiteral("PRAGMA user_version=2"));
+    EXPECT_EQ(eep.check(), QStringLiteral("Datenbank ist fehlerhaft"));
+}
+
+}  // namespace

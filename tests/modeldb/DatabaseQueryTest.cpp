@@ -103,3 +103,23 @@ TEST_F(DatabaseQueryTest, AFailingStatementFindsNothing)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DatabaseQuery, MeshPathsEqualWithoutCaseOfUmlautsAndModelsInGermanOrder)
+{
+    Installation eep;
+    writeUmlautFolders(eep);
+    const DatabaseBuildResult built = eep.build();
+    ASSERT_FALSE(built.failed) << qPrintable(built.failure);
+    EXPECT_TRUE(built.errors.isEmpty()) << qPrintable(built.errors.join('\n'));
+    clsADO db;
+    db.file = eep.databaseFile();
+    ASSERT_TRUE(db.openDB(kPassword));
+    // "GEBÄUDE" in the model finds the mesh in "Gebäude".
+    EXPECT_EQ(DatabaseQuery::run(db, DatabaseQuery::textureQuery(QStringLiteral("12"))), kUmlautModels);
+    EXPECT_EQ(DatabaseQuery::run(db, DatabaseQuery::lightQuery(QStringLiteral("Bremslicht(44)"))),
+              QStringList({"Immobilien\\Häuser\\Haus.gsb"}));
+}
+
+}  // namespace

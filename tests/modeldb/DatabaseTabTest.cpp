@@ -178,9 +178,10 @@ TEST_F(DatabaseTabTest, TypedIdsAndQueriesThatFindNothing)
     enter(lights(), QStringLiteral("44"));
     EXPECT_EQ(entries(), QStringList({"Immobilien\\Haus.gsb", "Immobilien\\O'Brien \"Pub\".gsb"}));
 
-    // A word is no ID: nothing is asked, the list stays, the label says nothing.
+    // A word is no ID: nothing is asked, the earlier answer goes, the label says nothing.
     enter(lights(), QStringLiteral("Bremslicht"));
-    EXPECT_EQ(entries().size(), 2);
+    EXPECT_TRUE(entries().isEmpty());
+    EXPECT_EQ(lights()->currentText(), QStringLiteral("Bremslicht"));  // only the texture ID is written back
     EXPECT_EQ(info(), QString());
     EXPECT_TRUE(query()->isEnabled());
 

@@ -141,6 +141,24 @@ TEST_F(DbCommand, QueriesPrintOneModelPerLineInTheOrderOfTheList)
     }
 }
 
+TEST(DbCommandUmlauts, AMeshNamedInCapitalsWithUmlautsIsFoundAndModelsComeInGermanOrder)
+{
+    Installation eep;
+    writeUmlautFolders(eep);
+    const QStringList folders = {QStringLiteral("--resbase"), eep.resources(), QStringLiteral("--db-folder"),
+                                 eep.databaseFolder()};
+    const ProcessResult build = cli(QStringList{"db", "build"} + folders);
+    ASSERT_EQ(build.exitCode, 0) << qPrintable(build.err);
+    EXPECT_EQ(build.out, QStringLiteral("Fertig\n"));
+
+    const ProcessResult textures = cli(QStringList{"db", "query", "--texture", "12"} + folders);
+    EXPECT_EQ(textures.exitCode, 0) << qPrintable(textures.err);
+    EXPECT_EQ(textures.out, kUmlautModels.join(QLatin1Char('\n')) + QLatin1Char('\n'));
+    const ProcessResult lights = cli(QStringList{"db", "query", "--light", "44"} + folders);
+    EXPECT_EQ(lights.exitCode, 0) << qPrintable(lights.err);
+    EXPECT_EQ(lights.out, QStringLiteral("Immobilien\\Häuser\\Haus.gsb\n"));
+}
+
 TEST_F(DbCommand, MalformedLinesAreUsageErrors)
 {
     const struct {

@@ -118,4 +118,27 @@ private:
     QTemporaryDir m_dir;
 };
 
+// Models in folders whose names hold umlauts, and a model that names its mesh
+// in capitals with an umlaut ("GEBÄUDE") where the mesh's folder is
+// "Gebäude". Every model uses texture 12; the one in capitals also light 44.
+inline void writeUmlautFolders(const Installation& eep)
+{
+    eep.write(QStringLiteral("Immobilien\\Zaun.gsb"), model({{"A", "Immobilien\\Turm"}}));
+    eep.write(QStringLiteral("Immobilien\\Öl\\Tank.gsb"), model({{"A", "Immobilien\\Turm"}}));
+    eep.write(QStringLiteral("Immobilien\\Hz\\Turm.gsb"), model({{"A", "Immobilien\\Turm"}}));
+    eep.write(QStringLiteral("Immobilien\\Häuser\\Haus.gsb"), model({{"Tür", "Immobilien\\GEBÄUDE\\Wand"}}));
+    eep.write(QStringLiteral("Immobilien\\Haus\\Schuppen.gsb"), model({{"A", "Immobilien\\Turm"}}));
+    eep.write(QStringLiteral("Immobilien\\Hafen\\Kran.gsb"), model({{"A", "Immobilien\\Turm"}}));
+    eep.write(QStringLiteral("Modelle\\Immobilien\\Turm.mod2"), mesh({12}));
+    eep.write(QStringLiteral("Modelle\\Immobilien\\Gebäude\\Wand.mod2"), mesh({12}, {44}));
+}
+
+// What the texture query for 12 lists for writeUmlautFolders, in German order:
+// an umlaut sorts as its vowel, a folder before a longer name.
+inline const QStringList kUmlautModels = {
+    QStringLiteral("Immobilien\\Hafen\\Kran.gsb"),  QStringLiteral("Immobilien\\Haus\\Schuppen.gsb"),
+    QStringLiteral("Immobilien\\Häuser\\Haus.gsb"), QStringLiteral("Immobilien\\Hz\\Turm.gsb"),
+    QStringLiteral("Immobilien\\Öl\\Tank.gsb"),     QStringLiteral("Immobilien\\Zaun.gsb"),
+};
+
 }  // namespace ModelDbFixtures

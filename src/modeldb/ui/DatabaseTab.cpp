@@ -16,6 +16,7 @@
 #include "shell/ui/StartButtonGuard.h"
 #include "support/EepPath.h"
 #include "support/Folders.h"
+#include "support/NumberText.h"
 #include "support/SettingValue.h"
 #include "support/UserDialogs.h"
 
@@ -27,6 +28,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -208,11 +210,17 @@ void DatabaseTab::runQuery()
     if (!QFileInfo(file).isFile() || !database.openDB(password())) {
         m_info->setText(DatabaseCheck::cannotOpenText());
     } else {
-        const DatabaseQuery::Query query = m_options[0]->isChecked()
-                                               ? DatabaseQuery::textureQuery(m_textureIds->currentText())
-                                               : DatabaseQuery::lightQuery(m_lights->currentText());
+        const bool texture = m_options[0]->isChecked();
+        const DatabaseQuery::Query query = texture ? DatabaseQuery::textureQuery(m_textureIds->currentText())
+                                                   : DatabaseQuery::lightQuery(m_lights->currentText());
+        // The box shows the texture ID as it was read ("abc" was 0, "12abc" 12).
+        if (texture)
+            m_textureIds->setEditText(NumberText::format(query.id, QLocale()));
         if (query.id == 0) {
-            // Nothing to ask: the label does not go on saying that a query runs.
+            // Nothing to ask. The list is emptied all the same, so that the
+            // answer to an earlier question does not stand there as this
+            // one's; the label does not go on saying that a query runs.
+            m_list->clear();
             m_info->clear();
         } else {
             const QStringList models = DatabaseQuery::run(database, query);

@@ -1,0 +1,140 @@
+// The queries of "Datenbankabfrage" asked in the shown main window, typed as
+// a user types them: the user comes from another tab and clicks into a box.
+
+#include "../modeldb/ModelDbFixtures.h"
+#include "ManualClock.h"
+#include "RecordingDialogs.h"
+#include "app/MainWindow.h"
+#include "shell/AppState.h"
+#include "support/MemoryRegistry.h"
+#include "support/SettingsStore.h"
+
+#include <gtest/gtest.h>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTest>
+#include <QWindow>
+#include <memory>
+
+namespace {
+
+class DatabaseQueryWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        settings.SettingsDeleteAll();
+        state.commonAppData = eep.databaseFolder() + QStringLiteral("/gemeinsam");
+        state.respfad = eep.resources();
+        settings.SettingWrite(QStringLiteral("DB"), QStringLiteral("path"), eep.databaseFolder());
+        ModelDbFixtures::writeUmlautFolders(eep);
+        const DatabaseBuildResult built = eep.build();
+        ASSERT_FALSE(built.failed) << qPrintable(built.failure);
+
+        // Shown and active, the first tab in front with the keyboard in one
+        // of its boxes; then the user clicks the tab "Datenbankabfrage".
+        window = std::make_unique<Form1>(state, clock, nullptr);
+        window->show();
+        window->restoreSettings();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        auto* strip = find<QTabBar>(QStringLiteral("TabStrip1"));
+        ASSERT_EQ(strip->currentIndex(), 0);
+        find<QWidget>(QStringLiteral("Text_Abstand_Ueberlandl"))->setFocus(Qt::MouseFocusReason);
+        clock.advance(2.0);
+        int tab = -1;
+        for (int i = 0; i < strip->count(); ++i) {
+            if (strip->tabText(i) == QLatin1String("Datenbankabfrage"))
+                tab = i;
+        }
+        ASSERT_GE(tab, 0);
+        click(strip, strip->tabRect(tab).center());
+        ASSERT_EQ(strip->currentIndex(), tab);
+        ASSERT_TRUE(query()->isEnabled());  // the check found the database sound
+    }
+
+    template <typename T>
+    T* find(const QString& name)
+    {
+        T* widget = window->findChild<T*>(name);
+        EXPECT_NE(widget, nullptr) << qPrintable(name);
+        return widget;
+    }
+    QComboBox* textures() { return find<QComboBox>(QStringLiteral("Combo_DB_TexturID")); }
+    QComboBox* lights() { return find<QComboBox>(QStringLiteral("Combo_DB_Beleuchtung")); }
+    QPushButton* query() { return find<QPushButton>(QStringLiteral("Command_DB_Abfrage")); }
+    QString info() { return find<QLabel>(QStringLiteral("Label_DB_Info"))->text(); }
+    QStringList listed()
+    {
+        auto* list = find<QListWidget>(QStringLiteral("List_DB"));
+        QStringList texts;
+        for (int row = 0; row < list->count(); ++row)
+            texts.append(list->item(row)->text());
+        return texts;
+    }
+
+    // Through the window system, as the mouse and the keyboard do.
+    void click(QWidget* widget, QPoint at)
+    {
+        QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, widget->mapTo(window.get(), at));
+    }
+    // Clicks into `box`, selects its text with Ctrl+A, types `text` and presses Enter.
+    void typeInto(QComboBox* box, const QString& text)
+    {
+        click(box->lineEdit(), box->lineEdit()->rect().center());
+        // An editable box takes the focus itself and hands the keys to its line.
+        ASSERT_EQ(QApplication::focusWidget(), box) << qPrintable(QApplication::focusWidget()->objectName());
+        QWindow* handle = window->windowHandle();
+        QTest::keyClick(handle, Qt::Key_A, Qt::ControlModifier);
+        for (const QChar c : text)
+            QTest::keyClick(handle, char(c.toLatin1()));
+        QTest::keyClick(handle, Qt::Key_Return);
+    }
+
+    ModelDbFixtures::Installation eep;
+    SettingsStore settings;
+    RecordingDialogs dialogs;
+    MemoryRegistry registry;
+    AppState state{settings, dialogs, registry};
+    ManualClock clock;
+    std::unique_ptr<Form1> window;
+};
+
+TEST_F(DatabaseQueryWindowTest, ATypedTextureIdListsTheModelsInGermanOrderAMeshInCapitalsIncluded)
+{
+    typeInto(textures(), QStringLiteral("12"));
+    EXPECT_TRUE(find<QRadioButton>(QStringLiteral("Option_DB(0)"))->isChecked());
+    EXPECT_EQ(listed(), ModelDbFixtures::kUmlautModels);
+    EXPECT_EQ(info(), QString());
+
+    typeInto(lights(), QStringLiteral("44"));
+    EXPECT_TRUE(find<QRadioButton>(QStringLiteral("Option_DB(1)"))->isChecked());
+    EXPECT_EQ(listed(), QStringList({"Immobilien\\Häuser\\Haus.gsb"}));
+}
+
+TEST_F(DatabaseQueryWindowTest, ATextureIdThatIsNoNumberIsWrittenBackAsZeroAndAsksNothing)
+{
+    // The results of a light query are listed, the light box has the keyboard.
+    typeInto(lights(), QStringLiteral("44"));
+    ASSERT_EQ(listed(), QStringList({"Immobilien\\Häuser\\Haus.gsb"}));
+
+    typeInto(textures(), QStringLiteral("abc"));
+    EXPECT_TRUE(find<QRadioButton>(QStringLiteral("Option_DB(0)"))->isChecked());
+    EXPECT_EQ(textures()->currentText(), QStringLiteral("0"));
+    // Nothing was asked: no answer of an earlier question stays listed as if it were this one's.
+    EXPECT_EQ(listed(), QStringList());
+    EXPECT_EQ(info(), QString());
+    EXPECT_TRUE(query()->isEnabled());
+
+    // A number with text after it is read as far as it goes and written back as read.
+    typeInto(textures(), QStringLiteral("12abc"));
+    EXPECT_EQ(textures()->currentText(), QStringLiteral("12"));
+    EXPECT_EQ(listed(), ModelDbFixtures::kUmlautModels);
+}
+
+}  // namespace
