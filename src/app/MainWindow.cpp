@@ -3,6 +3,7 @@
 #include "Version.h"
 #include "catalogue/ui/CatalogueTab.h"
 #include "duplicate/ui/DuplicateTab.h"
+#include "eep/Automation.h"
 #include "geometry/ui/OverlandTab.h"
 #include "geometry/ui/TrackConnectionTab.h"
 #include "landscape/ui/LandscapeTab.h"
@@ -12,6 +13,7 @@
 #include "shell/EepInstallation.h"
 #include "shell/SettingKeys.h"
 #include "shell/Twips.h"
+#include "shell/ui/InputPauseGui.h"
 #include "shell/ui/OnTopGui.h"
 #include "signals/ui/SignalTab.h"
 #include "support/SettingValue.h"
@@ -78,7 +80,8 @@ Form1::Form1(AppState& state, const Clock& clock, Automation* automation, QWidge
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
       m_state(state),
-      m_guard(clock)
+      m_guard(clock),
+      m_automation(automation)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(caption());
@@ -127,12 +130,18 @@ Form1::Form1(AppState& state, const Clock& clock, Automation* automation, QWidge
         raise();
         activateWindow();
     };
+    // The user opens a dialog in EEP while a command waits up to 20 seconds
+    // for it; the window must not freeze meanwhile.
+    if (m_automation)
+        m_automation->setWhileWaiting(keepPaintingWithoutInput);
 }
 
 Form1::~Form1()
 {
     // The state outlives the window; its hooks must not reach a destroyed one.
     m_state.topmost = Topmost{};
+    if (m_automation)
+        m_automation->setWhileWaiting({});
 }
 
 QString Form1::caption()

@@ -71,6 +71,7 @@ private:
 
     AppState& m_state;
     TabSwitchGuard m_guard;
+    Automation* m_automation = nullptr;
     bool m_quitting = false;
     QString m_helpDocument = helpDocumentPath();
 
