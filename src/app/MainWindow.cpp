@@ -13,6 +13,7 @@
 #include "shell/EepInstallation.h"
 #include "shell/SettingKeys.h"
 #include "shell/Twips.h"
+#include "shell/ui/EnterClicksButtonGui.h"
 #include "shell/ui/InputPauseGui.h"
 #include "shell/ui/OnTopGui.h"
 #include "signals/ui/SignalTab.h"
@@ -23,6 +24,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QPainter>
 #include <QProxyStyle>
@@ -85,6 +87,8 @@ Form1::Form1(AppState& state, const Clock& clock, Automation* automation, QWidge
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(caption());
+    // EEP's users work on Windows, where Enter clicks the focused button.
+    enterClicksFocusedButtons(QCoreApplication::instance());
     auto* panel = new QFrame(this);
     panel->setObjectName(QStringLiteral("TabStrip1_panel"));
     panel->setFrameShape(QFrame::StyledPanel);

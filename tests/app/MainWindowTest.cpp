@@ -27,6 +27,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWindow>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -455,6 +456,65 @@ TEST_F(MainWindowTest, CtrlTabSwitchesToTheNextAndCtrlShiftTabToThePreviousTab)
     QTest::keyClick(window.get(), Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(visibleFrame(), QStringLiteral("Frame_DB"));  // from the first tab round to the last
     EXPECT_EQ(stored("Settings", "Tab"), QStringLiteral("7"));
+}
+
+// As on Windows, Enter and Return click the button that has the focus, which
+// the user reaches with Tab; check boxes stay with Space.
+TEST_F(MainWindowTest, EnterAndReturnClickTheFocusedButton)
+{
+    store("DB", "path", commonAppData.path());
+    startActive();
+    QTemporaryDir folder;
+    const QString manual = folder.filePath(QStringLiteral("trassomat.pdf"));
+    QFile(manual).open(QIODevice::WriteOnly);
+    window->setHelpDocument(manual);
+    QSignalSpy quit(window.get(), &Form1::quitRequested);
+    QWindow* handle = window->windowHandle();
+    const auto tabTo = [&](const QString& name) {
+        auto* target = find<QWidget>(name);
+        for (int i = 0; i < 80 && !target->hasFocus(); ++i)
+            QTest::keyClick(handle, Qt::Key_Tab);
+        return target->hasFocus();
+    };
+
+    const struct {
+        int tab;
+        const char* button;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        std::function<bool()> clicked;
+    } cases[] = {
+        {0, "Command_Help", Qt::Key_Return, Qt::NoModifier, [&] { return dialogs.documents.size() == 1; }},
+        {6, "Command_DB_Speicherort", Qt::Key_Enter, Qt::KeypadModifier,
+         [&] { return dialogs.folderTitles == QStringList{QStringLiteral("Speicherort für die Datenbank wählen")}; }},
+        {3, "Command_End", Qt::Key_Return, Qt::NoModifier, [&] { return quit.count() == 1; }},
+    };
+    for (const auto& c : cases) {
+        // From the first tab with the focus in its first box.
+        clock.advance(2.0);
+        clickTabAsUser(0);
+        find<QWidget>(QStringLiteral("Text_Abstand_Ueberlandl"))->setFocus(Qt::MouseFocusReason);
+        clock.advance(2.0);
+        clickTabAsUser(c.tab);
+        clock.advance(2.0);
+        ASSERT_TRUE(tabTo(QLatin1String(c.button))) << c.button;
+        EXPECT_FALSE(c.clicked()) << c.button;
+        QTest::keyClick(handle, c.key, c.modifiers);
+        EXPECT_TRUE(c.clicked()) << c.button;
+    }
+
+    // A check box keeps its state on Enter, and toggles with Space.
+    auto* onTop = find<QCheckBox>(QStringLiteral("Check_OnTop"));
+    ASSERT_TRUE(tabTo(QStringLiteral("Check_OnTop")));
+    QTest::keyClick(handle, Qt::Key_Return);
+    EXPECT_FALSE(onTop->isChecked());
+    QTest::keyClick(handle, Qt::Key_Space);
+    EXPECT_TRUE(onTop->isChecked());
+    // Enter with Ctrl or Shift is not a click.
+    ASSERT_TRUE(tabTo(QStringLiteral("Command_Help")));
+    QTest::keyClick(handle, Qt::Key_Return, Qt::ControlModifier);
+    QTest::keyClick(handle, Qt::Key_Return, Qt::ShiftModifier);
+    EXPECT_EQ(dialogs.documents.size(), 1);
 }
 
 TEST_F(MainWindowTest, AlwaysOnTopAtStartUpLeavesTheWindowWhereItIs)
