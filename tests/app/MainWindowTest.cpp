@@ -13,11 +13,13 @@
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -456,6 +458,66 @@ TEST_F(MainWindowTest, CtrlTabSwitchesToTheNextAndCtrlShiftTabToThePreviousTab)
     QTest::keyClick(window.get(), Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(visibleFrame(), QStringLiteral("Frame_DB"));  // from the first tab round to the last
     EXPECT_EQ(stored("Settings", "Tab"), QStringLiteral("7"));
+}
+
+// The user takes a result into EEP, copies something else in another
+// program, comes back and clicks the same result box again: the box is
+// selected and its value is on the clipboard once more. Coming back alone
+// leaves the other program's text there.
+TEST_F(MainWindowTest, ClickingAResultBoxAgainAfterAnotherProgramCopiesItAgain)
+{
+    store("Settings", "Tab", "2");
+    startActive();
+    QClipboard* clipboard = QApplication::clipboard();
+    const auto clickInto = [this](QWidget* box) {
+        QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, box->mapTo(window.get(), box->rect().center()));
+        QCoreApplication::processEvents();
+    };
+    const struct {
+        int tab;
+        const char* box;
+    } cases[] = {
+        {0, "Text_Ergebnis_Ueberlandl(0)"},
+        {0, "Text_Ergebnis_Ueberlandl(2)"},
+        {1, "Text_Gleisverb_Radius_Erg1"},
+    };
+    for (const auto& c : cases) {
+        // From the other tab, with the focus in one of its boxes.
+        clock.advance(2.0);
+        clickTabAsUser(c.tab == 0 ? 1 : 0);
+        find<QLineEdit>(c.tab == 0 ? QStringLiteral("Text_Gleisverb_Radius_x1")
+                                   : QStringLiteral("Text_Abstand_Ueberlandl"))
+            ->setFocus(Qt::MouseFocusReason);
+        clock.advance(2.0);
+        clickTabAsUser(c.tab);
+        auto* box = find<QLineEdit>(QLatin1String(c.box));
+        const QString value = box->text();
+        ASSERT_FALSE(value.isEmpty()) << c.box;
+
+        clickInto(box);
+        ASSERT_EQ(clipboard->text(), value) << c.box;
+
+        QWidget other;
+        other.show();
+        other.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+        clipboard->setText(QStringLiteral("aus dem anderen Programm"));
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(box->hasFocus()) << c.box;
+        EXPECT_EQ(clipboard->text(), QStringLiteral("aus dem anderen Programm")) << c.box;
+
+        clickInto(box);
+        EXPECT_EQ(clipboard->text(), value) << c.box;
+        EXPECT_EQ(box->selectedText(), value) << c.box;
+
+        // And once more without leaving: every click takes the value.
+        clipboard->setText(QStringLiteral("anders"));
+        clickInto(box);
+        EXPECT_EQ(clipboard->text(), value) << c.box;
+        EXPECT_EQ(box->selectedText(), value) << c.box;
+    }
 }
 
 // As on Windows, Enter and Return click the button that has the focus, which
