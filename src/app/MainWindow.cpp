@@ -243,10 +243,15 @@ void Form1::restoreSettings()
     m_tabStrip->setCurrentIndex(SettingKeys::readInt(settings, SettingKeys::Tab, 1, 7) - 1);
     m_onTop->setChecked(SettingKeys::readInt(settings, SettingKeys::OnTop, 0, 1) == 1);
 
-    const EepVersionEntry* entry = EepInstallation::findEntry(SettingKeys::read(settings, SettingKeys::EepVersion));
+    const EepVersionEntry* given = EepInstallation::findEntry(m_commandLineVersion);
+    const EepVersionEntry* entry =
+        given ? given : EepInstallation::findEntry(SettingKeys::read(settings, SettingKeys::EepVersion));
     const int versionIndex = entry ? m_version->findText(entry->text) : 0;
     m_version->setCurrentIndex(versionIndex);
-    versionChosen(versionIndex);
+    if (given)
+        m_state.eepVersion = EepInstallation::forChoice(given->text, m_state.registry);
+    else
+        versionChosen(versionIndex);
 
     m_trackConnection->restoreSettings();
     m_catalogue->restoreSettings();
