@@ -1,6 +1,10 @@
 #include "app/GuiCommandLine.h"
 
 #include "Version.h"
+#include "shell/EepInstallation.h"
+
+#include <optional>
+#include <utility>
 
 namespace GuiCommandLine {
 
@@ -19,6 +23,45 @@ bool asksFor(const QStringList& arguments, std::initializer_list<const char*> na
     return false;
 }
 
+// The options that take a value, alone ("--eep 6") or joined ("--eep=6").
+const char* const kValueOptions[] = {"--resbase", "--preview", "--eep", "--plugin"};
+
+// The value of `name` on the line: nullopt when it is not there, an empty
+// text when it lacks one. The last one given counts.
+std::optional<QString> optionValue(const QStringList& arguments, const QString& name)
+{
+    std::optional<QString> value;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& argument = arguments[i];
+        if (argument == QLatin1String("--"))
+            break;
+        if (argument == name)
+            value = i + 1 < arguments.size() ? arguments[++i] : QString();
+        else if (argument.startsWith(name + QLatin1Char('=')))
+            value = argument.mid(name.size() + 1);
+    }
+    return value;
+}
+
+// EEP5's plugin level as the version list names it (3, 4, 5; 0 for none)
+// in the bits EEP stores. The command line takes the same values.
+std::optional<qint32> pluginBits(int level)
+{
+    switch (level) {
+        case 0:
+            return 0;
+        case 3:
+            return 4;
+        case 4:
+            return 8;
+        case 5:
+            return 16;
+        default:
+            break;
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 Request request(const QStringList& arguments)
@@ -34,6 +77,7 @@ QString help()
 {
     return QStringLiteral(
         "usage: trassomat [--resbase DIR]\n"
+        "       trassomat [--resbase DIR] --eep N [--plugin N]\n"
         "       trassomat [--resbase DIR] --preview MODEL.gsb\n"
         "       trassomat uninstall\n"
         "\n"
@@ -42,6 +86,9 @@ QString help()
         "Options:\n"
         "  --resbase DIR        EEP resource folder to use instead of the one EEP registered\n"
         "                       (a copied resource folder, or EEP's below a Wine prefix)\n"
+        "  --eep N              EEP version for this run, as if chosen under \"EEP-Version\":\n"
+        "                       4, 5 or 6 (with --resbase there is no registry to detect it)\n"
+        "  --plugin N           EEP5's plugin, with --eep 5: 3, 4 or 5; 0 for none\n"
         "  --preview MODEL.gsb  only the model preview window with this model, beside a running\n"
         "                       Trassomat; its meshes are looked up below --resbase, else below\n"
         "                       the resource folder the model lies in, else below EEP's\n"
@@ -68,6 +115,40 @@ QString version()
     return QStringLiteral("trassomat %1\n").arg(QLatin1String(trassomat::kVersionText));
 }
 
+VersionChoice versionChoice(const QStringList& arguments)
+{
+    const std::optional<QString> eep = optionValue(arguments, QStringLiteral("--eep"));
+    const std::optional<QString> plugin = optionValue(arguments, QStringLiteral("--plugin"));
+    if (!eep) {
+        if (plugin)
+            return {QString(), QStringLiteral("--plugin needs --eep 5")};
+        return {};
+    }
+    for (const auto& [name, value] : {std::pair{"--eep", eep}, std::pair{"--plugin", plugin}}) {
+        if (value && value->isEmpty())
+            return {QString(), QStringLiteral("%1 needs a number").arg(QLatin1String(name))};
+    }
+    bool number = false;
+    const int version = eep->toInt(&number);
+    if (!number || version < 4 || version > 6)
+        return {QString(), QStringLiteral("--eep takes 4, 5 or 6, not '%1'").arg(*eep)};
+    qint32 bits = 0;
+    if (plugin) {
+        const int level = plugin->toInt(&number);
+        const std::optional<qint32> chosen = number ? pluginBits(level) : std::nullopt;
+        if (!chosen)
+            return {QString(), QStringLiteral("--plugin takes 3, 4 or 5 (0 for none), not '%1'").arg(*plugin)};
+        if (*chosen != 0 && version != 5)
+            return {QString(), QStringLiteral("--plugin %1 needs --eep 5: only EEP5 has plugins").arg(*plugin)};
+        bits = *chosen;
+    }
+    for (const EepVersionEntry& entry : EepInstallation::versionEntries()) {
+        if (!entry.detect && entry.version == version && entry.plugin == bits)
+            return {entry.text, QString()};
+    }
+    return {QString(), QStringLiteral("--eep %1 is not in the version list").arg(version)};
+}
+
 QStringList unknownArguments(const QStringList& arguments)
 {
     if (arguments.size() == 1 && arguments.first() == QLatin1String("uninstall"))
@@ -75,9 +156,17 @@ QStringList unknownArguments(const QStringList& arguments)
     QStringList unknown;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString& argument = arguments[i];
-        if (argument == QLatin1String("--resbase") || argument == QLatin1String("--preview"))
-            ++i;
-        else
+        bool known = false;
+        for (const char* option : kValueOptions) {
+            const QLatin1String name(option);
+            if (argument == name) {
+                ++i;
+                known = true;
+            } else if (argument.startsWith(name + QLatin1Char('='))) {
+                known = true;
+            }
+        }
+        if (!known)
             unknown << argument;
     }
     return unknown;

@@ -3,6 +3,7 @@
 #include "Version.h"
 #include "catalogue/ui/CatalogueTab.h"
 #include "duplicate/ui/DuplicateTab.h"
+#include "eep/Automation.h"
 #include "geometry/ui/OverlandTab.h"
 #include "geometry/ui/TrackConnectionTab.h"
 #include "landscape/ui/LandscapeTab.h"
@@ -12,6 +13,8 @@
 #include "shell/EepInstallation.h"
 #include "shell/SettingKeys.h"
 #include "shell/Twips.h"
+#include "shell/ui/EnterClicksButtonGui.h"
+#include "shell/ui/InputPauseGui.h"
 #include "shell/ui/OnTopGui.h"
 #include "signals/ui/SignalTab.h"
 #include "support/SettingValue.h"
@@ -21,6 +24,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QPainter>
 #include <QProxyStyle>
@@ -78,10 +82,13 @@ Form1::Form1(AppState& state, const Clock& clock, Automation* automation, QWidge
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
       m_state(state),
-      m_guard(clock)
+      m_guard(clock),
+      m_automation(automation)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(caption());
+    // EEP's users work on Windows, where Enter clicks the focused button.
+    enterClicksFocusedButtons(QCoreApplication::instance());
     auto* panel = new QFrame(this);
     panel->setObjectName(QStringLiteral("TabStrip1_panel"));
     panel->setFrameShape(QFrame::StyledPanel);
@@ -127,12 +134,18 @@ Form1::Form1(AppState& state, const Clock& clock, Automation* automation, QWidge
         raise();
         activateWindow();
     };
+    // The user opens a dialog in EEP while a command waits up to 20 seconds
+    // for it; the window must not freeze meanwhile.
+    if (m_automation)
+        m_automation->setWhileWaiting(keepPaintingWithoutInput);
 }
 
 Form1::~Form1()
 {
     // The state outlives the window; its hooks must not reach a destroyed one.
     m_state.topmost = Topmost{};
+    if (m_automation)
+        m_automation->setWhileWaiting({});
 }
 
 QString Form1::caption()
@@ -230,10 +243,15 @@ void Form1::restoreSettings()
     m_tabStrip->setCurrentIndex(SettingKeys::readInt(settings, SettingKeys::Tab, 1, 7) - 1);
     m_onTop->setChecked(SettingKeys::readInt(settings, SettingKeys::OnTop, 0, 1) == 1);
 
-    const EepVersionEntry* entry = EepInstallation::findEntry(SettingKeys::read(settings, SettingKeys::EepVersion));
+    const EepVersionEntry* given = EepInstallation::findEntry(m_commandLineVersion);
+    const EepVersionEntry* entry =
+        given ? given : EepInstallation::findEntry(SettingKeys::read(settings, SettingKeys::EepVersion));
     const int versionIndex = entry ? m_version->findText(entry->text) : 0;
     m_version->setCurrentIndex(versionIndex);
-    versionChosen(versionIndex);
+    if (given)
+        m_state.eepVersion = EepInstallation::forChoice(given->text, m_state.registry);
+    else
+        versionChosen(versionIndex);
 
     m_trackConnection->restoreSettings();
     m_catalogue->restoreSettings();

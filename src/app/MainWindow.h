@@ -33,6 +33,10 @@ public:
     // control in the fixed order, which selects the last tab and determines
     // the EEP version.
     void restoreSettings();
+    // The entry of the version list that the command line chose ("--eep"):
+    // start-up selects it instead of the stored choice, which stays stored
+    // for the next start; the user may choose another entry as ever.
+    void setVersionFromCommandLine(const QString& entryText) { m_commandLineVersion = entryText; }
 
     // Runs when a tab is clicked, the tab strip gains the focus, or the
     // database folder changed.
@@ -71,8 +75,10 @@ private:
 
     AppState& m_state;
     TabSwitchGuard m_guard;
+    Automation* m_automation = nullptr;
     bool m_quitting = false;
     QString m_helpDocument = helpDocumentPath();
+    QString m_commandLineVersion;
 
     QTabBar* m_tabStrip = nullptr;
     QPushButton* m_end = nullptr;

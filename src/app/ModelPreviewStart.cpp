@@ -4,6 +4,7 @@
 #include "platform/SystemEnvironment.h"
 #include "preview/ModelMeshCheck.h"
 #include "shell/AppState.h"
+#include "shell/ui/EnterClicksButtonGui.h"
 #include "shell/ui/UserDialogsGui.h"
 
 #include <QApplication>
@@ -48,6 +49,7 @@ int run(SettingsStore& settings, const QString& resbase, const QString& model)
         return 1;
     }
 
+    enterClicksFocusedButtons(QCoreApplication::instance());
     UserDialogsGui dialogs;
     AppState state{settings, dialogs, *environment.registry};
     state.commonAppData = environment.commonAppData;

@@ -62,6 +62,12 @@ int main(int argc, char* argv[])
         case GuiCommandLine::Request::Run:
             break;
     }
+    // Also refused before a display is needed.
+    const GuiCommandLine::VersionChoice versionChoice = GuiCommandLine::versionChoice(line);
+    if (!versionChoice.error.isEmpty()) {
+        std::fprintf(stderr, "Trassomat: %s (trassomat --help lists the options)\n", qPrintable(versionChoice.error));
+        return 2;
+    }
 
     SafeApplication app(argc, argv);
     QApplication::setOrganizationName(SettingsStore::organisationName());
@@ -137,7 +143,12 @@ int main(int argc, char* argv[])
     window.show();
     state.randomSeed = timeOfDaySeed();
     state.respfad = environment.respfad;
+    window.setVersionFromCommandLine(versionChoice.entry);
     window.restoreSettings();
+    if (state.eepVersion.version == 0)
+        std::fprintf(stderr,
+                     "Trassomat: the EEP version is unknown (none in the registry): choose it under "
+                     "\"EEP-Version\" or start with --eep N\n");
 
     QObject::connect(&window, &Form1::quitRequested, &app, [&state] {
         // A running job sits in a nested event loop: it stops after its current

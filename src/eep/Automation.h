@@ -2,6 +2,8 @@
 
 #include <QString>
 #include <QtGlobal>
+#include <functional>
+#include <utility>
 
 // The window automation through which the program reads and fills EEP's
 // dialogs: the operations of the AutoItX3 library with its results, so that
@@ -60,6 +62,24 @@ public:
     // EEP's windows can be reached, else why not, in German for the user. An
     // automation that works through a helper program starts it here.
     virtual QString unreachableReason() { return QString(); }
+
+    // What the program does while an operation waits: for a window to become
+    // active (up to 20 seconds while the user opens a dialog in EEP), for the
+    // answer of a helper program. The window that started the command keeps
+    // painting; without it, the user sees a frozen window. Called again at
+    // least every tenth of a second of a wait; nothing when unset.
+    void setWhileWaiting(std::function<void()> idle) { m_whileWaiting = std::move(idle); }
+
+protected:
+    void whileWaiting()
+    {
+        if (m_whileWaiting)
+            m_whileWaiting();
+    }
+    bool hasWhileWaiting() const { return bool(m_whileWaiting); }
+
+private:
+    std::function<void()> m_whileWaiting;
 };
 
 // Messages and titles the commands use with it.

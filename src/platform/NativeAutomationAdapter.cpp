@@ -2,7 +2,14 @@
 
 #include "platform/win32/WindowAutomation.h"
 
+#include <QDeadlineTimer>
+#include <QThread>
+
 namespace {
+
+// How long a wait sleeps between two looks at the active window when the
+// program's window is to keep painting meanwhile.
+constexpr int kWaitSliceMs = 40;
 
 std::wstring w(const QString& text)
 {
@@ -30,7 +37,19 @@ void NativeAutomationAdapter::WinActivate(const QString& title, const QString& t
 
 int NativeAutomationAdapter::WinWaitActive(const QString& title, const QString& text, int timeoutSeconds)
 {
-    return m_native->WinWaitActive(w(title), w(text), timeoutSeconds);
+    if (!hasWhileWaiting())
+        return m_native->WinWaitActive(w(title), w(text), timeoutSeconds);
+    // The library's wait would hold the thread for the whole time: look at
+    // the active window in short steps, letting the window paint in between.
+    const QDeadlineTimer deadline(qint64(qMax(0, timeoutSeconds)) * 1000);
+    for (;;) {
+        if (m_native->WinWaitActive(w(title), w(text), 0))
+            return 1;
+        if (deadline.hasExpired())
+            return 0;
+        whileWaiting();
+        QThread::msleep(ulong(qMin<qint64>(kWaitSliceMs, qMax<qint64>(1, deadline.remainingTime()))));
+    }
 }
 
 QString NativeAutomationAdapter::WinGetTitle(const QString& title, const QString& text)

@@ -28,12 +28,16 @@ bool OpenDocument(UserDialogs& dialogs, const QString& target)
         return false;
     }
     if (!dialogs.openDocument(target)) {
-        dialogs.message(
-            QStringLiteral("„%1“ lässt sich nicht öffnen: Es ist kein Programm dafür eingerichtet.").arg(shown),
-            UserDialogs::Icon::Error);
+        dialogs.message(documentNotOpenedMessage(target), UserDialogs::Icon::Error);
         return false;
     }
     return true;
+}
+
+QString documentNotOpenedMessage(const QString& target)
+{
+    const QString shown = target.contains(QLatin1String("://")) ? target : QDir::toNativeSeparators(target);
+    return QStringLiteral("„%1“ lässt sich nicht öffnen: Es ist kein Programm dafür eingerichtet.").arg(shown);
 }
 
 QString helpDocumentPath()

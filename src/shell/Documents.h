@@ -14,5 +14,8 @@ QString AppFolderOf(const QString& executablePath);
 // that does nothing visible would leave the user guessing.
 bool OpenDocument(UserDialogs& dialogs, const QString& target);
 
+// What the user is told when no program on the desktop opens `target`.
+QString documentNotOpenedMessage(const QString& target);
+
 // The manual beside the program.
 QString helpDocumentPath();

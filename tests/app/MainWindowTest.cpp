@@ -13,11 +13,13 @@
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -27,6 +29,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWindow>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -455,6 +458,125 @@ TEST_F(MainWindowTest, CtrlTabSwitchesToTheNextAndCtrlShiftTabToThePreviousTab)
     QTest::keyClick(window.get(), Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(visibleFrame(), QStringLiteral("Frame_DB"));  // from the first tab round to the last
     EXPECT_EQ(stored("Settings", "Tab"), QStringLiteral("7"));
+}
+
+// The user takes a result into EEP, copies something else in another
+// program, comes back and clicks the same result box again: the box is
+// selected and its value is on the clipboard once more. Coming back alone
+// leaves the other program's text there.
+TEST_F(MainWindowTest, ClickingAResultBoxAgainAfterAnotherProgramCopiesItAgain)
+{
+    store("Settings", "Tab", "2");
+    startActive();
+    QClipboard* clipboard = QApplication::clipboard();
+    const auto clickInto = [this](QWidget* box) {
+        QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, box->mapTo(window.get(), box->rect().center()));
+        QCoreApplication::processEvents();
+    };
+    const struct {
+        int tab;
+        const char* box;
+    } cases[] = {
+        {0, "Text_Ergebnis_Ueberlandl(0)"},
+        {0, "Text_Ergebnis_Ueberlandl(2)"},
+        {1, "Text_Gleisverb_Radius_Erg1"},
+    };
+    for (const auto& c : cases) {
+        // From the other tab, with the focus in one of its boxes.
+        clock.advance(2.0);
+        clickTabAsUser(c.tab == 0 ? 1 : 0);
+        find<QLineEdit>(c.tab == 0 ? QStringLiteral("Text_Gleisverb_Radius_x1")
+                                   : QStringLiteral("Text_Abstand_Ueberlandl"))
+            ->setFocus(Qt::MouseFocusReason);
+        clock.advance(2.0);
+        clickTabAsUser(c.tab);
+        auto* box = find<QLineEdit>(QLatin1String(c.box));
+        const QString value = box->text();
+        ASSERT_FALSE(value.isEmpty()) << c.box;
+
+        clickInto(box);
+        ASSERT_EQ(clipboard->text(), value) << c.box;
+
+        QWidget other;
+        other.show();
+        other.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+        clipboard->setText(QStringLiteral("aus dem anderen Programm"));
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(box->hasFocus()) << c.box;
+        EXPECT_EQ(clipboard->text(), QStringLiteral("aus dem anderen Programm")) << c.box;
+
+        clickInto(box);
+        EXPECT_EQ(clipboard->text(), value) << c.box;
+        EXPECT_EQ(box->selectedText(), value) << c.box;
+
+        // And once more without leaving: every click takes the value.
+        clipboard->setText(QStringLiteral("anders"));
+        clickInto(box);
+        EXPECT_EQ(clipboard->text(), value) << c.box;
+        EXPECT_EQ(box->selectedText(), value) << c.box;
+    }
+}
+
+// As on Windows, Enter and Return click the button that has the focus, which
+// the user reaches with Tab; check boxes stay with Space.
+TEST_F(MainWindowTest, EnterAndReturnClickTheFocusedButton)
+{
+    store("DB", "path", commonAppData.path());
+    startActive();
+    QTemporaryDir folder;
+    const QString manual = folder.filePath(QStringLiteral("trassomat.pdf"));
+    QFile(manual).open(QIODevice::WriteOnly);
+    window->setHelpDocument(manual);
+    QSignalSpy quit(window.get(), &Form1::quitRequested);
+    QWindow* handle = window->windowHandle();
+    const auto tabTo = [&](const QString& name) {
+        auto* target = find<QWidget>(name);
+        for (int i = 0; i < 80 && !target->hasFocus(); ++i)
+            QTest::keyClick(handle, Qt::Key_Tab);
+        return target->hasFocus();
+    };
+
+    const struct {
+        int tab;
+        const char* button;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        std::function<bool()> clicked;
+    } cases[] = {
+        {0, "Command_Help", Qt::Key_Return, Qt::NoModifier, [&] { return dialogs.documents.size() == 1; }},
+        {6, "Command_DB_Speicherort", Qt::Key_Enter, Qt::KeypadModifier,
+         [&] { return dialogs.folderTitles == QStringList{QStringLiteral("Speicherort für die Datenbank wählen")}; }},
+        {3, "Command_End", Qt::Key_Return, Qt::NoModifier, [&] { return quit.count() == 1; }},
+    };
+    for (const auto& c : cases) {
+        // From the first tab with the focus in its first box.
+        clock.advance(2.0);
+        clickTabAsUser(0);
+        find<QWidget>(QStringLiteral("Text_Abstand_Ueberlandl"))->setFocus(Qt::MouseFocusReason);
+        clock.advance(2.0);
+        clickTabAsUser(c.tab);
+        clock.advance(2.0);
+        ASSERT_TRUE(tabTo(QLatin1String(c.button))) << c.button;
+        EXPECT_FALSE(c.clicked()) << c.button;
+        QTest::keyClick(handle, c.key, c.modifiers);
+        EXPECT_TRUE(c.clicked()) << c.button;
+    }
+
+    // A check box keeps its state on Enter, and toggles with Space.
+    auto* onTop = find<QCheckBox>(QStringLiteral("Check_OnTop"));
+    ASSERT_TRUE(tabTo(QStringLiteral("Check_OnTop")));
+    QTest::keyClick(handle, Qt::Key_Return);
+    EXPECT_FALSE(onTop->isChecked());
+    QTest::keyClick(handle, Qt::Key_Space);
+    EXPECT_TRUE(onTop->isChecked());
+    // Enter with Ctrl or Shift is not a click.
+    ASSERT_TRUE(tabTo(QStringLiteral("Command_Help")));
+    QTest::keyClick(handle, Qt::Key_Return, Qt::ControlModifier);
+    QTest::keyClick(handle, Qt::Key_Return, Qt::ShiftModifier);
+    EXPECT_EQ(dialogs.documents.size(), 1);
 }
 
 TEST_F(MainWindowTest, AlwaysOnTopAtStartUpLeavesTheWindowWhereItIs)

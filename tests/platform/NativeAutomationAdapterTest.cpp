@@ -38,4 +38,42 @@ TEST(NativeAutomationAdapter, CarriesEveryArgumentAndResult)
     EXPECT_EQ(echo.last, L"-16");
 }
 
+// A window that becomes active after the program has looked `after` times.
+class LateWindow : public EchoWindowAutomation {
+public:
+    explicit LateWindow(int after) : m_after(after) {}
+    int looks = 0;
+    int WinWaitActive(const std::wstring& title, const std::wstring& text, int timeout) override
+    {
+        last = title + L"|" + text + L"|" + std::to_wstring(timeout);
+        return ++looks > m_after ? 1 : 0;
+    }
+
+private:
+    int m_after;
+};
+
+// While the program waits for EEP's dialog, its window goes on painting
+// between the looks at the active window.
+TEST(NativeAutomationAdapter, TheWindowPaintsWhileItWaitsForADialog)
+{
+    auto native = std::make_unique<LateWindow>(3);
+    LateWindow& window = *native;
+    NativeAutomationAdapter a(std::move(native));
+    int paints = 0;
+    a.setWhileWaiting([&] { ++paints; });
+    EXPECT_EQ(a.WinWaitActive(QString(), QStringLiteral("Pos. X:"), 15), 1);
+    EXPECT_EQ(window.looks, 4);
+    EXPECT_EQ(paints, 3);
+    EXPECT_EQ(window.last, L"|Pos. X:|0");
+
+    // No time left: one look, and no wait.
+    auto never = std::make_unique<LateWindow>(1000);
+    LateWindow& none = *never;
+    NativeAutomationAdapter b(std::move(never));
+    b.setWhileWaiting([&] { ++paints; });
+    EXPECT_EQ(b.WinWaitActive(QString(), QStringLiteral("Pos. X:"), 0), 0);
+    EXPECT_EQ(none.looks, 1);
+}
+
 }  // namespace

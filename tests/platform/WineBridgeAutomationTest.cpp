@@ -209,6 +209,32 @@ TEST(WineBridgeAutomation, ABridgeThatHangsIsEndedAndReplaced)
               (QStringList{QStringLiteral("ControlGetText\tGleis\t\tEdit1"), QStringLiteral("WinExists\tGleis\t")}));
 }
 
+// While the bridge waits for EEP's dialog, the program's window goes on
+// painting: here the bridge answers only once the program has let its window
+// run (the program then creates the flag file).
+TEST(WineBridgeAutomation, TheWindowPaintsWhileTheBridgeWaits)
+{
+    QTemporaryDir folder;
+    const QString flag = QDir(folder.path()).filePath(QStringLiteral("painted"));
+    ScriptedBridge bridge(kGreeting, QStringLiteral("while IFS= read -r line; do printf '%s\\n' \"$line\" >>\"$LOG\"; "
+                                                    "case \"$line\" in WinWaitActive*) "
+                                                    "while [ ! -e '%1' ]; do sleep 0.02; done;; esac; "
+                                                    "printf 'ok\\t1\\n'; done")
+                                         .arg(flag));
+    WineBridgeAutomation automation(bridge.launch());
+    automation.setTimeouts(10000, 2000);
+    ASSERT_EQ(automation.unreachableReason(), QString());
+    int calls = 0;
+    automation.setWhileWaiting([&] {
+        if (++calls == 1)
+            QFile(flag).open(QIODevice::WriteOnly);
+    });
+    EXPECT_EQ(automation.WinWaitActive(QString(), QStringLiteral("Pos. X:"), 2), 1);
+    EXPECT_GE(calls, 1);
+    EXPECT_NE(automation.bridgeProcessId(), 0);
+    EXPECT_EQ(bridge.requests(), QStringList{QStringLiteral("WinWaitActive\t\tPos. X:\t2")});
+}
+
 TEST(WineBridgeAutomation, AnAnswerThatIsNoneReadsAsNothing)
 {
     const QString answers[] = {QStringLiteral("error\tunknown operation: WinGetTitle"), QStringLiteral("ok"),

@@ -23,12 +23,24 @@ void SimUser::promptConfirmed(const QString& prompt)
     }
 }
 
-bool SimUser::waitFor(int timeoutSeconds, const std::function<bool()>& done)
+bool SimUser::waitFor(int timeoutSeconds, const std::function<bool()>& done, const std::function<void()>& tick)
 {
     const double deadline = m_now + std::max(0, timeoutSeconds);
+    const double start = m_now;
+    int ticked = 0;
+    // The tenths of a second up to `until` pass.
+    const auto passUntil = [&](double until) {
+        while (tick && start + (ticked + 1) * 0.1 <= until + 1e-9) {
+            ++ticked;
+            tick();
+        }
+    };
     for (;;) {
         if (done())
             return true;
+        auto next = std::min_element(m_pending.begin(), m_pending.end(),
+                                     [](const Pending& a, const Pending& b) { return a.at < b.at; });
+        passUntil(next == m_pending.end() ? deadline : std::min(deadline, std::max(m_now, next->at)));
         if (!openNextPending(deadline)) {
             m_now = deadline;
             return false;

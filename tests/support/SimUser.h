@@ -26,7 +26,8 @@ public:
     // The program waits up to `timeoutSeconds` until `done` holds, while the
     // user opens the dialogs that fall due. The clock stops where `done`
     // first held, else at the end of the wait. Returns whether it held.
-    bool waitFor(int timeoutSeconds, const std::function<bool()>& done);
+    // `tick` runs once for every tenth of a second that passes meanwhile.
+    bool waitFor(int timeoutSeconds, const std::function<bool()>& done, const std::function<void()>& tick = {});
 
 private:
     struct Script {

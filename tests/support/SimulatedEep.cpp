@@ -1,5 +1,7 @@
 #include "SimulatedEep.h"
 
+#include <QTimer>
+
 SimulatedEep::SimulatedEep()
 {
     m_eepMain = &m_desktop.addMainWindow(eepMainTitle());
@@ -54,10 +56,17 @@ int SimulatedEep::WinWaitActive(const QString& title, const QString& text, int t
 {
     log(QStringLiteral("WinWaitActive"), {title, text, QString::number(timeoutSeconds)});
     Wait wait{title, text, timeoutSeconds, 0, m_blocked};
-    const bool active = m_user.waitFor(timeoutSeconds, [&] {
-        const SimWindow* window = m_desktop.activeWindow();
-        return window && m_desktop.matches(*window, title, text);
-    });
+    if (!m_duringWait.isEmpty())
+        QTimer::singleShot(0, m_duringWait.takeFirst());
+    m_waiting = true;
+    const bool active = m_user.waitFor(
+        timeoutSeconds,
+        [&] {
+            const SimWindow* window = m_desktop.activeWindow();
+            return window && m_desktop.matches(*window, title, text);
+        },
+        [this] { whileWaiting(); });
+    m_waiting = false;
     wait.result = active ? 1 : 0;
     m_waits.append(wait);
     return wait.result;

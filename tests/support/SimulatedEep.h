@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 // An EEP in process for the tests: windows with titles and texts, dialogs
 // with controls that behave like the real ones, an active window (all on
@@ -56,6 +57,14 @@ public:
         bool whileBlocked = false;
     };
     const QList<Wait>& waits() const { return m_waits; }
+    // True while the program waits for a window (inside WinWaitActive), where
+    // it lets its own window paint at each look at the active window.
+    bool waiting() const { return m_waiting; }
+    // What happens in the program's window while it waits next, as the window
+    // system delivers it: `action` is queued when that wait starts and runs
+    // when the program lets its window's events run (with nothing queued
+    // there, after the wait).
+    void duringNextWait(std::function<void()> action) { m_duringWait.append(std::move(action)); }
     // Every call, one line each ("ControlClick(title|text|Button7|LEFT|1)").
     const QStringList& calls() const { return m_calls; }
     // The calls whose line starts with `prefix`.
@@ -93,4 +102,6 @@ private:
     QList<int> m_blockCalls;
     QList<Wait> m_waits;
     QStringList m_calls;
+    bool m_waiting = false;
+    QList<std::function<void()>> m_duringWait;
 };

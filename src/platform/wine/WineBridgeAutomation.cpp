@@ -14,6 +14,9 @@ namespace {
 // not needed to tell the user why it failed.
 constexpr qsizetype kErrorTailBytes = 4096;
 constexpr int kStopMs = 3000;
+// While it waits for the bridge (Wine starting, EEP's dialog to be opened),
+// the program's window paints at least this often.
+constexpr int kWaitSliceMs = 40;
 
 QString field(qint64 number)
 {
@@ -144,11 +147,15 @@ QString WineBridgeAutomation::lastErrorLine() const
 std::optional<QString> WineBridgeAutomation::readLine(int timeoutMs)
 {
     const QDeadlineTimer deadline(timeoutMs);
+    const bool paint = hasWhileWaiting();
     while (!m_process->canReadLine()) {
         keepErrorOutput();
         if (m_process->state() != QProcess::Running || deadline.hasExpired())
             return std::nullopt;
-        m_process->waitForReadyRead(int(qMax<qint64>(1, deadline.remainingTime())));
+        const qint64 left = qMax<qint64>(1, deadline.remainingTime());
+        m_process->waitForReadyRead(int(paint ? qMin<qint64>(left, kWaitSliceMs) : left));
+        if (paint && !m_process->canReadLine())
+            whileWaiting();
     }
     keepErrorOutput();
     QByteArray line = m_process->readLine();

@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QFocusEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QTimer>
 
@@ -34,7 +35,9 @@ SelectTextboxGui::SelectTextboxGui(QLineEdit* box, bool copy) : QObject(box), m_
 
 bool SelectTextboxGui::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_box && event->type() == QEvent::FocusIn) {
+    if (watched != m_box)
+        return QObject::eventFilter(watched, event);
+    if (event->type() == QEvent::FocusIn) {
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         // Only a focus move inside the program selects (and copies): the window
         // coming back or a popup closing returns the focus to where the user
@@ -42,15 +45,32 @@ bool SelectTextboxGui::eventFilter(QObject* watched, QEvent* event)
         if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason || reason == Qt::MenuBarFocusReason)
             return QObject::eventFilter(watched, event);
         Select_Textbox(m_box, m_copy);
-        // A click places the cursor after the focus arrived; select again once
-        // the click has been handled.
-        if (reason == Qt::MouseFocusReason) {
-            QPointer<QLineEdit> box = m_box;
-            QTimer::singleShot(0, m_box, [box] {
-                if (box && box->hasFocus())
-                    box->setSelection(0, box->text().size());
-            });
+        // The press that brought the focus arrives next and is this one's.
+        m_focusedByClick = reason == Qt::MouseFocusReason;
+        if (m_focusedByClick)
+            selectAfterClick();
+    } else if (event->type() == QEvent::MouseButtonPress &&
+               static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        // A box that copies takes its value again at every click into it,
+        // also when it still has the focus: after a visit to another program
+        // the clipboard holds that program's text, and the user clicks the
+        // box to take the value once more.
+        if (m_copy && !m_focusedByClick) {
+            Select_Textbox(m_box, true);
+            selectAfterClick();
         }
+        m_focusedByClick = false;
     }
     return QObject::eventFilter(watched, event);
+}
+
+void SelectTextboxGui::selectAfterClick()
+{
+    // A click places the cursor after the filter has seen it; select again
+    // once the click has been handled.
+    QPointer<QLineEdit> box = m_box;
+    QTimer::singleShot(0, m_box, [box] {
+        if (box && box->hasFocus())
+            box->setSelection(0, box->text().size());
+    });
 }

@@ -11,7 +11,8 @@ void Select_Textbox(QLineEdit* box, bool copy);
 // Runs Select_Textbox on `box` every time the focus moves to it inside the
 // program, whether by the keyboard or by a click (the click would otherwise
 // put the cursor where it landed and drop the selection); not when the window
-// becomes active again or a popup closes.
+// becomes active again or a popup closes. A box that copies does so at every
+// click into it, also while it has the focus.
 void selectTextboxOnFocus(QLineEdit* box, bool copy);
 
 // Sets a text the program computed or read, shown from its first character
@@ -28,6 +29,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void selectAfterClick();
+
     QLineEdit* m_box;
     bool m_copy;
+    // The focus came with a click whose press has not arrived yet.
+    bool m_focusedByClick = false;
 };

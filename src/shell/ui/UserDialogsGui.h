@@ -2,10 +2,14 @@
 
 #include "support/UserDialogs.h"
 
+#include <memory>
+
 class QWidget;
 
 // The real dialogs: Qt message boxes, file and folder dialogs, and the
-// desktop's handler for documents and web addresses.
+// desktop's handler for documents and web addresses. Where the desktop's
+// opener finds out only after its start that no program takes a document
+// (xdg-open), the message comes when it has ended.
 class UserDialogsGui : public UserDialogs {
 public:
     explicit UserDialogsGui(QWidget* owner = nullptr) : m_owner(owner) {}
@@ -18,4 +22,6 @@ public:
 
 private:
     QWidget* m_owner;
+    // Lets an opener that ends later know whether these dialogs still exist.
+    std::shared_ptr<int> m_alive = std::make_shared<int>(0);
 };
