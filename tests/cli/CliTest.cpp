@@ -61,7 +61,7 @@ TEST_F(Cli, HelpVersionAndUsageErrors)
         {{}, "usage: trassomat-cli"},
         {{"frobnicate"}, "unknown command 'frobnicate'"},
         {{"eep", "--eep"}, "--eep needs a value"},
-        {{"eep", "--eep", "sechs"}, "--eep needs a number, not 'sechs'"},
+        {{"eep", "--eep", "sechs"}, "--eep needs 4, 5 or 6, not 'sechs'"},
         {{"eep", "--plugin", "8"}, "--plugin needs --eep"},
         {{"eep", "extra"}, "unexpected argument 'extra'"},
     };
@@ -75,12 +75,12 @@ TEST_F(Cli, HelpVersionAndUsageErrors)
 TEST_F(Cli, EepReportsTheOptionsAndTheStoredChoice)
 {
     QTemporaryDir resources;
-    const auto given = fields(cli({QStringLiteral("eep"), QStringLiteral("--resbase"), resources.path(),
-                                   QStringLiteral("--eep=5"), QStringLiteral("--plugin"), QStringLiteral("-3"),
-                                   QStringLiteral("--db-folder"), resources.path()})
-                                  .out);
+    const auto given =
+        fields(cli({QStringLiteral("eep"), QStringLiteral("--resbase"), resources.path(), QStringLiteral("--eep=5"),
+                    QStringLiteral("--plugin"), QStringLiteral("3"), QStringLiteral("--db-folder"), resources.path()})
+                   .out);
     EXPECT_EQ(given.value("version"), QStringLiteral("5"));
-    EXPECT_EQ(given.value("plugin"), QStringLiteral("-3"));
+    EXPECT_EQ(given.value("plugin"), QStringLiteral("4"));  // Plugin3, as the version list sets it
     EXPECT_EQ(given.value("respfad"), resources.path());
     EXPECT_EQ(given.value("database folder"), resources.path());
 

@@ -131,14 +131,51 @@ TEST_F(DbCommand, QueriesPrintOneModelPerLineInTheOrderOfTheList)
          "\"Pub\".gsb\n",
          0},
         {{"--light-entry", "Bremslicht(44)"}, "Rollmaterial\\Lok.gsb\n", 0},
-        {{"--light-entry", "Blinker links(42)"}, "Kein Modell gefunden\n", 1},
-        {{"--texture", "999"}, "Kein Modell gefunden\n", 1},
+        // Nothing found: standard output holds no line for a script to count.
+        {{"--light-entry", "Blinker links(42)"}, "", 1},
+        {{"--texture", "999"}, "", 1},
     };
     for (const auto& given : cases) {
         const ProcessResult query = cli(QStringList{"db", "query"} + given.query + dbFolder());
         EXPECT_EQ(query.exitCode, given.exitCode) << qPrintable(given.query.join(' ')) << qPrintable(query.err);
         EXPECT_EQ(query.out, given.out) << qPrintable(given.query.join(' '));
+        EXPECT_EQ(query.err, given.exitCode == 0 ? QString() : QStringLiteral("Kein Modell gefunden\n"))
+            << qPrintable(given.query.join(' '));
     }
+}
+
+// --native prints paths of this system that the other commands open, also
+// where the folders on disk are named in another case than in the database.
+TEST_F(DbCommand, QueriesWithNativePrintPathsThatGsbOpens)
+{
+    ASSERT_EQ(cli(QStringList{"db", "build"} + folders()).exitCode, 0);
+    ASSERT_TRUE(QDir(eep.resources()).rename(QStringLiteral("Immobilien"), QStringLiteral("IMMOBILIEN")));
+    const ProcessResult query = cli(QStringList{"db", "query", "--texture", "230", "--native"} + folders());
+    ASSERT_EQ(query.exitCode, 0) << qPrintable(query.err);
+    const QString root = QDir::toNativeSeparators(eep.resources());
+    EXPECT_EQ(
+        query.out,
+        QStringLiteral("%1%2IMMOBILIEN%2Haus.gsb\n%1%2IMMOBILIEN%2O'Brien \"Pub\".gsb\n").arg(root, QDir::separator()));
+    for (const QString& path : query.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const ProcessResult opened = cli({QStringLiteral("gsb"), path});
+        EXPECT_EQ(opened.exitCode, 0) << qPrintable(path) << qPrintable(opened.err);
+        EXPECT_TRUE(opened.out.startsWith(QStringLiteral("mesh\t"))) << qPrintable(opened.out);
+    }
+    // Without --native the paths stay as the database stores them.
+    EXPECT_EQ(cli(QStringList{"db", "query", "--light-entry", "Bremslicht(44)"} + folders()).out,
+              QStringLiteral("Rollmaterial\\Lok.gsb\n"));
+
+    // Paths below a resource folder need one.
+    const ProcessResult none = cli(QStringList{"db", "query", "--texture", "230", "--native"} + dbFolder());
+    EXPECT_EQ(none.exitCode, 1);
+    EXPECT_TRUE(none.out.isEmpty());
+    EXPECT_TRUE(none.err.endsWith(
+        QStringLiteral("trassomat-cli db: no EEP resource folder for --native; give one with --resbase DIR\n")))
+        << qPrintable(none.err);
+    const ProcessResult wrongAction = cli(QStringList{"db", "check", "--native"} + dbFolder());
+    EXPECT_EQ(wrongAction.exitCode, 2);
+    EXPECT_TRUE(wrongAction.err.startsWith(QStringLiteral("trassomat-cli db: --native belongs to query\n")))
+        << qPrintable(wrongAction.err);
 }
 
 TEST_F(DbCommand, MalformedLinesAreUsageErrors)
@@ -223,8 +260,9 @@ public:
             char buffer[4096];
             for (ssize_t n; (n = ::read(m_master, buffer, sizeof buffer)) > 0;)
                 m_shown.append(buffer, n);
-            // The last line drawn: "\rPHASE    [####      ]  37%".
-            const QString line = QString::fromUtf8(m_shown.mid(m_shown.lastIndexOf('\r') + 1));
+            // The last line drawn: "\rPHASE    [####      ]  37%\x1b[K".
+            const QString line =
+                QString::fromUtf8(m_shown.mid(m_shown.lastIndexOf('\r') + 1)).remove(QStringLiteral("\x1b[K"));
             const qsizetype bar = line.indexOf(QStringLiteral(" ["));
             if (bar < 0 || !line.endsWith(QLatin1Char('%')))
                 continue;
