@@ -77,6 +77,38 @@ TEST_F(CatalogueCommand, TheProgressBarStaysOnOneLineOfAnEightyColumnTerminal)
 }
 #endif
 
+#ifndef Q_OS_WIN
+// Folders this user cannot write are named with the system's reason.
+TEST_F(CatalogueCommand, FoldersThatCannotBeWrittenAreToldWithTheSystemsReason)
+{
+    const auto withoutAccess = [this](const QString& target) {
+        return TestEnvironment::withoutWriteAccess(QStringLiteral("TRASSOMAT_CLI"),
+                                                   {"catalogue", target, "--resbase", eep.resources(), "--db-folder",
+                                                    eep.databaseFolder(), "--eep", "6", "--no-pictures"},
+                                                   120000);
+    };
+    ASSERT_TRUE(QDir().mkpath(eep.target()));
+    ASSERT_TRUE(TestEnvironment::takeWriteAccess(eep.target()));
+    const ProcessResult target = withoutAccess(eep.target());
+    EXPECT_EQ(target.exitCode, 1);
+    EXPECT_TRUE(target.err.endsWith(QStringLiteral(": Permission denied\n"))) << qPrintable(target.err);
+    EXPECT_TRUE(target.err.contains(QDir::toNativeSeparators(eep.target()))) << qPrintable(target.err);
+    TestEnvironment::giveWriteAccess(eep.target());
+
+    // The database keeps the descriptions for the next run: its folder must take the journal.
+    ASSERT_TRUE(QFile::setPermissions(eep.target(), QFile::permissions(eep.target()) | QFile::WriteOther));
+    ASSERT_TRUE(TestEnvironment::takeWriteAccess(eep.databaseFolder()));
+    const QString database = DatabaseCheck::databaseFile(eep.databaseFolder());
+    QFile::setPermissions(database, QFile::permissions(database) | QFile::WriteOther);
+    const ProcessResult journal = withoutAccess(eep.target());
+    TestEnvironment::giveWriteAccess(eep.databaseFolder());
+    EXPECT_EQ(journal.exitCode, 1) << qPrintable(journal.out);
+    EXPECT_TRUE(
+        journal.err.contains(QStringLiteral("(%1-journal: Permission denied)").arg(QDir::toNativeSeparators(database))))
+        << qPrintable(journal.err);
+}
+#endif
+
 TEST_F(CatalogueCommand, OneCatalogueWithoutPictures)
 {
     const ProcessResult result =

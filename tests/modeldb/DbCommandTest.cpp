@@ -91,6 +91,52 @@ TEST_F(DbCommand, ABuildThatFailsPrintsFehlerAndWhy)
         << qPrintable(noResources.err);
 }
 
+#ifndef Q_OS_WIN
+// A database folder this user cannot write: the system's reason, not only
+// SQLite's "unable to open database file".
+TEST_F(DbCommand, AFolderThatCannotBeWrittenIsToldWithTheSystemsReason)
+{
+    ASSERT_EQ(cli(QStringList{"db", "build"} + folders()).exitCode, 0);
+    const QString database = QDir::toNativeSeparators(eep.databaseFile());
+    ASSERT_TRUE(TestEnvironment::takeWriteAccess(eep.databaseFolder()));
+    const auto withoutAccess = [](const QStringList& line) {
+        return TestEnvironment::withoutWriteAccess(QStringLiteral("TRASSOMAT_CLI"), line, 60000);
+    };
+    const struct {
+        QStringList line;
+        QString reason;
+    } cases[] = {
+        {{"db", "build"},
+         QStringLiteral("trassomat-cli db: cannot create %1.tmp: unable to open database file (Permission denied)\n")
+             .arg(database)},
+        // Its file may be written, its folder not: the journal cannot be made.
+        {{"db", "build", "--update"},
+         QStringLiteral("trassomat-cli db: cannot empty the status table: attempt to write a readonly database "
+                        "(%1-journal: Permission denied)\n")
+             .arg(database)},
+    };
+    QFile::setPermissions(eep.databaseFile(), QFile::permissions(eep.databaseFile()) | QFile::WriteOther);
+    for (const auto& [line, reason] : cases) {
+        const ProcessResult result = withoutAccess(line + folders());
+        EXPECT_EQ(result.exitCode, 1) << qPrintable(line.join(' '));
+        EXPECT_EQ(result.out, QStringLiteral("Fehler\n"));
+        EXPECT_TRUE(result.err.endsWith(reason)) << qPrintable(result.err);
+    }
+    // A database file that may only be read.
+    QFile::setPermissions(eep.databaseFile(), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+    const ProcessResult update = withoutAccess(QStringList{"db", "build", "--update"} + folders());
+    EXPECT_EQ(update.exitCode, 1);
+    EXPECT_TRUE(update.err.endsWith(QStringLiteral("trassomat-cli db: cannot empty the status table: attempt to "
+                                                   "write a readonly database (%1: Permission denied)\n")
+                                        .arg(database)))
+        << qPrintable(update.err);
+    // Reading it still works.
+    EXPECT_EQ(withoutAccess(QStringList{"db", "check"} + dbFolder()).out, QStringLiteral("Datenbank ist in Ordnung\n"));
+    TestEnvironment::giveWriteAccess(eep.databaseFolder());
+    QFile::setPermissions(eep.databaseFile(), QFile::permissions(eep.databaseFile()) | QFile::WriteOwner);
+}
+#endif
+
 TEST_F(DbCommand, CheckPrintsEachResult)
 {
     ProcessResult check = cli(QStringList{"db", "check"} + dbFolder());
