@@ -86,7 +86,7 @@ QString eepHelp()
 
 QString pluginHelp()
 {
-    return QStringLiteral("EEP5's plugin 3, 4 or 5 (EEP5 Plugin3 to Plugin5), 0 or none for none; with --eep 5");
+    return QStringLiteral("EEP5's plugin 3, 4 or 5 (EEP5 Plugin3 to Plugin5), or 0 or none; with --eep 5");
 }
 
 }  // namespace EepVersionOption
