@@ -14,6 +14,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <unistd.h>
 #endif
@@ -278,6 +279,11 @@ public:
         if (m_master < 0 || grantpt(m_master) != 0 || unlockpt(m_master) != 0)
             return;
         const QByteArray terminal = ptsname(m_master);
+        // Wide enough that no phase is cut short of the name the test waits for.
+        winsize size{};
+        size.ws_col = 200;
+        size.ws_row = 24;
+        ::ioctl(m_master, TIOCSWINSZ, &size);
         ::fcntl(m_master, F_SETFL, ::fcntl(m_master, F_GETFL) | O_NONBLOCK);
         m_process.setChildProcessModifier([terminal] {
             const int fd = ::open(terminal.constData(), O_RDWR | O_NOCTTY);
