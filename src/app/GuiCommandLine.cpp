@@ -2,6 +2,7 @@
 
 #include "Version.h"
 #include "shell/EepInstallation.h"
+#include "shell/EepVersionOption.h"
 
 #include <optional>
 #include <utility>
@@ -43,25 +44,6 @@ std::optional<QString> optionValue(const QStringList& arguments, const QString& 
     return value;
 }
 
-// EEP5's plugin level as the version list names it (3, 4, 5; 0 for none)
-// in the bits EEP stores. The command line takes the same values.
-std::optional<qint32> pluginBits(int level)
-{
-    switch (level) {
-        case 0:
-            return 0;
-        case 3:
-            return 4;
-        case 4:
-            return 8;
-        case 5:
-            return 16;
-        default:
-            break;
-    }
-    return std::nullopt;
-}
-
 }  // namespace
 
 Request request(const QStringList& arguments)
@@ -88,7 +70,7 @@ QString help()
         "                       (a copied resource folder, or EEP's below a Wine prefix)\n"
         "  --eep N              EEP version for this run, as if chosen under \"EEP-Version\":\n"
         "                       4, 5 or 6 (with --resbase there is no registry to detect it)\n"
-        "  --plugin N           EEP5's plugin, with --eep 5: 3, 4 or 5; 0 for none\n"
+        "  --plugin N           EEP5's plugin, with --eep 5: 3, 4 or 5; 0 or none for none\n"
         "  --preview MODEL.gsb  only the model preview window with this model, beside a running\n"
         "                       Trassomat; its meshes are looked up below --resbase, else below\n"
         "                       the resource folder the model lies in, else below EEP's\n"
@@ -128,25 +110,15 @@ VersionChoice versionChoice(const QStringList& arguments)
         if (value && value->isEmpty())
             return {QString(), QStringLiteral("%1 needs a number").arg(QLatin1String(name))};
     }
-    bool number = false;
-    const int version = eep->toInt(&number);
-    if (!number || version < 4 || version > 6)
-        return {QString(), QStringLiteral("--eep takes 4, 5 or 6, not '%1'").arg(*eep)};
-    qint32 bits = 0;
-    if (plugin) {
-        const int level = plugin->toInt(&number);
-        const std::optional<qint32> chosen = number ? pluginBits(level) : std::nullopt;
-        if (!chosen)
-            return {QString(), QStringLiteral("--plugin takes 3, 4 or 5 (0 for none), not '%1'").arg(*plugin)};
-        if (*chosen != 0 && version != 5)
-            return {QString(), QStringLiteral("--plugin %1 needs --eep 5: only EEP5 has plugins").arg(*plugin)};
-        bits = *chosen;
-    }
+    QString problem;
+    const std::optional<EepVersion> chosen = EepVersionOption::fromOptions(eep, plugin, &problem);
+    if (!chosen)
+        return {QString(), problem};
     for (const EepVersionEntry& entry : EepInstallation::versionEntries()) {
-        if (!entry.detect && entry.version == version && entry.plugin == bits)
+        if (!entry.detect && entry.version == chosen->version && entry.plugin == chosen->plugin)
             return {entry.text, QString()};
     }
-    return {QString(), QStringLiteral("--eep %1 is not in the version list").arg(version)};
+    return {QString(), QStringLiteral("--eep %1 is not in the version list").arg(chosen->version)};
 }
 
 QStringList unknownArguments(const QStringList& arguments)

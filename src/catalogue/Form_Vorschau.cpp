@@ -14,6 +14,7 @@
 #include "support/EepPath.h"
 #include "support/FileBytes.h"
 #include "support/FolderListing.h"
+#include "support/Folders.h"
 #include "support/INI_Dateien.h"
 #include "support/JobContext.h"
 #include "support/TextCompare.h"
@@ -556,10 +557,10 @@ Form_Vorschau::Step Form_Vorschau::categoryCatalogue()
 
 Form_Vorschau::Step Form_Vorschau::writeModels(clsADO& db, const QString& kata, bool byFolder)
 {
-    if (!QDir().mkpath(native(m_settings.target, kata))) {
+    if (Failure::Reason why; !MakeFolders(native(m_settings.target, kata), &why)) {
         const QString folder = shown(native(m_settings.target, kata));
-        fail(QStringLiteral("Der Ordner %1 kann nicht angelegt werden.").arg(Failure::quoted(folder)),
-             QStringLiteral("cannot create the folder %1").arg(folder), int(UserDialogs::Icon::Error));
+        fail(QStringLiteral("Der Ordner %1 kann nicht angelegt werden (%2).").arg(Failure::quoted(folder), why.german),
+             QStringLiteral("cannot create the folder %1: %2").arg(folder, why.english), int(UserDialogs::Icon::Error));
         return Step::Stop;
     }
     m_cell = 0;
@@ -622,9 +623,11 @@ QString Form_Vorschau::pictureFolder(const CatalogueModel& model)
     // The folders are made as the links name them, so that the links find
     // them also where names differ by case.
     const QString folder = QDir::cleanPath(m_settings.target + QStringLiteral("/") + kPictures + relative);
-    if (!QDir().mkpath(folder)) {
-        fail(QStringLiteral("Der Ordner %1 kann nicht angelegt werden.").arg(Failure::quoted(shown(folder))),
-             QStringLiteral("cannot create the folder %1").arg(shown(folder)), int(UserDialogs::Icon::Error));
+    if (Failure::Reason why; !MakeFolders(folder, &why)) {
+        fail(QStringLiteral("Der Ordner %1 kann nicht angelegt werden (%2).")
+                 .arg(Failure::quoted(shown(folder)), why.german),
+             QStringLiteral("cannot create the folder %1: %2").arg(shown(folder), why.english),
+             int(UserDialogs::Icon::Error));
         return QString();
     }
     CataloguePictures::removeLeftovers(folder);
@@ -929,9 +932,11 @@ bool Form_Vorschau::writeMainPages()
         fail(failure.german(), failure.english(), int(UserDialogs::Icon::Error));
         return false;
     };
-    if (!QDir().mkpath(target)) {
-        fail(QStringLiteral("Der Ordner %1 kann nicht angelegt werden.").arg(Failure::quoted(shown(target))),
-             QStringLiteral("cannot create the folder %1").arg(shown(target)), int(UserDialogs::Icon::Error));
+    if (Failure::Reason why; !MakeFolders(target, &why)) {
+        fail(QStringLiteral("Der Ordner %1 kann nicht angelegt werden (%2).")
+                 .arg(Failure::quoted(shown(target)), why.german),
+             QStringLiteral("cannot create the folder %1: %2").arg(shown(target), why.english),
+             int(UserDialogs::Icon::Error));
         return false;
     }
 

@@ -1,5 +1,7 @@
 #include "CommonOptions.h"
 
+#include "shell/EepVersionOption.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -19,9 +21,8 @@ CliSyntax makeSyntax()
                     QStringLiteral("EEP resource folder to use instead of the registered one"));
     syntax.addValue(kDatabaseFolder, QStringLiteral("DIR"),
                     QStringLiteral("folder of the model database instead of the stored setting"));
-    syntax.addNumber(kEep, QStringLiteral("N"), QStringLiteral("EEP main version, as if chosen in the version list"),
-                     std::nullopt);
-    syntax.addNumber(kPlugin, QStringLiteral("N"), QStringLiteral("EEP5 plugin bits (with --eep)"), std::nullopt);
+    syntax.addValue(kEep, QStringLiteral("N"), EepVersionOption::eepHelp());
+    syntax.addValue(kPlugin, QStringLiteral("N"), EepVersionOption::pluginHelp());
     syntax.addSwitch(QStringLiteral("--help"), QStringLiteral("this text"), QStringLiteral("-h"));
     syntax.addSwitch(QStringLiteral("--version"), QStringLiteral("the program's version"));
     return syntax;
@@ -44,6 +45,16 @@ QString checkFolder(const CliArguments& arguments, const QString& option)
     return QString();
 }
 
+std::optional<QString> given(const CliArguments& arguments, const QString& option)
+{
+    return arguments.has(option) ? std::optional<QString>(arguments.value(option)) : std::nullopt;
+}
+
+std::optional<EepVersion> chosenVersion(const CliArguments& arguments, QString* problem)
+{
+    return EepVersionOption::fromOptions(given(arguments, kEep), given(arguments, kPlugin), problem);
+}
+
 }  // namespace
 
 const CliSyntax& syntax()
@@ -61,8 +72,10 @@ QString describe()
 
 QString check(const CliArguments& arguments)
 {
-    if (arguments.has(kPlugin) && !arguments.has(kEep))
-        return QStringLiteral("--plugin needs --eep");
+    QString problem;
+    chosenVersion(arguments, &problem);
+    if (!problem.isEmpty())
+        return problem;
     for (const QString& option : {kResbase, kDatabaseFolder}) {
         const QString problem = checkFolder(arguments, option);
         if (!problem.isEmpty())
@@ -76,8 +89,7 @@ SystemEnvironment::Options environmentOptions(const CliArguments& arguments)
     SystemEnvironment::Options options;
     options.resbase = arguments.value(kResbase);
     options.databaseFolder = arguments.value(kDatabaseFolder);
-    if (arguments.has(kEep))
-        options.version = EepVersion{qint32(*arguments.number(kEep)), qint32(arguments.number(kPlugin).value_or(0))};
+    options.version = chosenVersion(arguments, nullptr);
     return options;
 }
 

@@ -13,7 +13,8 @@ const CliSyntax& syntax();
 // The common options and the "--" that ends them, for the help texts.
 QString describe();
 
-// What the syntax cannot see: --plugin without --eep, a folder option that
+// What the syntax cannot see: an EEP version or plugin the version list does
+// not offer (EepVersionOption), --plugin without --eep, a folder option that
 // names no existing folder. Empty when all is well.
 QString check(const CliArguments& arguments);
 

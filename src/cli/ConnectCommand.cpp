@@ -1,6 +1,7 @@
 // trassomat-cli connect: the track connection calculator without a window.
 
 #include "CliCommand.h"
+#include "JsonValue.h"
 #include "geometry/TrackConnection.h"
 
 #include <QJsonDocument>
@@ -17,7 +18,9 @@ public:
         const ConnectionInput initial;
         const TrackInput& track = initial.track1;
         CliSyntax& syntax = declare();
-        syntax.addSwitch(QStringLiteral("--json"), QStringLiteral("print one JSON object of the shown texts"));
+        syntax.addSwitch(
+            QStringLiteral("--json"),
+            QStringLiteral("print one JSON object of the results: numbers as numbers, other texts as shown"));
         syntax.addNumber(QStringLiteral("--pieces"), QStringLiteral("N"), QStringLiteral("number of pieces"),
                          CliOption::Range{TrackConnection::kMinPieces, TrackConnection::kMaxPieces},
                          QString::number(initial.pieces));
@@ -48,7 +51,7 @@ public:
     {
         return QStringLiteral(
             "Values are read as typed in the tab (\"12,5\" works); defaults are the tab's. The output uses the "
-            "decimal format of LANG/LC_ALL.");
+            "decimal format of LANG/LC_ALL; --json writes numbers as JSON numbers under every locale.");
     }
 
     int run(CliContext& context, const CliArguments& arguments) override
@@ -75,15 +78,19 @@ public:
                 *text = arguments.value(option);
         }
 
-        const ConnectionResult result = TrackConnection::gleisverb_berechnen(input, QLocale::system());
+        const QLocale locale = QLocale::system();
+        const ConnectionResult result = TrackConnection::gleisverb_berechnen(input, locale);
         // A computation that stopped early leaves the radius boxes as they were: "0".
         const QString radius1 = result.radius1.value_or(QStringLiteral("0"));
         const QString radius2 = result.radius2.value_or(QStringLiteral("0"));
         if (json) {
             const QJsonObject object{
-                {QStringLiteral("radius1"), radius1},      {QStringLiteral("radius2"), radius2},
-                {QStringLiteral("track1"), result.track1}, {QStringLiteral("track2"), result.track2},
-                {QStringLiteral("radius"), result.radius}, {QStringLiteral("pieceAngle"), result.pieceAngle},
+                {QStringLiteral("radius1"), shownValue(radius1, locale)},
+                {QStringLiteral("radius2"), shownValue(radius2, locale)},
+                {QStringLiteral("track1"), shownValue(result.track1, locale)},
+                {QStringLiteral("track2"), shownValue(result.track2, locale)},
+                {QStringLiteral("radius"), shownValue(result.radius, locale)},
+                {QStringLiteral("pieceAngle"), shownValue(result.pieceAngle, locale)},
                 {QStringLiteral("failed"), result.failed},
             };
             context.out << QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact)) << "\n";

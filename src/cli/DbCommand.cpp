@@ -8,6 +8,7 @@
 #include "modeldb/DatabaseQuery.h"
 #include "modeldb/clsADO.h"
 #include "shell/SettingKeys.h"
+#include "support/EepPath.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -18,6 +19,7 @@ const QString kUpdate = QStringLiteral("--update");
 const QString kTexture = QStringLiteral("--texture");
 const QString kLight = QStringLiteral("--light");
 const QString kLightEntry = QStringLiteral("--light-entry");
+const QString kNative = QStringLiteral("--native");
 
 class DbCommand : public CliCommand {
 public:
@@ -32,6 +34,8 @@ public:
         syntax.addValue(kLightEntry, QStringLiteral("TEXT"),
                         QStringLiteral("query: an entry of the tab's light list, such as \"Bremslicht(44)\"; "
                                        "\"Blinklicht(32)\" finds every blink light, IDs 32 to 41"));
+        syntax.addSwitch(kNative, QStringLiteral("query: print each model as a path of this system below the resource "
+                                                 "folder (--resbase, else EEP's), one that gsb and preview open"));
     }
     QString name() const override { return QStringLiteral("db"); }
     QString summary() const override
@@ -52,9 +56,10 @@ public:
                    "catalogue from it runs, build changes nothing and exits 1.\n"
                    "check prints the check's message, \"Datenbank ist in Ordnung\" for a sound database, and "
                    "exits 0 only then.\n"
-                   "query prints the found models, one path below the resource folder per line, in the order of "
-                   "the tab's list, or \"Kein Modell gefunden\" (exit 1); it needs a sound database. The light "
-                   "entries: ") +
+                   "query prints the found models, one per line as the database stores them (below the resource "
+                   "folder, with \"\\\"), in the order of the tab's list; with --native as paths of this system "
+                   "below the resource folder. Without a model it prints \"Kein Modell gefunden\" on standard "
+                   "error (exit 1); it needs a sound database. The light entries: ") +
                entries.join(QStringLiteral(", ")) + QLatin1Char('.');
     }
 
@@ -69,6 +74,8 @@ public:
             return QStringLiteral("unknown action '%1' (build, check or query)").arg(action);
         if (arguments.has(kUpdate) && action != QLatin1String("build"))
             return QStringLiteral("--update belongs to build");
+        if (arguments.has(kNative) && action != QLatin1String("query"))
+            return QStringLiteral("--native belongs to query");
         if (action != QLatin1String("query")) {
             if (given > 0)
                 return QStringLiteral("--texture, --light and --light-entry belong to query");
@@ -89,10 +96,12 @@ public:
         return QString();
     }
 
-    // A build without --resbase reads the registered resource folder.
+    // A build, and a query for paths of this system, without --resbase read the registered resource folder.
     bool usesEepInstallation(const CliArguments& arguments) const override
     {
-        return arguments.positional().first() == QLatin1String("build") && !arguments.has(QStringLiteral("--resbase"));
+        const QString action = arguments.positional().first();
+        return (action == QLatin1String("build") || (action == QLatin1String("query") && arguments.has(kNative))) &&
+               !arguments.has(QStringLiteral("--resbase"));
     }
 
     int run(CliContext& context, const CliArguments& arguments) override
@@ -151,6 +160,16 @@ private:
 
     int query(CliContext& context, const CliArguments& arguments)
     {
+        const bool native = arguments.has(kNative);
+        // The paths are joined to the resource folder as the tab's preview joins them.
+        if (native && (context.respfad.isEmpty() || !QFileInfo(context.respfad).isDir())) {
+            context.err << "trassomat-cli db: no EEP resource folder"
+                        << (context.respfad.isEmpty()
+                                ? QString()
+                                : QStringLiteral(" at ") + printableText(QDir::toNativeSeparators(context.respfad)))
+                        << " for --native; give one with --resbase DIR\n";
+            return kExitFailed;
+        }
         // The tab asks only a database that its check found sound.
         const QString checked = DatabaseCheck::check(context.databaseFolder, password(context));
         if (!checked.isEmpty()) {
@@ -174,12 +193,15 @@ private:
         }
         const QStringList models = DatabaseQuery::run(database, query);
         database.closeDB();
+        // Standard output holds models only, so that a script counts its lines.
         if (models.isEmpty()) {
-            context.out << "Kein Modell gefunden\n";
+            context.err << "Kein Modell gefunden\n";
             return kExitFailed;
         }
-        for (const QString& model : models)
-            context.out << printableText(model) << "\n";
+        for (const QString& model : models) {
+            const QString shown = native ? QDir::toNativeSeparators(EepPath::toNative(context.respfad, model)) : model;
+            context.out << printableText(shown) << "\n";
+        }
         return kExitOk;
     }
 };

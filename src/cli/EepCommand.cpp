@@ -1,6 +1,7 @@
 // trassomat-cli eep: what the program knows of the EEP installation.
 
 #include "CliCommand.h"
+#include "PrintableText.h"
 
 #include <QDir>
 
@@ -17,11 +18,12 @@ public:
 
     int run(CliContext& context, const CliArguments&) override
     {
+        // The folders come from the registry and the settings, which may hold any character.
         context.out << "version: " << context.eepVersion.version << "\n"
                     << "plugin: " << context.eepVersion.plugin << "\n"
-                    << "respfad: " << QDir::toNativeSeparators(context.respfad) << "\n"
-                    << "COMMON_APPDATA: " << QDir::toNativeSeparators(context.commonAppData) << "\n"
-                    << "database folder: " << QDir::toNativeSeparators(context.databaseFolder) << "\n";
+                    << "respfad: " << printableText(QDir::toNativeSeparators(context.respfad)) << "\n"
+                    << "COMMON_APPDATA: " << printableText(QDir::toNativeSeparators(context.commonAppData)) << "\n"
+                    << "database folder: " << printableText(QDir::toNativeSeparators(context.databaseFolder)) << "\n";
         return kExitOk;
     }
 };

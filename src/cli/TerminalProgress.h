@@ -6,11 +6,12 @@
 #include <QTextStream>
 #include <functional>
 
-// The progress of a long job on the command line (terrain, and the scans,
-// database, catalogue and signal commands to come): on a terminal, one line
-// on standard error with the status text and a bar, redrawn when either
-// changes. When standard error is not a terminal it draws nothing, so that
-// logs and pipes stay clean.
+// The progress of a long job on the command line (terrain, the database
+// build, the catalogue, the signal commands): on a terminal, one line on
+// standard error with the status text and a bar, redrawn in place when either
+// changes and fitted to the terminal's width, so that it never wraps. When
+// standard error is not a terminal it draws nothing, so that logs and pipes
+// stay clean.
 class TerminalProgress : public JobContext {
 public:
     // The text shown for a status the job sets. The jobs report the window's
@@ -26,6 +27,12 @@ public:
     // Ends the bar's line, so that what follows starts on a line of its own.
     void finishLine();
 
+    // The line for `status` at `percent` on a terminal `columns` wide, without
+    // the return and the erasing around it: at most columns - 1 characters
+    // (a character in the last column would make some terminals wrap), the
+    // status cut where it does not fit, the bar narrowed before that.
+    static QString line(const QString& status, int percent, int columns);
+
 protected:
     void showProgress(int percent) override;
     void showStatus(const QString& text) override;
@@ -38,4 +45,5 @@ private:
     bool m_enabled;
     bool m_drawn = false;
     int m_percent = -1;
+    QString m_shown;
 };

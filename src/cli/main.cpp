@@ -3,6 +3,7 @@
 #include "CliArguments.h"
 #include "CliCommand.h"
 #include "CommonOptions.h"
+#include "PrintableText.h"
 #include "Version.h"
 #include "platform/SystemEnvironment.h"
 
@@ -121,7 +122,7 @@ int runLine(const QStringList& line, QTextStream& out, QTextStream& err)
         SystemEnvironment::resolve(settings, CommonOptions::environmentOptions(arguments));
     if (command.usesEepInstallation(arguments)) {
         for (const QString& warning : environment.warnings)
-            err << "trassomat-cli: warning: " << warning << "\n";
+            err << "trassomat-cli: warning: " << printableText(warning) << "\n";
         err.flush();
     }
     CliContext context{std::move(settings),

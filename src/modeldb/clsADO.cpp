@@ -1,5 +1,6 @@
 #include "modeldb/clsADO.h"
 
+#include "support/Failure.h"
 #include "support/Folders.h"
 #include "support/TextCompare.h"
 
@@ -9,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <cerrno>
 #include <filesystem>
 #include <system_error>
 
@@ -42,6 +44,56 @@ int compareGerman(void*, int leftBytes, const void* left, int rightBytes, const 
 {
     return TextCompare::compareGerman(QStringView(static_cast<const char16_t*>(left), leftBytes / 2),
                                       QStringView(static_cast<const char16_t*>(right), rightBytes / 2));
+}
+
+// Why the system refuses to open `path` for writing (creating it with
+// `create`), asked the way SQLite asks; empty when it does not refuse. A
+// file made by asking is removed again.
+QString whyNotWritable(const QString& path, bool create)
+{
+#ifdef Q_OS_UNIX
+    const QByteArray name = QFile::encodeName(path);
+    const bool existed = QFileInfo::exists(path);
+    const int fd = ::open(name.constData(), O_RDWR | O_CLOEXEC | (create ? O_CREAT : 0), 0644);
+    if (fd < 0)
+        return Failure::systemReason(errno).english;
+    ::close(fd);
+    if (!existed)
+        ::unlink(name.constData());
+    return QString();
+#else
+    const bool existed = QFileInfo::exists(path);
+    QFile probe(path);
+    if (!(create || existed) || !probe.open(QIODevice::ReadWrite))
+        return probe.errorString();
+    probe.close();
+    if (!existed)
+        probe.remove();
+    return QString();
+#endif
+}
+
+// SQLite says "unable to open database file" or "disk I/O error" where the
+// system refused a file (a folder without write access, a full disk): the
+// system's own reason follows, as it says what to do about it. SQLite's
+// errno is that of its last try, which for a file it may also open
+// read-only is not the refusal that counts; the file is asked again.
+QString reasonOf(sqlite3* db, const QString& path, bool create)
+{
+    if (!db)
+        return QStringLiteral("out of memory");
+    const QString sqlite = QString::fromUtf8(sqlite3_errmsg(db));
+    const int code = sqlite3_errcode(db) & 0xFF;
+    const int error = sqlite3_system_errno(db);
+    QString why;
+    if (code == SQLITE_CANTOPEN) {
+        why = whyNotWritable(path, create);
+        if (why.isEmpty() && error != 0)
+            why = Failure::systemReason(error).english;  // its journal beside it
+    } else if (code == SQLITE_IOERR && error != 0) {
+        why = Failure::systemReason(error).english;
+    }
+    return why.isEmpty() ? sqlite : QStringLiteral("%1 (%2)").arg(sqlite, why);
 }
 
 QByteArray passwordDigest(const QByteArray& salt, const QString& password)
@@ -308,7 +360,7 @@ bool clsADO::open(const QString& path, const QString& password)
     const int opened =
         sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (opened != SQLITE_OK) {
-        const QString reason = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
+        const QString reason = reasonOf(db, path, false);
         sqlite3_close_v2(db);
         return fail(QStringLiteral("cannot open %1: %2").arg(QDir::toNativeSeparators(path), reason));
     }
@@ -359,7 +411,7 @@ bool clsADO::createDatabase(const QString& path, const QString& password)
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(QFile::encodeName(partial).constData(), &db,
                         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
-        const QString reason = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
+        const QString reason = reasonOf(db, partial, true);
         sqlite3_close_v2(db);
         removeWithCompanions(partial);
         return fail(QStringLiteral("cannot create %1: %2").arg(QDir::toNativeSeparators(path), reason));
@@ -384,7 +436,7 @@ bool clsADO::createDatabase(const QString& path, const QString& password)
     }
     sqlite3_finalize(insert);
     done = done && sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
-    const QString reason = QString::fromUtf8(sqlite3_errmsg(db));
+    const QString reason = reasonOf(db, partial, true);
     sqlite3_close_v2(db);
     if (!done) {
         removeWithCompanions(partial);
@@ -562,5 +614,20 @@ void clsADO::finalizeCached()
 
 QString clsADO::sqliteError() const
 {
-    return m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QStringLiteral("the database is not open");
+    if (!m_db)
+        return QStringLiteral("the database is not open");
+    const QString path = QDir::fromNativeSeparators(file);
+    // A file this user may only read is opened read-only without a word, and
+    // a folder where the journal cannot be made turns a writable file
+    // read-only: the first write says so, and the system tells why.
+    const int code = sqlite3_extended_errcode(m_db);
+    if ((code & 0xFF) == SQLITE_READONLY) {
+        const bool folder = code == SQLITE_READONLY_DIRECTORY || sqlite3_db_readonly(m_db, "main") != 1;
+        const QString refused = folder ? path + QStringLiteral("-journal") : path;
+        const QString why = whyNotWritable(refused, folder);
+        if (!why.isEmpty())
+            return QStringLiteral("%1 (%2: %3)")
+                .arg(QString::fromUtf8(sqlite3_errmsg(m_db)), QDir::toNativeSeparators(refused), why);
+    }
+    return reasonOf(m_db, path, false);
 }

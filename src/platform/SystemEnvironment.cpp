@@ -118,10 +118,18 @@ Environment resolve(const SettingsStore& settings, const Options& options)
     environment.databaseFolder = options.databaseFolder.isEmpty()
                                      ? SettingKeys::databaseFolder(settings, environment.commonAppData)
                                      : QFileInfo(options.databaseFolder).absoluteFilePath();
-    environment.eepVersion =
-        options.version
-            ? *options.version
-            : EepInstallation::forChoice(SettingKeys::read(settings, SettingKeys::EepVersion), *environment.registry);
+    if (options.version) {
+        environment.eepVersion = *options.version;
+    } else {
+        QStringList versionWarnings;
+        environment.eepVersion = EepInstallation::forChoice(SettingKeys::read(settings, SettingKeys::EepVersion),
+                                                            *environment.registry, &versionWarnings);
+        // A registry that could not be read at all has been reported: that EEP's key is missing then goes without
+        // saying.
+        if (warning.isEmpty() ||
+            environment.registry->keyExists(Reg::HKEY_CLASSES_ROOT, EepInstallation::kEepKey, false))
+            environment.warnings.append(versionWarnings);
+    }
     return environment;
 }
 

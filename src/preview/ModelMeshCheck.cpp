@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
 
 namespace ModelMeshCheck {
 
@@ -32,9 +33,19 @@ Result check(const QString& gsbFile, const QString& respfad)
     result.modelRead = ModelFiles::readMeshNames(gsbFile, result.meshNames, &result.modelError);
     if (!result.modelRead)
         return result;
+    // A model names a mesh once per element: a house of thousands of walls
+    // names the same few meshes thousands of times, and a missing one is told once.
+    QSet<QString> seenNames;
+    QSet<QString> seenFiles;
     for (const QString& name : result.meshNames) {
+        if (seenNames.contains(name))
+            continue;
+        seenNames.insert(name);
         const QString cut = lookupName(name);
         const QString file = meshFile(respfad, name);
+        if (seenFiles.contains(file))
+            continue;
+        seenFiles.insert(file);
         if (!QFileInfo(file).isFile())
             result.problems.append(
                 QStringLiteral("mesh \"%1\" is missing: no file %2").arg(name, QDir::toNativeSeparators(file)));

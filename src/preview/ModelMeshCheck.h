@@ -13,7 +13,7 @@ struct Result {
     bool modelRead = false;
     QString modelError;     // English, when the model could not be read
     QStringList meshNames;  // as the model lists them
-    QStringList problems;   // English, one for each unusable mesh name
+    QStringList problems;   // English, one for each unusable mesh, however often the model names it
 
     bool usable() const { return modelRead && problems.isEmpty(); }
 };

@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 // The EEP in use: its main version (4, 5, 6; 0 when unknown) and EEP5's
 // plugin bits (4 Plugin 3, 8 Plugin 4, 16 Plugin 5).
@@ -38,12 +39,16 @@ const EepVersionEntry* findEntry(const QString& text);
 qint32 SwapWords(qint32 value);
 
 // "Auto": EEP's "Version" (main version in the upper half) and "Plugin".
-// Values that cannot be read leave 0.
-EepVersion detect(RegistryAccess& registry);
+// Values that cannot be read leave 0. `warnings` gets, in English, why the
+// version is 0 or unsupported (no EEP key, no "Version", a value that is not
+// a 32-bit number) and a "Plugin" that is not a number; a missing "Plugin" is
+// no warning, EEP4 and EEP6 have none.
+EepVersion detect(RegistryAccess& registry, QStringList* warnings = nullptr);
 
 // The fields for a chosen entry of the version list. A text that is not an
-// entry counts as "Auto", the list's first entry and default.
-EepVersion forChoice(const QString& entryText, RegistryAccess& registry);
+// entry counts as "Auto", the list's first entry and default. `warnings` as
+// for detect(), only when the registry is read.
+EepVersion forChoice(const QString& entryText, RegistryAccess& registry, QStringList* warnings = nullptr);
 
 // EEP's resource folder as EEP stores it ("ResBase"); empty when unreadable.
 QString readResBase(RegistryAccess& registry);

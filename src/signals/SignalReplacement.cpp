@@ -582,6 +582,13 @@ QString backupPath(const QString& layout)
 Outcome replace(const QString& layout, const QString& key, const QString& newName, JobContext& job)
 {
     const Texts texts{layout};
+    // Only a layout is rewritten tag by tag; any other file (a height map, a
+    // model's INI file) would be taken apart at its "<" and ">" and written
+    // anew. Refused before anything, even the lock, is put beside it.
+    static const QString kLayoutEnding = QStringLiteral(".anl3");
+    if (layout.size() <= kLayoutEnding.size() || !layout.endsWith(kLayoutEnding, Qt::CaseInsensitive))
+        return failed({QStringLiteral("Die Datei %1 ist keine EEP-Anlage (*.anl3).").arg(Failure::quoted(layout)),
+                       QStringLiteral("%1 is not a layout file (*.anl3)").arg(Failure::plain(layout))});
     // One replacement of a layout at a time, also between the window and the
     // command line: two at once would trade layout, backup and temporary
     // file between them. A lock left by a run that died is taken over.

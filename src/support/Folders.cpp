@@ -4,7 +4,50 @@
 #include "support/EepPath.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <cerrno>
+
+#ifdef Q_OS_WIN
+#include <direct.h>
+#else
+#include <sys/stat.h>
+#endif
+
+bool MakeFolders(const QString& path, Failure::Reason* why)
+{
+    if (QDir().mkpath(path))
+        return true;
+    if (!why)
+        return false;
+    // QDir does not keep the system's reason: make the first missing folder
+    // below the nearest one that exists again, and ask the system why not.
+    QString existing = QFileInfo(path).absoluteFilePath();
+    QString missing;
+    while (!QFileInfo::exists(existing)) {
+        const QString parent = QFileInfo(existing).absolutePath();
+        if (parent == existing)
+            break;
+        missing = existing;
+        existing = parent;
+    }
+    int error = 0;
+    if (missing.isEmpty()) {
+        error = EEXIST;  // a file of that name
+    } else if (!QFileInfo(existing).isDir()) {
+        error = ENOTDIR;
+    } else {
+#ifdef Q_OS_WIN
+        const int made = _wmkdir(reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(missing).utf16()));
+#else
+        const int made = ::mkdir(QFile::encodeName(missing).constData(), 0777);
+#endif
+        error = made == 0 ? 0 : errno;
+    }
+    // The folder was made after all (by another run in between): the next try may do.
+    *why = Failure::systemReason(error != 0 ? error : EAGAIN);
+    return false;
+}
 
 bool CreateFolderPath(const QString& base, const QString& sub, QString* error)
 {
@@ -14,9 +57,10 @@ bool CreateFolderPath(const QString& base, const QString& sub, QString* error)
     const QString path = EepPath::toNative(base, relative);
     if (QFileInfo(path).isDir())
         return true;
-    if (!QDir().mkpath(path)) {
+    Failure::Reason why;
+    if (!MakeFolders(path, &why)) {
         if (error)
-            *error = QStringLiteral("cannot create the folder %1").arg(QDir::toNativeSeparators(path));
+            *error = QStringLiteral("cannot create the folder %1: %2").arg(QDir::toNativeSeparators(path), why.english);
         return false;
     }
     return true;

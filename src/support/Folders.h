@@ -1,13 +1,21 @@
 #pragma once
 
+#include "support/Failure.h"
+
 #include <QString>
 
 class UserDialogs;
 
+// Creates the native folder `path` with every missing parent, as
+// QDir::mkpath does, but tells why it could not: the system's reason
+// ("Permission denied", "Not a directory") in `why`.
+bool MakeFolders(const QString& path, Failure::Reason* why = nullptr);
+
 // Creates the folder `base` followed by `sub` (an EEP-style part with "\",
 // a leading "\" optional) with every missing parent. Existing folders are
 // matched without regard to case. False, with `error` set, when a folder
-// cannot be created (missing drive, denied access, a file in the way).
+// cannot be created (missing drive, denied access, a file in the way): the
+// folder and the system's reason.
 bool CreateFolderPath(const QString& base, const QString& sub, QString* error = nullptr);
 
 // Lets the user choose a folder; "" when cancelled.

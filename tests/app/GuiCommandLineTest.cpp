@@ -97,14 +97,14 @@ TEST(GuiCommandLine, EepAndPluginChooseAnEntryOfTheVersionList)
         // The last one given counts, as on trassomat-cli's line.
         {{"--eep", "4", "--eep", "6"}, "EEP6", ""},
         // Everything else is a usage error.
-        {{"--eep", "9"}, "", "--eep takes 4, 5 or 6, not '9'"},
-        {{"--eep", "0"}, "", "--eep takes 4, 5 or 6"},
-        {{"--eep", "sechs"}, "", "--eep takes 4, 5 or 6, not 'sechs'"},
+        {{"--eep", "9"}, "", "--eep needs 4, 5 or 6, not '9'"},
+        {{"--eep", "0"}, "", "--eep needs 4, 5 or 6"},
+        {{"--eep", "sechs"}, "", "--eep needs 4, 5 or 6, not 'sechs'"},
         {{"--eep"}, "", "--eep needs a number"},
         {{"--eep", "5", "--plugin"}, "", "--plugin needs a number"},
-        {{"--plugin", "3"}, "", "--plugin needs --eep 5"},
-        {{"--eep", "5", "--plugin", "99"}, "", "--plugin takes 3, 4 or 5 (0 for none), not '99'"},
-        {{"--eep", "5", "--plugin", "8"}, "", "--plugin takes 3, 4 or 5"},
+        {{"--plugin", "3"}, "", "--plugin needs --eep"},
+        {{"--eep", "5", "--plugin", "99"}, "", "--plugin needs 3, 4 or 5 (EEP5 Plugin3 to Plugin5), or 0 or none, not '99'"},
+        {{"--eep", "5", "--plugin", "8"}, "", "--plugin needs 3, 4 or 5"},
         {{"--eep", "6", "--plugin", "3"}, "", "--plugin 3 needs --eep 5"},
         // After "--" nothing is an option.
         {{"--", "--eep", "9"}, "", ""},
@@ -126,9 +126,9 @@ TEST(GuiCommandLine, AnEepVersionOutsideTheListIsAUsageError)
         gui({QStringLiteral("--resbase"), QStringLiteral("/eep"), QStringLiteral("--eep"), QStringLiteral("9")});
     EXPECT_EQ(nine.exitCode, 2);
     EXPECT_EQ(nine.out, QString());
-    EXPECT_EQ(nine.err, QStringLiteral("Trassomat: --eep takes 4, 5 or 6, not '9' (trassomat --help lists the "
+    EXPECT_EQ(nine.err, QStringLiteral("Trassomat: --eep needs 4, 5 or 6, not '9' (trassomat --help lists the "
                                        "options)\n"));
     const ProcessResult plugin = gui({QStringLiteral("--plugin"), QStringLiteral("3")});
     EXPECT_EQ(plugin.exitCode, 2);
-    EXPECT_TRUE(plugin.err.contains(QStringLiteral("--plugin needs --eep 5"))) << qPrintable(plugin.err);
+    EXPECT_TRUE(plugin.err.contains(QStringLiteral("--plugin needs --eep"))) << qPrintable(plugin.err);
 }

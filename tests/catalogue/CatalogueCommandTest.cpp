@@ -1,6 +1,7 @@
 // trassomat-cli catalogue, run as a process on the small installation.
 
 #include "CatalogueFixtures.h"
+#include "TerminalProcess.h"
 #include "TestEnvironment.h"
 #include "support/SettingsStore.h"
 
@@ -53,6 +54,60 @@ TEST_F(CatalogueCommand, WritesTheCatalogueAsTheTabDoes)
     }
     EXPECT_EQ(QImage(eep.output(QStringLiteral("Bilder/Immobilien/Häuser alt/Stall2.jpg"))).size(), QSize(225, 361));
 }
+
+#ifndef Q_OS_WIN
+// The phases name the model folders, which are longer than the room a
+// terminal of 80 columns leaves beside the bar: they are cut, never wrapped.
+TEST_F(CatalogueCommand, TheProgressBarStaysOnOneLineOfAnEightyColumnTerminal)
+{
+    const std::optional<TerminalRun> run =
+        runCliOnTerminal({"catalogue", eep.target(), "--resbase", eep.resources(), "--db-folder", eep.databaseFolder(),
+                          "--eep", "6", "--no-pictures"},
+                         120000, 80);
+    if (!run)
+        GTEST_SKIP() << "no pseudo-terminal";
+    ASSERT_EQ(run->result.exitCode, 0) << run->terminal.toStdString();
+    EXPECT_TRUE(run->terminal.contains("reading the models of ")) << run->terminal.toStdString();
+    const TerminalScreen screen = terminalScreen(run->terminal, 80);
+    EXPECT_TRUE(screen.unknown.isEmpty()) << qPrintable(screen.unknown.join(", "));
+    ASSERT_EQ(screen.lines.size(), 2) << qPrintable(screen.lines.join('\n'));
+    EXPECT_EQ(screen.lines[1], QString());
+    EXPECT_LT(screen.lines[0].size(), 80);
+    EXPECT_TRUE(screen.lines[0].endsWith(QStringLiteral("] 100%"))) << qPrintable(screen.lines[0]);
+}
+#endif
+
+#ifndef Q_OS_WIN
+// Folders this user cannot write are named with the system's reason.
+TEST_F(CatalogueCommand, FoldersThatCannotBeWrittenAreToldWithTheSystemsReason)
+{
+    const auto withoutAccess = [this](const QString& target) {
+        return TestEnvironment::withoutWriteAccess(QStringLiteral("TRASSOMAT_CLI"),
+                                                   {"catalogue", target, "--resbase", eep.resources(), "--db-folder",
+                                                    eep.databaseFolder(), "--eep", "6", "--no-pictures"},
+                                                   120000);
+    };
+    ASSERT_TRUE(QDir().mkpath(eep.target()));
+    ASSERT_TRUE(TestEnvironment::takeWriteAccess(eep.target()));
+    const ProcessResult target = withoutAccess(eep.target());
+    EXPECT_EQ(target.exitCode, 1);
+    EXPECT_TRUE(target.err.endsWith(QStringLiteral(": Permission denied\n"))) << qPrintable(target.err);
+    EXPECT_TRUE(target.err.contains(QDir::toNativeSeparators(eep.target()))) << qPrintable(target.err);
+    TestEnvironment::giveWriteAccess(eep.target());
+
+    // The database keeps the descriptions for the next run: its folder must take the journal.
+    ASSERT_TRUE(QFile::setPermissions(eep.target(), QFile::permissions(eep.target()) | QFile::WriteOther));
+    ASSERT_TRUE(TestEnvironment::takeWriteAccess(eep.databaseFolder()));
+    const QString database = DatabaseCheck::databaseFile(eep.databaseFolder());
+    QFile::setPermissions(database, QFile::permissions(database) | QFile::WriteOther);
+    const ProcessResult journal = withoutAccess(eep.target());
+    TestEnvironment::giveWriteAccess(eep.databaseFolder());
+    EXPECT_EQ(journal.exitCode, 1) << qPrintable(journal.out);
+    EXPECT_TRUE(
+        journal.err.contains(QStringLiteral("(%1-journal: Permission denied)").arg(QDir::toNativeSeparators(database))))
+        << qPrintable(journal.err);
+}
+#endif
 
 TEST_F(CatalogueCommand, OneCatalogueWithoutPictures)
 {

@@ -274,7 +274,7 @@ TEST_F(CliFrame, UsageErrorsReadTheSameInEveryCommand)
         {{"-q"}, "unknown option '-q'"},
         {{"surplus"}, "unexpected argument 'surplus'"},
         {{"--version=2"}, "--version takes no value"},
-        {{"--eep", "sechs"}, "--eep needs a number, not 'sechs'"},
+        {{"--eep", "sechs"}, "--eep needs 4, 5 or 6, not 'sechs'"},
         {{"--plugin", "2"}, "--plugin needs --eep"},
         {{"--db-folder"}, "--db-folder needs a value"},
     };
@@ -410,7 +410,7 @@ TEST_F(CliFrame, NegativeNumbersArePositionalArguments)
     const ProcessResult plain = cli({"overland", "--json", "100", "-5", "10"}, english);
     ASSERT_EQ(plain.exitCode, 0) << qPrintable(plain.err);
     const QJsonObject object = QJsonDocument::fromJson(plain.out.toUtf8()).object();
-    EXPECT_EQ(object.value("middleHeight").toString(), QStringLiteral("-0.3288")) << qPrintable(plain.out);
+    EXPECT_EQ(object.value("middleHeight"), QJsonValue(-0.3288)) << qPrintable(plain.out);
     EXPECT_EQ(cli({"overland", "--json", "--", "100", "-5", "10"}, english).out, plain.out);
     EXPECT_EQ(cli({"overland", "100", "-5", "10", "--json"}, english).out, plain.out);
 
@@ -505,5 +505,35 @@ TEST_F(CliFrame, TheProgressBarOnATerminalSpeaksEnglish)
     EXPECT_TRUE(bar.contains(QStringLiteral("] 100%")));
     for (const char* german : {"Erstelle", "Glätten", "Zeichnen", "Fertig"})
         EXPECT_FALSE(bar.contains(QString::fromUtf8(german))) << german;
+}
+#endif
+
+#ifndef Q_OS_WIN
+// The bar is redrawn in place: whatever the terminal's width, it never wraps,
+// a shorter phase leaves nothing of a longer one, and the run ends with one
+// clean line.
+TEST_F(CliFrame, TheProgressBarStaysOnOneLineOfTheTerminal)
+{
+    for (const int columns : {80, 50, 30, 12}) {
+        const std::optional<TerminalRun> run =
+            runCliOnTerminal({"terrain", path("Hafen.anl3"), "--seed", "7", "--smooth", "2"}, 120000, columns);
+        if (!run)
+            GTEST_SKIP() << "no pseudo-terminal";
+        ASSERT_EQ(run->result.exitCode, 0) << run->terminal.toStdString();
+        const TerminalScreen screen = terminalScreen(run->terminal, columns);
+        EXPECT_TRUE(screen.unknown.isEmpty()) << qPrintable(screen.unknown.join(", "));
+        // The bar's line and the empty line after it.
+        ASSERT_EQ(screen.lines.size(), 2) << columns << "\n" << qPrintable(screen.lines.join('\n'));
+        EXPECT_EQ(screen.lines[1], QString());
+        const QString last = screen.lines[0];
+        EXPECT_LT(last.size(), columns) << qPrintable(last);
+        EXPECT_TRUE(last.endsWith(QStringLiteral(" 100%"))) << columns << ": " << qPrintable(last);
+        if (columns >= 30) {
+            EXPECT_TRUE(last.startsWith(QStringLiteral("Done "))) << qPrintable(last);
+        }
+        if (columns >= 50) {
+            EXPECT_TRUE(last.contains(QStringLiteral("[##########"))) << qPrintable(last);
+        }
+    }
 }
 #endif

@@ -101,6 +101,28 @@ TEST_F(PreviewCommand, FindsTheMeshesBelowTheModelsOwnResourceFolderOrResbase)
     EXPECT_TRUE(r.err.contains("mesh \"Signale\\Mast\" is missing")) << r.err.toStdString();
 }
 
+// A model names a mesh once per element; a missing one is told once, however
+// often it is named (a house of thousands of walls), also under another case
+// or with its ".mod2" ending.
+TEST_F(PreviewCommand, AMissingMeshIsToldOncePerModel)
+{
+    QStringList names;
+    for (int i = 0; i < 3000; ++i) {
+        names << "Signale\\Mast";
+        names << (i % 3 == 0 ? "Signale\\Fehlt" : i % 3 == 1 ? "Signale\\Fehlt.mod2" : "signale\\Fehlt");
+        if (i % 100 == 0)
+            names << "Signale\\Auch weg";
+    }
+    const QString many = folder.writeModel("Signale\\Gross.gsb", names);
+    const auto r = cli({"preview", many, out("gross.png")});
+    EXPECT_EQ(r.exitCode, 1);
+    const QStringList lines = r.err.split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 2) << r.err.left(2000).toStdString();
+    EXPECT_TRUE(lines[0].contains("mesh \"Signale\\Fehlt\" is missing")) << lines[0].toStdString();
+    EXPECT_TRUE(lines[1].contains("mesh \"Signale\\Auch weg\" is missing")) << lines[1].toStdString();
+    EXPECT_FALSE(QFileInfo::exists(out("gross.png")));
+}
+
 // The check of the model preview window: exit 1 with the reason, nothing written.
 TEST_F(PreviewCommand, RefusesModelsThePreviewWindowWouldNotShow)
 {

@@ -36,32 +36,33 @@ TEST(OverlandCli, PrintsTheTabsTextsInTheEnvironmentsLocale)
     EXPECT_EQ(english.out, QStringLiteral("left slope: 1.1666\nright slope: 2.4398\nmiddle height: 6.1681\n"));
 }
 
-TEST(OverlandCli, JsonHoldsTheThreeTexts)
+// Scripts read numbers, whatever the locale: the results are JSON numbers.
+TEST(OverlandCli, JsonHoldsTheThreeResultsAsNumbersInEveryLocale)
 {
     struct Case {
         QStringList arguments;
-        QStringList environment;
-        const char* left;
-        const char* right;
-        const char* middle;
+        double left;
+        double right;
+        double middle;
     };
     const Case cases[] = {
-        {{"180", "8", "8"}, kGerman, "1,8032", "1,8032", "5,1681"},
-        {{"180", "8", "8"}, kEnglish, "1.8032", "1.8032", "5.1681"},
-        {{"100", "8", "8"}, kGerman, "3,2433", "3,2433", "5,1712"},
-        {{"100", "8", "8"}, kEnglish, "3.2433", "3.2433", "5.1712"},
-        {{"180", "10", "8"}, kGerman, "2,4398", "1,1666", "6,1681"},
-        {{"", "8", "-2"}, kEnglish, "0", "0", "3"},  // an empty distance, a negative height
+        {{"180", "8", "8"}, 1.8032, 1.8032, 5.1681},
+        {{"100", "8", "8"}, 3.2433, 3.2433, 5.1712},
+        {{"180", "10", "8"}, 2.4398, 1.1666, 6.1681},
+        {{"", "8", "-2"}, 0, 0, 3},  // an empty distance, a negative height
     };
     for (const Case& c : cases) {
-        const auto result = cli(QStringList{"overland", "--json"} + c.arguments, c.environment);
-        ASSERT_EQ(result.exitCode, 0) << qPrintable(result.err);
-        const QJsonObject object = json(result);
+        const auto english = cli(QStringList{"overland", "--json"} + c.arguments, kEnglish);
+        ASSERT_EQ(english.exitCode, 0) << qPrintable(english.err);
+        const QJsonObject object = json(english);
         EXPECT_EQ(object.size(), 3);
-        EXPECT_EQ(object.value("leftSlope").toString(), QString::fromUtf8(c.left));
-        EXPECT_EQ(object.value("rightSlope").toString(), QString::fromUtf8(c.right));
-        EXPECT_EQ(object.value("middleHeight").toString(), QString::fromUtf8(c.middle));
+        EXPECT_EQ(object.value("leftSlope"), QJsonValue(c.left)) << qPrintable(english.out);
+        EXPECT_EQ(object.value("rightSlope"), QJsonValue(c.right)) << qPrintable(english.out);
+        EXPECT_EQ(object.value("middleHeight"), QJsonValue(c.middle)) << qPrintable(english.out);
+        EXPECT_EQ(cli(QStringList{"overland", "--json"} + c.arguments, kGerman).out, english.out);
     }
+    EXPECT_EQ(cli({"overland", "--json", "180", "8", "8"}, kGerman).out,
+              QStringLiteral("{\"leftSlope\":1.8032,\"middleHeight\":5.1681,\"rightSlope\":1.8032}\n"));
     // Typed the way the box reads it: a decimal comma in any locale.
     EXPECT_EQ(cli({"overland", "--json", "12,5", "8", "10"}, kEnglish).out,
               cli({"overland", "--json", "12.5", "8", "10"}, kEnglish).out);
@@ -96,68 +97,63 @@ TEST(ConnectCli, PrintsTheTabsTextsInTheEnvironmentsLocale)
                                         "radius: 40\npiece angle: 90\n"));
 }
 
-TEST(ConnectCli, JsonHoldsTheShownTexts)
+// Numbers are JSON numbers in every locale; the texts the boxes show instead
+// of a number stay texts.
+TEST(ConnectCli, JsonHoldsNumbersAsNumbersAndTextsAsTexts)
 {
+    const QJsonValue curveHere(QStringLiteral("Kurve hier dran"));
+    const QJsonValue failedText(QStringLiteral("Berechnung nicht möglich"));
     struct Case {
         QStringList arguments;
-        const char* track1;
-        const char* track2;
-        const char* radius;
-        const char* pieceAngle;
+        QJsonValue track1;
+        QJsonValue track2;
+        QJsonValue radius;
+        QJsonValue pieceAngle;
         bool failed;
     };
     const Case cases[] = {
-        {{"--x2", "100", "--y2", "120", "--dir2", "270"}, "Kurve hier dran", "20", "40", "90", false},
-        {{"--x2", "100", "--y2", "120", "--dir2", "270", "--pieces", "3"}, "Kurve hier dran", "20", "40", "30", false},
-        {{"--x2", "100", "--y2", "100", "--dir2", "270"}, "Kurve hier dran", "Kurve hier dran", "40", "90", false},
+        {{"--x2", "100", "--y2", "120", "--dir2", "270"}, curveHere, 20, 40, 90, false},
+        {{"--x2", "100", "--y2", "120", "--dir2", "270", "--pieces", "3"}, curveHere, 20, 40, 30, false},
+        {{"--x2", "100", "--y2", "100", "--dir2", "270"}, curveHere, curveHere, 40, 90, false},
         // Track 2 given by its start, connected there: the same as above.
-        {{"--x2", "100", "--y2", "60", "--dir2", "90", "--start2"}, "Kurve hier dran", "20", "40", "90", false},
-        {{"--x2", "300", "--y2", "100", "--dir2", "270"},
-         "Berechnung nicht möglich",
-         "Berechnung nicht möglich",
-         "Berechnung nicht möglich",
-         "",
-         true},
-        {{"--x2", "100", "--y2", "50"},
-         "Berechnung nicht möglich",
-         "Berechnung nicht möglich",
-         "Berechnung nicht möglich",
-         "",
-         true},
+        {{"--x2", "100", "--y2", "60", "--dir2", "90", "--start2"}, curveHere, 20, 40, 90, false},
+        // The emptied curve angle box stays an empty text.
+        {{"--x2", "300", "--y2", "100", "--dir2", "270"}, failedText, failedText, failedText, QStringLiteral(""), true},
+        {{"--x2", "100", "--y2", "50"}, failedText, failedText, failedText, QStringLiteral(""), true},
     };
-    for (const QStringList& environment : {kGerman, kEnglish}) {
-        for (const Case& c : cases) {
-            const auto result = cli(QStringList{"connect", "--json"} + c.arguments, environment);
-            EXPECT_EQ(result.exitCode, c.failed ? 1 : 0) << qPrintable(c.arguments.join(' '));
-            const QJsonObject object = json(result);
-            EXPECT_EQ(object.size(), 7);
-            EXPECT_EQ(object.value("radius1").toString(), QStringLiteral("0"));
-            EXPECT_EQ(object.value("radius2").toString(), QStringLiteral("0"));
-            EXPECT_EQ(object.value("track1").toString(), QString::fromUtf8(c.track1))
-                << qPrintable(c.arguments.join(' '));
-            EXPECT_EQ(object.value("track2").toString(), QString::fromUtf8(c.track2))
-                << qPrintable(c.arguments.join(' '));
-            EXPECT_EQ(object.value("radius").toString(), QString::fromUtf8(c.radius))
-                << qPrintable(c.arguments.join(' '));
-            EXPECT_EQ(object.value("pieceAngle").toString(), QString::fromUtf8(c.pieceAngle));
-            EXPECT_EQ(object.value("failed").toBool(true), c.failed);
-            if (c.failed) {
-                EXPECT_TRUE(result.err.contains("no connection")) << qPrintable(result.err);
-            }
+    for (const Case& c : cases) {
+        const auto result = cli(QStringList{"connect", "--json"} + c.arguments, kGerman);
+        EXPECT_EQ(result.exitCode, c.failed ? 1 : 0) << qPrintable(c.arguments.join(' '));
+        const QJsonObject object = json(result);
+        EXPECT_EQ(object.size(), 7);
+        EXPECT_EQ(object.value("radius1"), QJsonValue(0));
+        EXPECT_EQ(object.value("radius2"), QJsonValue(0));
+        EXPECT_EQ(object.value("track1"), c.track1) << qPrintable(c.arguments.join(' '));
+        EXPECT_EQ(object.value("track2"), c.track2) << qPrintable(c.arguments.join(' '));
+        EXPECT_EQ(object.value("radius"), c.radius) << qPrintable(c.arguments.join(' '));
+        EXPECT_EQ(object.value("pieceAngle"), c.pieceAngle) << qPrintable(c.arguments.join(' '));
+        EXPECT_EQ(object.value("failed"), QJsonValue(c.failed));
+        if (c.failed) {
+            EXPECT_TRUE(result.err.contains("no connection")) << qPrintable(result.err);
         }
+        EXPECT_EQ(cli(QStringList{"connect", "--json"} + c.arguments, kEnglish).out, result.out);
     }
+    // The radius of a curve as the box shows it, 15 significant digits, as a number.
+    const auto curved =
+        cli({"connect", "--json", "--x2", "100", "--y2", "120", "--dir2=270", "--angle1", "15"}, kGerman);
+    EXPECT_TRUE(curved.out.contains(QStringLiteral("\"radius1\":229.18311805233,"))) << qPrintable(curved.out);
 }
 
 TEST(ConnectCli, NumbersAreReadAsTypedAndWrittenInTheLocale)
 {
     const QStringList arguments{"connect", "--json", "--length1", "10",        "--x2", "50",
                                 "--y2=30", "--dir2", "270",       "--length2", "20,5"};
-    EXPECT_EQ(json(cli(arguments, kGerman)).value("track1").toString(), QStringLiteral("30,5"));
-    EXPECT_EQ(json(cli(arguments, kEnglish)).value("track1").toString(), QStringLiteral("30.5"));
+    EXPECT_EQ(json(cli(arguments, kGerman)).value("track1"), QJsonValue(30.5));
+    EXPECT_EQ(json(cli(arguments, kEnglish)).value("track1"), QJsonValue(30.5));
     // A negative value follows its option.
     const auto negative =
         cli({"connect", "--json", "--x1", "-40", "--x2", "60", "--y2", "120", "--dir2", "270"}, kEnglish);
-    EXPECT_EQ(json(negative).value("track2").toString(), QStringLiteral("20"));
+    EXPECT_EQ(json(negative).value("track2"), QJsonValue(20));
     // A curve angle that is no number shows the failure display without a radius.
     const auto noAngle =
         cli({"connect", "--json", "--angle1", "", "--x2", "100", "--y2", "120", "--dir2", "270"}, kGerman);

@@ -14,6 +14,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <unistd.h>
 #endif
@@ -91,6 +92,52 @@ TEST_F(DbCommand, ABuildThatFailsPrintsFehlerAndWhy)
         << qPrintable(noResources.err);
 }
 
+#ifndef Q_OS_WIN
+// A database folder this user cannot write: the system's reason, not only
+// SQLite's "unable to open database file".
+TEST_F(DbCommand, AFolderThatCannotBeWrittenIsToldWithTheSystemsReason)
+{
+    ASSERT_EQ(cli(QStringList{"db", "build"} + folders()).exitCode, 0);
+    const QString database = QDir::toNativeSeparators(eep.databaseFile());
+    ASSERT_TRUE(TestEnvironment::takeWriteAccess(eep.databaseFolder()));
+    const auto withoutAccess = [](const QStringList& line) {
+        return TestEnvironment::withoutWriteAccess(QStringLiteral("TRASSOMAT_CLI"), line, 60000);
+    };
+    const struct {
+        QStringList line;
+        QString reason;
+    } cases[] = {
+        {{"db", "build"},
+         QStringLiteral("trassomat-cli db: cannot create %1.tmp: unable to open database file (Permission denied)\n")
+             .arg(database)},
+        // Its file may be written, its folder not: the journal cannot be made.
+        {{"db", "build", "--update"},
+         QStringLiteral("trassomat-cli db: cannot empty the status table: attempt to write a readonly database "
+                        "(%1-journal: Permission denied)\n")
+             .arg(database)},
+    };
+    QFile::setPermissions(eep.databaseFile(), QFile::permissions(eep.databaseFile()) | QFile::WriteOther);
+    for (const auto& [line, reason] : cases) {
+        const ProcessResult result = withoutAccess(line + folders());
+        EXPECT_EQ(result.exitCode, 1) << qPrintable(line.join(' '));
+        EXPECT_EQ(result.out, QStringLiteral("Fehler\n"));
+        EXPECT_TRUE(result.err.endsWith(reason)) << qPrintable(result.err);
+    }
+    // A database file that may only be read.
+    QFile::setPermissions(eep.databaseFile(), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+    const ProcessResult update = withoutAccess(QStringList{"db", "build", "--update"} + folders());
+    EXPECT_EQ(update.exitCode, 1);
+    EXPECT_TRUE(update.err.endsWith(QStringLiteral("trassomat-cli db: cannot empty the status table: attempt to "
+                                                   "write a readonly database (%1: Permission denied)\n")
+                                        .arg(database)))
+        << qPrintable(update.err);
+    // Reading it still works.
+    EXPECT_EQ(withoutAccess(QStringList{"db", "check"} + dbFolder()).out, QStringLiteral("Datenbank ist in Ordnung\n"));
+    TestEnvironment::giveWriteAccess(eep.databaseFolder());
+    QFile::setPermissions(eep.databaseFile(), QFile::permissions(eep.databaseFile()) | QFile::WriteOwner);
+}
+#endif
+
 TEST_F(DbCommand, CheckPrintsEachResult)
 {
     ProcessResult check = cli(QStringList{"db", "check"} + dbFolder());
@@ -131,13 +178,16 @@ TEST_F(DbCommand, QueriesPrintOneModelPerLineInTheOrderOfTheList)
          "\"Pub\".gsb\n",
          0},
         {{"--light-entry", "Bremslicht(44)"}, "Rollmaterial\\Lok.gsb\n", 0},
-        {{"--light-entry", "Blinker links(42)"}, "Kein Modell gefunden\n", 1},
-        {{"--texture", "999"}, "Kein Modell gefunden\n", 1},
+        // Nothing found: standard output holds no line for a script to count.
+        {{"--light-entry", "Blinker links(42)"}, "", 1},
+        {{"--texture", "999"}, "", 1},
     };
     for (const auto& given : cases) {
         const ProcessResult query = cli(QStringList{"db", "query"} + given.query + dbFolder());
         EXPECT_EQ(query.exitCode, given.exitCode) << qPrintable(given.query.join(' ')) << qPrintable(query.err);
         EXPECT_EQ(query.out, given.out) << qPrintable(given.query.join(' '));
+        EXPECT_EQ(query.err, given.exitCode == 0 ? QString() : QStringLiteral("Kein Modell gefunden\n"))
+            << qPrintable(given.query.join(' '));
     }
 }
 
@@ -157,6 +207,40 @@ TEST(DbCommandUmlauts, AMeshNamedInCapitalsWithUmlautsIsFoundAndModelsComeInGerm
     const ProcessResult lights = cli(QStringList{"db", "query", "--light", "44"} + folders);
     EXPECT_EQ(lights.exitCode, 0) << qPrintable(lights.err);
     EXPECT_EQ(lights.out, QStringLiteral("Immobilien\\Häuser\\Haus.gsb\n"));
+}
+
+// --native prints paths of this system that the other commands open, also
+// where the folders on disk are named in another case than in the database.
+TEST_F(DbCommand, QueriesWithNativePrintPathsThatGsbOpens)
+{
+    ASSERT_EQ(cli(QStringList{"db", "build"} + folders()).exitCode, 0);
+    ASSERT_TRUE(QDir(eep.resources()).rename(QStringLiteral("Immobilien"), QStringLiteral("IMMOBILIEN")));
+    const ProcessResult query = cli(QStringList{"db", "query", "--texture", "230", "--native"} + folders());
+    ASSERT_EQ(query.exitCode, 0) << qPrintable(query.err);
+    const QString root = QDir::toNativeSeparators(eep.resources());
+    EXPECT_EQ(
+        query.out,
+        QStringLiteral("%1%2IMMOBILIEN%2Haus.gsb\n%1%2IMMOBILIEN%2O'Brien \"Pub\".gsb\n").arg(root, QDir::separator()));
+    for (const QString& path : query.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const ProcessResult opened = cli({QStringLiteral("gsb"), path});
+        EXPECT_EQ(opened.exitCode, 0) << qPrintable(path) << qPrintable(opened.err);
+        EXPECT_TRUE(opened.out.startsWith(QStringLiteral("mesh\t"))) << qPrintable(opened.out);
+    }
+    // Without --native the paths stay as the database stores them.
+    EXPECT_EQ(cli(QStringList{"db", "query", "--light-entry", "Bremslicht(44)"} + folders()).out,
+              QStringLiteral("Rollmaterial\\Lok.gsb\n"));
+
+    // Paths below a resource folder need one.
+    const ProcessResult none = cli(QStringList{"db", "query", "--texture", "230", "--native"} + dbFolder());
+    EXPECT_EQ(none.exitCode, 1);
+    EXPECT_TRUE(none.out.isEmpty());
+    EXPECT_TRUE(none.err.endsWith(
+        QStringLiteral("trassomat-cli db: no EEP resource folder for --native; give one with --resbase DIR\n")))
+        << qPrintable(none.err);
+    const ProcessResult wrongAction = cli(QStringList{"db", "check", "--native"} + dbFolder());
+    EXPECT_EQ(wrongAction.exitCode, 2);
+    EXPECT_TRUE(wrongAction.err.startsWith(QStringLiteral("trassomat-cli db: --native belongs to query\n")))
+        << qPrintable(wrongAction.err);
 }
 
 TEST_F(DbCommand, MalformedLinesAreUsageErrors)
@@ -213,6 +297,11 @@ public:
         if (m_master < 0 || grantpt(m_master) != 0 || unlockpt(m_master) != 0)
             return;
         const QByteArray terminal = ptsname(m_master);
+        // Wide enough that no phase is cut short of the name the test waits for.
+        winsize size{};
+        size.ws_col = 200;
+        size.ws_row = 24;
+        ::ioctl(m_master, TIOCSWINSZ, &size);
         ::fcntl(m_master, F_SETFL, ::fcntl(m_master, F_GETFL) | O_NONBLOCK);
         m_process.setChildProcessModifier([terminal] {
             const int fd = ::open(terminal.constData(), O_RDWR | O_NOCTTY);
@@ -241,8 +330,9 @@ public:
             char buffer[4096];
             for (ssize_t n; (n = ::read(m_master, buffer, sizeof buffer)) > 0;)
                 m_shown.append(buffer, n);
-            // The last line drawn: "\rPHASE    [####      ]  37%".
-            const QString line = QString::fromUtf8(m_shown.mid(m_shown.lastIndexOf('\r') + 1));
+            // The last line drawn: "\rPHASE    [####      ]  37%\x1b[K".
+            const QString line =
+                QString::fromUtf8(m_shown.mid(m_shown.lastIndexOf('\r') + 1)).remove(QStringLiteral("\x1b[K"));
             const qsizetype bar = line.indexOf(QStringLiteral(" ["));
             if (bar < 0 || !line.endsWith(QLatin1Char('%')))
                 continue;

@@ -83,6 +83,75 @@ TEST(EepInstallation, AutoReadsVersionAndPluginFromEepsKey)
         << "an unknown stored entry counts as Auto";
 }
 
+// Version 0 is never left without a word: what "Auto" found in the registry
+// is told, so that the user knows to choose the version.
+TEST(EepInstallation, AutoSaysWhyTheVersionIsUnknown)
+{
+    const struct {
+        const char* what;
+        bool key;
+        std::optional<RegData> version;
+        std::optional<RegData> plugin;
+        EepVersion expected;
+        QStringList warnings;
+    } cases[] = {
+        {"EEP6", true, RegData::dword(0x00060000), std::nullopt, {6, 0}, {}},
+        {"EEP5 Plugin5", true, RegData::dword(0x00050000), RegData::dword(16), {5, 16}, {}},
+        {"no key",
+         false,
+         std::nullopt,
+         std::nullopt,
+         {0, 0},
+         {"EEP's registry key HKEY_CLASSES_ROOT\\Software\\Software Untergrund\\EEXP does not exist (is EEP "
+          "installed?): EEP version 0, unknown; choose one with --eep N"}},
+        {"a key without values",
+         true,
+         std::nullopt,
+         std::nullopt,
+         {0, 0},
+         {"EEP's registry value \"Version\" (HKEY_CLASSES_ROOT\\Software\\Software Untergrund\\EEXP) does not "
+          "exist: EEP version 0, unknown; choose one with --eep N"}},
+        {"version as a string",
+         true,
+         RegData::string(QStringLiteral("6")),
+         RegData::dword(8),
+         {0, 8},
+         {"EEP's registry value \"Version\" (HKEY_CLASSES_ROOT\\Software\\Software Untergrund\\EEXP) is a "
+          "string (REG_SZ), not a 32-bit number: EEP version 0, unknown; choose one with --eep N"}},
+        {"version as hex",
+         true,
+         RegData::binary(QByteArray::fromHex("00000600")),
+         std::nullopt,
+         {0, 0},
+         {"EEP's registry value \"Version\" (HKEY_CLASSES_ROOT\\Software\\Software Untergrund\\EEXP) is "
+          "binary data (REG_BINARY), not a 32-bit number: EEP version 0, unknown; choose one with --eep N"}},
+        {"an unsupported version",
+         true,
+         RegData::dword(0x00070000),
+         std::nullopt,
+         {7, 0},
+         {"EEP's registry value \"Version\" (HKEY_CLASSES_ROOT\\Software\\Software Untergrund\\EEXP) holds "
+          "0x00070000, EEP version 7, which is not 4, 5 or 6; choose one with --eep N"}},
+        {"plugin as a string",
+         true,
+         RegData::dword(0x00050000),
+         RegData::string(QStringLiteral("8")),
+         {5, 0},
+         {"EEP's registry value \"Plugin\" (HKEY_CLASSES_ROOT\\Software\\Software Untergrund\\EEXP) is a "
+          "string (REG_SZ), not a 32-bit number: plugin 0"}},
+    };
+    for (const auto& c : cases) {
+        MemoryRegistry registry = c.key ? eepRegistry(c.version, c.plugin) : MemoryRegistry();
+        QStringList warnings;
+        EXPECT_EQ(EepInstallation::forChoice(QStringLiteral("Auto"), registry, &warnings), c.expected) << c.what;
+        EXPECT_EQ(warnings, c.warnings) << c.what;
+        // A version chosen in the list reads nothing and warns of nothing.
+        warnings.clear();
+        EXPECT_EQ(EepInstallation::forChoice(QStringLiteral("EEP6"), registry, &warnings), (EepVersion{6, 0}));
+        EXPECT_TRUE(warnings.isEmpty()) << c.what;
+    }
+}
+
 TEST(EepInstallation, ConsumersAcceptTheirRanges)
 {
     EXPECT_TRUE((EepVersion{6, 0}).inRange(4, 6));

@@ -29,12 +29,13 @@ protected:
         layout = EepPath::toNative(resources.path(), summary.layoutFiles[0]);
     }
 
-    TestEnvironment::ProcessResult cli(QStringList arguments, bool withResbase = true)
+    TestEnvironment::ProcessResult cli(QStringList arguments, bool withResbase = true,
+                                       const QStringList& environment = {})
     {
         arguments.prepend(QStringLiteral("signal"));
         if (withResbase)
             arguments << QStringLiteral("--resbase") << resources.path();
-        return TestEnvironment::run(QStringLiteral("TRASSOMAT_CLI"), arguments);
+        return TestEnvironment::run(QStringLiteral("TRASSOMAT_CLI"), arguments, 30000, environment);
     }
 
     QTemporaryDir resources;
@@ -117,10 +118,6 @@ TEST_F(SignalCommand, FailuresExitWithOneAndChangeNothing)
     };
     ASSERT_TRUE(QDir().mkpath(layout + QStringLiteral(".tmp/darin")));
     const Case cases[] = {
-        {"EEP 7",
-         {"replace", layout, "--number", "2", "--model", summary.signalNames[0], "--eep", "7"},
-         QStringLiteral("trassomat-cli signal: EEP version 7 is not supported, only 4, 5 and 6 are: Ihre EEP-Version "
-                        "konnte leider nicht automatisch erkannt werden oder wird nicht unterstützt\n")},
         {"a model that is not listed",
          {"replace", layout, "--number", "2", "--model", "Unbekannt", "--eep", "6"},
          QStringLiteral("trassomat-cli signal: no signal is listed as \"Unbekannt\"; 'trassomat-cli signal list' "
@@ -131,8 +128,10 @@ TEST_F(SignalCommand, FailuresExitWithOneAndChangeNothing)
                         "directory; the layout is unchanged\n")
              .arg(QDir::toNativeSeparators(layout))},
         {"no layout",
-         {"replace", layout + QStringLiteral("x"), "--number", "2", "--model", summary.signalNames[0], "--eep", "6"},
-         QStringLiteral("trassomat-cli signal: %1x: file not found\n").arg(QDir::toNativeSeparators(layout))},
+         {"replace", layout.chopped(5) + QStringLiteral("x.anl3"), "--number", "2", "--model", summary.signalNames[0],
+          "--eep", "6"},
+         QStringLiteral("trassomat-cli signal: %1x.anl3: file not found\n")
+             .arg(QDir::toNativeSeparators(layout.chopped(5)))},
     };
     for (const Case& c : cases) {
         const auto result = cli(c.arguments);
@@ -142,6 +141,49 @@ TEST_F(SignalCommand, FailuresExitWithOneAndChangeNothing)
         EXPECT_EQ(readFile(layout), before) << c.name;
     }
     EXPECT_FALSE(QFileInfo::exists(layout + QStringLiteral(".bak")));
+
+    // An EEP the registry names but the command does not support (the line cannot name it).
+    QTemporaryDir prefix;
+    ASSERT_TRUE(writeFile(QDir(prefix.path()).filePath(QStringLiteral("system.reg")),
+                          "WINE REGISTRY Version 2\n\n"
+                          "[Software\\\\Classes\\\\Software\\\\Software Untergrund\\\\EEXP] 1702998400\n"
+                          "\"Version\"=dword:00070000\n"));
+    const auto eep7 = cli({"replace", layout, "--number", "2", "--model", summary.signalNames[0]}, true,
+                          {QStringLiteral("WINEPREFIX=") + prefix.path()});
+    EXPECT_EQ(eep7.exitCode, 1);
+    EXPECT_TRUE(eep7.err.endsWith(
+        QStringLiteral("trassomat-cli signal: EEP version 7 is not supported, only 4, 5 and 6 are: Ihre EEP-Version "
+                       "konnte leider nicht automatisch erkannt werden oder wird nicht unterstützt\n")))
+        << eep7.err.toStdString();
+    EXPECT_EQ(readFile(layout), before);
+}
+
+// Only a layout is rewritten: any other file would be taken apart at its
+// angle brackets and written anew, as terrain refuses it too.
+TEST_F(SignalCommand, AFileThatIsNoLayoutIsRefused)
+{
+    const QDir folder = QFileInfo(layout).dir();
+    for (const char* name : {"Anlage.txt", "AnlageH.bmp", "Anlage.anl3.bak", "Anlage.anl"}) {
+        const QString file = folder.filePath(QString::fromLatin1(name));
+        const QByteArray bytes = QByteArrayLiteral("<sutrackp><Gleis key_id=\"2\" name=\"alt\"/></sutrackp>");
+        ASSERT_TRUE(writeFile(file, bytes));
+        const QStringList before = folder.entryList(QDir::Files | QDir::Hidden);
+        const auto result = cli({"replace", file, "--number", "2", "--model", summary.signalNames[0], "--eep", "6"});
+        EXPECT_EQ(result.exitCode, 1) << name;
+        EXPECT_EQ(result.err, QStringLiteral("trassomat-cli signal: %1 is not a layout file (*.anl3)\n")
+                                  .arg(QDir::toNativeSeparators(file)))
+            << name;
+        EXPECT_TRUE(result.out.isEmpty()) << name;
+        EXPECT_EQ(readFile(file), bytes) << name;
+        // Nothing beside it either: no lock, no backup, no temporary file.
+        EXPECT_EQ(folder.entryList(QDir::Files | QDir::Hidden), before) << name;
+        ASSERT_TRUE(QFile::remove(file));
+    }
+    // The ending in any case is a layout's.
+    const QString upper = folder.filePath(QStringLiteral("GROSS.ANL3"));
+    ASSERT_TRUE(QFile::copy(layout, upper));
+    const auto taken = cli({"replace", upper, "--number", "2", "--model", summary.signalNames[0], "--eep", "6"});
+    EXPECT_EQ(taken.exitCode, 0) << taken.err.toStdString();
 }
 
 TEST_F(SignalCommand, WithoutAResourceFolderItSaysSo)
@@ -167,6 +209,7 @@ TEST_F(SignalCommand, MalformedLinesAreUsageErrors)
         {{"replace", "a.anl3", "--model", "x"}, "replace needs --number"},
         {{"replace", "a.anl3", "--number", "1"}, "replace needs --model"},
         {{"replace", "a.anl3", "--number", "1e999", "--model", "x"}, "--number '1e999' is too large"},
+        {{"replace", "a.anl3", "--number", "1", "--model", "x", "--eep", "7"}, "--eep needs 4, 5 or 6, not '7'"},
     };
     for (const auto& c : cases) {
         const auto result = cli(c.arguments);

@@ -25,4 +25,14 @@ struct ProcessResult {
 ProcessResult run(const QString& variable, const QStringList& arguments, int timeoutMs = 30000,
                   const QStringList& extraEnvironment = {});
 
+// Takes the write access to the folder `folder` (its files stay writable as
+// they are) from the program `run` starts with `withoutWriteAccess`: by its
+// permissions, and, where the tests run as root, who writes anyway, by
+// starting the program as the user "nobody" (65534). Everything the test made
+// in the sandbox and the temporary folders then becomes readable for others.
+// False where neither can be done (Windows).
+bool takeWriteAccess(const QString& folder);
+void giveWriteAccess(const QString& folder);
+ProcessResult withoutWriteAccess(const QString& variable, const QStringList& arguments, int timeoutMs = 30000);
+
 }  // namespace TestEnvironment
