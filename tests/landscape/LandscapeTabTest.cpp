@@ -228,6 +228,9 @@ TEST_F(LandscapeTabTest, CancelWhileRaisingMountainsKeepsTheMapAndEnablesSaving)
     EXPECT_TRUE(strip->isEnabled());
     EXPECT_TRUE(saveButton()->isEnabled());
     EXPECT_FALSE(state.cancelRequested);
+    // The bar does not stay where the run stopped.
+    auto* bar = find<QProgressBar>(QStringLiteral("ProgressBar_Landschaft"));
+    EXPECT_EQ(bar->value(), 0);
 
     click(saveButton());
     EXPECT_EQ(dialogs.messages.last().text, QStringLiteral("Datei gespeichert"));
@@ -237,6 +240,7 @@ TEST_F(LandscapeTabTest, CancelWhileRaisingMountainsKeepsTheMapAndEnablesSaving)
     click(changeButton());
     EXPECT_EQ(text("Label_Landschaft_Status"), QStringLiteral("Fertig"));
     EXPECT_NE(tab->heightMap(), original);
+    EXPECT_EQ(bar->value(), bar->maximum());
 }
 
 TEST_F(LandscapeTabTest, PreviewIsWideOrHighByTheFourToThreeRule)

@@ -10,9 +10,11 @@
 #include <gtest/gtest.h>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -343,3 +345,36 @@ TEST_F(DatabaseTabTest, WithoutTexturenTxtTheTextureListIsEmptyAndTheTabStillWor
 }
 
 }  // namespace
+
+// A build that did not end leaves no percentage that reads as done.
+TEST_F(DatabaseTabTest, ACancelledOrFailedBuildEmptiesItsBar)
+{
+    auto* bar = find<QProgressBar>(QStringLiteral("ProgBar_DB"));
+    EepTreeGenerator::Summary summary;
+    ASSERT_TRUE(EepTreeGenerator::generate(eep.resources(), {300, 2, 0.0}, summary));
+    // The user clicks "Abbrechen" once the bar has moved on.
+    int seen = 0;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, tab, [&] {
+        if (bar->value() > 0 && seen == 0) {
+            seen = bar->value();
+            click(create());
+        }
+    });
+    watch.start(0);
+    click(create());
+    watch.stop();
+    ASSERT_GT(seen, 0);
+    EXPECT_EQ(info(), QStringLiteral("Datenbank ist fehlerhaft"));
+    EXPECT_EQ(bar->value(), 0);
+    EXPECT_EQ(bar->text(), QStringLiteral("0%"));
+
+    // A full build runs to its end: 100 %; an update of it that fails empties the bar again.
+    buildOnTheTab();
+    EXPECT_EQ(bar->value(), 100);
+    QFile::remove(eep.databaseFolder() + QStringLiteral("/Trassomat.mdb"));
+    find<QCheckBox>(QStringLiteral("Check_DB_Update"))->setChecked(true);
+    click(create());
+    EXPECT_EQ(info(), QStringLiteral("Fehler"));
+    EXPECT_EQ(bar->value(), 0);
+}

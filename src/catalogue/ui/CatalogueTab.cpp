@@ -221,7 +221,10 @@ void CatalogueTab::runCatalogue(const QString& target)
     const auto checked = [](QCheckBox* box) { return [box] { return box->isChecked(); }; };
     const CatalogueOptions options{checked(m_update), checked(m_pictures), checked(m_lights), checked(m_byFolder),
                                    checked(m_byCategory)};
-    run.Speichern(settings, options);
+    const CatalogueResult result = run.Speichern(settings, options);
+    // Only a run that ended with its catalogue may leave its percentage standing.
+    if (result.end != CatalogueResult::End::Completed)
+        m_progress->setValue(0);
 
     m_run = nullptr;
     m_command->setText(kCreate);

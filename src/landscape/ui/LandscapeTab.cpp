@@ -212,6 +212,9 @@ void LandscapeTab::change()
     setRunning(false);
     m_save->setEnabled(true);
     job.clearCancel();
+    // Only a run that went through all its steps may leave its percentage standing.
+    if (outcome != TerrainGenerator::Outcome::Finished)
+        m_progress->setValue(0);
     if (outcome == TerrainGenerator::Outcome::OutOfMemory)
         m_state.dialogs.message(TerrainGenerator::outOfMemory(m_map).german(), UserDialogs::Icon::Error);
 }

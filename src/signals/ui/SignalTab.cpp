@@ -186,6 +186,9 @@ void SignalTab::replace()
         outcome = SignalReplacement::replace(layout, *key, name, job);
     }
     setRunning(false);
+    // Only a replacement that was made may leave its percentage standing.
+    if (outcome.kind != SignalReplacement::Outcome::Kind::Replaced)
+        m_progress->setValue(0);
     switch (outcome.kind) {
         case SignalReplacement::Outcome::Kind::Replaced:
             dialogs.message(SignalReplacement::replacedMessage(), UserDialogs::Icon::Information);
