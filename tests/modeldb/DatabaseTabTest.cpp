@@ -378,3 +378,43 @@ TEST_F(DatabaseTabTest, ACancelledOrFailedBuildEmptiesItsBar)
     EXPECT_EQ(info(), QStringLiteral("Fehler"));
     EXPECT_EQ(bar->value(), 0);
 }
+
+// A lamp post whose head mesh is damaged: the preview draws the pole and
+// says which mesh it could not read; the next model, read whole, shows no word.
+TEST_F(DatabaseTabTest, ThePreviewWindowNamesAMeshItCouldNotRead)
+{
+    eep.write("Immobilien\\Laterne.gsb", model({{"Mast", "Lampen\\Mast"}, {"Kopf", "Lampen\\Kopf"}}));
+    eep.write("Modelle\\Lampen\\Mast.mod2", mesh({230}));
+    eep.write("Modelle\\Lampen\\Kopf.mod2", QByteArray("kein Mesh"));
+    tab->tabShown();
+    click(create());
+    ASSERT_TRUE(query()->isEnabled());
+    enter(textures(), QStringLiteral("230"));
+    const int lamp = int(entries().indexOf(QStringLiteral("Immobilien\\Laterne.gsb")));
+    ASSERT_GE(lamp, 0) << entries().join(QLatin1Char(' ')).toStdString();
+    const auto itemCentre = [this](int row) { return list()->visualItemRect(list()->item(row)).center(); };
+
+    QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, itemCentre(lamp));
+    QTest::mouseDClick(list()->viewport(), Qt::LeftButton, {}, itemCentre(lamp));
+    Form_Modellvorschau* window = tab->previewWindow();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    EXPECT_EQ(window->preview()->previewFile(), eep.path("Immobilien\\Laterne.gsb"));
+    auto* notice = window->findChild<QLabel*>(QStringLiteral("Label_Modellvorschau_Hinweis"));
+    ASSERT_NE(notice, nullptr);
+    EXPECT_TRUE(notice->isVisible());
+    // (It may break after the folder.)
+    EXPECT_EQ(notice->text().remove(QChar(0x200b)),
+              QStringLiteral("Das Mesh „Lampen\\Kopf“ konnte nicht gelesen werden; die Vorschau "
+                             "zeigt das Modell ohne diesen Teil."));
+    // Its whole text lies on the picture.
+    EXPECT_GE(notice->height(), notice->heightForWidth(notice->width()));
+    EXPECT_TRUE(window->preview()->rect().contains(notice->geometry()));
+
+    // The house is read whole: the notice goes.
+    const int house = int(entries().indexOf(QStringLiteral("Immobilien\\Haus.gsb")));
+    ASSERT_GE(house, 0);
+    QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, itemCentre(house));
+    EXPECT_EQ(window->preview()->previewFile(), eep.path("Immobilien\\Haus.gsb"));
+    EXPECT_FALSE(notice->isVisible());
+}
