@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QSlider>
 #include <QStyleOptionButton>
 #include <QTabBar>
 #include <QTemporaryDir>
@@ -196,6 +197,19 @@ TEST_P(TextsReadableTest, EveryTextOfEveryTabShowsWhole)
         if (!pictures.isEmpty())
             window->grab().save(QStringLiteral("%1/font%2-tab%3.png").arg(pictures).arg(GetParam()).arg(tab + 1));
     }
+    // Sliders at their largest values give the longest captions.
+    clock.advance(2.0);
+    clickTab(3);
+    for (QSlider* slider : window->findChildren<QSlider*>()) {
+        if (!slider->isVisible())
+            continue;
+        QTest::mouseClick(slider, Qt::LeftButton, {}, QPoint(2, slider->height() / 2));
+        QTest::keyClick(slider, Qt::Key_End);
+    }
+    EXPECT_EQ(window->findChild<QLabel*>(QStringLiteral("Label_Landschaft_Berggroesse"))->text(),
+              QStringLiteral("Berggroesse bis: 200"));
+    EXPECT_EQ(cutTexts(window.get()), QStringList()) << font.name << ", sliders at their ends";
+
     clock.advance(2.0);
     clickTab(1);
     type(QStringLiteral("Text_Gleisverb_Radius_winkel1"), QStringLiteral("7"));

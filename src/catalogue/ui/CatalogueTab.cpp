@@ -65,6 +65,7 @@ CatalogueTab::CatalogueTab(AppState& state, QWidget* parent)
     m_quality->setTickPosition(QSlider::TicksBelow);
     connect(m_quality, &QSlider::valueChanged, this, [this](int value) {
         m_qualityLabel->setText(qualityText(value));
+        TextFit::fit(m_qualityLabel);
         SettingKeys::write(m_state.settings, SettingKeys::Qualitaet, SettingValue::fromInt(value));
     });
 

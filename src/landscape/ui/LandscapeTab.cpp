@@ -7,6 +7,7 @@
 #include "shell/EepInstallation.h"
 #include "shell/Twips.h"
 #include "shell/ui/StartButtonGuard.h"
+#include "shell/ui/TextFit.h"
 #include "support/UserDialogs.h"
 
 #include <QDir>
@@ -143,10 +144,14 @@ LandscapeTab::SliderRow LandscapeTab::addSlider(const QString& name, const QStri
 // a click that leaves the value as it was relabels it too.
 void LandscapeTab::connectLabel(const SliderRow& row, const std::function<QString(int)>& text)
 {
-    connect(row.slider, &QSlider::valueChanged, row.label,
-            [label = row.label, text](int v) { label->setText(text(v)); });
+    // A longer number must not cut the caption.
+    const auto relabel = [label = row.label, text](int v) {
+        label->setText(text(v));
+        TextFit::fit(label);
+    };
+    connect(row.slider, &QSlider::valueChanged, row.label, relabel);
     connect(row.slider, &QSlider::sliderReleased, row.label,
-            [slider = row.slider, label = row.label, text] { label->setText(text(slider->value())); });
+            [slider = row.slider, relabel] { relabel(slider->value()); });
 }
 
 TerrainParameters LandscapeTab::parameters() const
