@@ -59,8 +59,7 @@ QString cutText(const QWidget* control)
     }
     if (qobject_cast<const QCheckBox*>(control) || qobject_cast<const QRadioButton*>(control)) {
         const auto* button = static_cast<const QAbstractButton*>(control);
-        const QSize needed = button->sizeHint();
-        if (needed.width() > button->width() || needed.height() > button->height())
+        if (button->sizeHint().width() > button->width() || metrics.height() > button->height())
             return describe(control, button->text());
         return {};
     }

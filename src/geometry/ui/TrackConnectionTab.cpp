@@ -103,6 +103,9 @@ TrackConnectionTab::TrackConnectionTab(AppState& state, Automation* automation, 
     connect(m_curvePieces, &QScrollBar::valueChanged, this, &TrackConnectionTab::curvePiecesChanged);
     connectEepButtons();
     gleisverb_bild();
+    // "Anfang" and "Ende" take the room to their frame's edge before their font gets smaller.
+    TextFit::fitAll(m_track1);
+    TextFit::fitAll(m_track2);
 }
 
 void TrackConnectionTab::connectEepButtons()
@@ -165,8 +168,6 @@ TrackConnectionTab::TrackControls TrackConnectionTab::buildTrack(QGroupBox* fram
     track.atEnd->setObjectName(names.atEnd);
     track.atEnd->setGeometry(twipRect(4080, 600, 735, 255));
     track.atEnd->setChecked(true);
-    fitCaption(track.atStart);
-    fitCaption(track.atEnd);
 
     addCaption(frame, QStringLiteral("Länge zu verbindendes Gleis(m):"), twipRect(120, resultTop + 15, 2340, 255));
     track.result = addResult(frame, names.result, twipRect(2520, resultTop, 1935, 285));

@@ -13,6 +13,7 @@
 #include <QStyleOptionButton>
 #include <QTabBar>
 #include <QTextDocument>
+#include <algorithm>
 #include <climits>
 #include <cmath>
 
@@ -55,8 +56,9 @@ bool buttonFits(const QAbstractButton* button)
     if (button->text().isEmpty())
         return true;
     if (qobject_cast<const QCheckBox*>(button) || qobject_cast<const QRadioButton*>(button)) {
-        const QSize needed = button->sizeHint();
-        return needed.width() <= button->width() && needed.height() <= button->height();
+        // The height asked of the text is its line's; the indicator and the
+        // focus frame's margin do not get smaller with the font.
+        return button->sizeHint().width() <= button->width() && button->fontMetrics().height() <= button->height();
     }
     const QFontMetrics metrics = button->fontMetrics();
     const QRect room = buttonTextRoom(button);
@@ -87,6 +89,35 @@ bool shrink(QWidget* control)
     font.setPointSizeF(std::max(TextFit::kSmallestPoints, points - 0.5));
     control->setFont(font);
     return true;
+}
+
+// Left-aligned captions, check boxes and option buttons may take the free
+// room to their right, up to a small gap before the next control on their
+// line or the edge of their frame. True when the text then fits.
+bool growIntoRoom(QWidget* control)
+{
+    const auto* label = qobject_cast<const QLabel*>(control);
+    const bool growable = label ? !label->wordWrap() && (label->alignment() & Qt::AlignLeft)
+                                : qobject_cast<QCheckBox*>(control) || qobject_cast<QRadioButton*>(control);
+    QWidget* parent = control->parentWidget();
+    if (!growable || !parent)
+        return false;
+    const int needed = TextFit::neededWidth(control);
+    const QRect place = control->geometry();
+    if (needed <= place.width())
+        return true;
+    const int gap = 4;
+    int limit = parent->contentsRect().right() - gap;
+    for (const QWidget* sibling : parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        const QRect other = sibling->geometry();
+        if (sibling == control || sibling->isHidden() || other.left() <= place.left())
+            continue;
+        if (other.top() <= place.bottom() && other.bottom() >= place.top())
+            limit = std::min(limit, other.left() - gap);
+    }
+    const int width = std::clamp(needed, place.width(), std::max(place.width(), limit - place.left() + 1));
+    control->resize(width, place.height());
+    return width >= needed;
 }
 
 }  // namespace
@@ -132,7 +163,7 @@ void fitAll(QWidget* root)
         if (box && !box->isReadOnly() && box->isEnabled())
             continue;
         if (qobject_cast<QLabel*>(control) || qobject_cast<QAbstractButton*>(control) || box) {
-            if (!fits(control))
+            if (!fits(control) && !(growIntoRoom(control) && fits(control)))
                 fit(control);
         }
     }

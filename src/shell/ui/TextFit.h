@@ -26,7 +26,9 @@ int neededWidth(const QWidget* control);
 // in which its text fits.
 void fit(QWidget* control);
 
-// Fits every label, button and read-only text box below `root`.
+// Fits every label, button and read-only text box below `root`: left-aligned
+// captions, check boxes and option buttons first take the free room to their
+// right, then whatever is still too small gets a smaller font.
 void fitAll(QWidget* root);
 
 // Fits `box` again whenever its text changes (a result box).
