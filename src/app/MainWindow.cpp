@@ -16,6 +16,7 @@
 #include "shell/ui/EnterClicksButtonGui.h"
 #include "shell/ui/InputPauseGui.h"
 #include "shell/ui/OnTopGui.h"
+#include "shell/ui/TextFit.h"
 #include "signals/ui/SignalTab.h"
 #include "support/SettingValue.h"
 #include "support/SettingsStore.h"
@@ -115,6 +116,8 @@ Form1::Form1(AppState& state, const Clock& clock, Automation* automation, QWidge
 
     buildFrames(automation);
     buildFixedRow();
+    // Whatever still cuts its text in this system's font gets a smaller one.
+    TextFit::fitAll(this);
 
     connect(m_tabStrip, &QTabBar::currentChanged, this, [this](int) { tabSwitch(); });
     // Ctrl+Tab and Ctrl+Shift+Tab select the next and the previous tab, wherever
@@ -235,6 +238,48 @@ void Form1::buildFixedRow()
     QRect homePageRect = twipRect(6720, 5760, 1575, 255);
     homePageRect.setWidth(std::max(homePageRect.width(), m_homePage->sizeHint().width()));
     m_homePage->setGeometry(homePageRect);
+
+    flowFixedRow({m_end, m_help, versionLabel, m_version, m_onTop, m_logo}, {m_homePage});
+}
+
+void Form1::flowFixedRow(const QList<QWidget*>& row, const QList<QWidget*>& underLast)
+{
+    // With a font wider than the one the row was designed for, a control
+    // takes the width its text needs, and those to its right move on by as
+    // much, keeping the designed gaps, as far as the window reaches; what
+    // still does not fit gets a smaller font afterwards.
+    QList<QRect> places;
+    int shift = 0;
+    for (int i = 0; i < row.size(); ++i) {
+        QWidget* control = row[i];
+        const QRect designed = control->geometry();
+        QRect place = designed.translated(shift, 0);
+        const auto* label = qobject_cast<QLabel*>(control);
+        const bool hasText = label ? !label->text().isEmpty() : qobject_cast<QAbstractButton*>(control) != nullptr;
+        const QSize hint = control->sizeHint();
+        const int needed = hasText ? TextFit::neededWidth(control) : 0;
+        if (needed > place.width()) {
+            int grow = needed - place.width();
+            if (label && i > 0) {
+                // A right-aligned caption grows to the left first, into the gap after its neighbour.
+                const int roomLeft = place.left() - (places[i - 1].right() + twips(60));
+                const int left = std::clamp(roomLeft, 0, grow);
+                place.setLeft(place.left() - left);
+                grow -= left;
+            }
+            place.setRight(place.right() + grow);
+        }
+        if (qobject_cast<QCheckBox*>(control) && hint.height() > place.height())
+            place = QRect(place.left(), place.center().y() - hint.height() / 2, place.width(), hint.height());
+        places.append(place);
+        shift = place.right() - designed.right();
+    }
+    if (places.last().right() > width() - twips(120))
+        return;
+    for (int i = 0; i < row.size(); ++i)
+        row[i]->setGeometry(places[i]);
+    for (QWidget* control : underLast)
+        control->move(row.last()->x(), control->y());
 }
 
 void Form1::restoreSettings()

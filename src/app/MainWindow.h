@@ -68,6 +68,7 @@ protected:
 
 private:
     void buildFixedRow();
+    void flowFixedRow(const QList<QWidget*>& row, const QList<QWidget*>& underLast);
     void buildFrames(Automation* automation);
     void stepTab(int step);
     void versionChosen(int index);

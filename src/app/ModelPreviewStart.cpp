@@ -3,6 +3,7 @@
 #include "modeldb/ui/Form_Modellvorschau.h"
 #include "platform/SystemEnvironment.h"
 #include "preview/ModelMeshCheck.h"
+#include "preview/ui/ModelPreviewWidget.h"
 #include "shell/AppState.h"
 #include "shell/ui/EnterClicksButtonGui.h"
 #include "shell/ui/UserDialogsGui.h"
@@ -56,6 +57,9 @@ int run(SettingsStore& settings, const QString& resbase, const QString& model)
     state.respfad = folder;
     Form_Modellvorschau* window = Form_Modellvorschau::open(state);
     window->Zeigen(path);
+    // What the picture lacks (a mesh that exists but cannot be read), as the window says it.
+    for (const QString& problem : window->preview()->preview().problems())
+        std::fprintf(stderr, "Trassomat: %s: %s\n", shown.constData(), qPrintable(problem));
     QObject::connect(window, &QObject::destroyed, qApp, &QApplication::quit);
     return QApplication::exec();
 }

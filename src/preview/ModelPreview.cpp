@@ -14,6 +14,7 @@ void ModelPreview::setPreviewFile(const QString& gsbFile)
 {
     m_file = gsbFile;
     m_problems.clear();
+    m_unreadable.clear();
     m_scene = PreviewScene();
     if (gsbFile.isEmpty())
         return;
@@ -37,6 +38,7 @@ void ModelPreview::setPreviewFile(const QString& gsbFile)
         std::shared_ptr<const PreviewMesh> mesh = m_cache.mesh(path, &why);
         if (!mesh) {
             m_problems.append(QStringLiteral("mesh \"%1\" (%2): %3").arg(name, QDir::toNativeSeparators(path), why));
+            m_unreadable.append(name);
             continue;
         }
         if (mesh->isEmpty())

@@ -48,6 +48,9 @@ public:
     const PreviewScene& scene() const { return m_scene; }
     // What could not be used of the current model, in English, one line each.
     const QStringList& problems() const { return m_problems; }
+    // The meshes of the current model that could not be read, as the model
+    // names them; the picture lacks their parts.
+    const QStringList& unreadableMeshes() const { return m_unreadable; }
 
     // Draws the current view into `image`, filling it whatever its size.
     void render(QImage& image);
@@ -59,5 +62,6 @@ private:
     PreviewView m_view{2.6, 1.2, 6.0};  // the model window's start values
     PreviewScene m_scene;
     QStringList m_problems;
+    QStringList m_unreadable;
     PreviewRenderer m_renderer;
 };

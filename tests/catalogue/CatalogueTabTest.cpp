@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QImage>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSlider>
 #include <QTest>
@@ -181,6 +182,33 @@ TEST_F(CatalogueTabTest, ASecondClickCancels)
     dialogs.folders.enqueue(eep.target());
     click();
     EXPECT_TRUE(QFileInfo::exists(eep.output(QStringLiteral("index.html"))));
+}
+
+// A run that did not end leaves no percentage that reads as done.
+TEST_F(CatalogueTabTest, ACancelledRunEmptiesItsBar)
+{
+    auto* bar = tab->findChild<QProgressBar*>(QStringLiteral("ProgBar_Modellkatalog"));
+    ASSERT_NE(bar, nullptr);
+    dialogs.folders.enqueue(eep.target());
+    // The user clicks "Abbrechen" once the bar has moved on.
+    int seen = 0;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, tab, [&] {
+        if (bar->value() > 0 && seen == 0) {
+            seen = bar->value();
+            click();
+        }
+    });
+    watch.start(0);
+    click();
+    watch.stop();
+    ASSERT_GT(seen, 0);
+    EXPECT_FALSE(QFileInfo::exists(eep.output(QStringLiteral("index.html"))));
+    EXPECT_EQ(bar->value(), 0);
+
+    dialogs.folders.enqueue(eep.target());
+    click();
+    EXPECT_EQ(bar->value(), 100);
 }
 
 TEST_F(CatalogueTabTest, TheResourceFolderIsReadAgainWhenARunStarts)

@@ -69,7 +69,8 @@ TEST_F(TrackConnectionTabTest, ControlsStartAsDesigned)
         {"Text_Gleisverb_Radius_winkel1", "0", QRect(64, 64, 73, 19)},
         {"Text_Gleisverb_Radius_l1", "60", QRect(200, 16, 73, 19)},
         {"Text_Gleisverb_Radius_alpha", "0", QRect(200, 40, 73, 19)},
-        {"Text_Gleisverb_Radius_radius1", "0", QRect(200, 64, 73, 19)},
+        // The disabled radius reaches to the frame's edge, room for its 15 digits.
+        {"Text_Gleisverb_Radius_radius1", "0", QRect(200, 64, 137, 19)},
         {"Text_Gleisverb_Radius_Erg1", "", QRect(168, 96, 129, 19)},
         {"Text_Gleisverb_Radius_x4", "0", QRect(64, 16, 73, 19)},
         {"Text_Gleisverb_Radius_l3", "60", QRect(200, 16, 73, 19)},

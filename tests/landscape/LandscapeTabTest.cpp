@@ -228,6 +228,9 @@ TEST_F(LandscapeTabTest, CancelWhileRaisingMountainsKeepsTheMapAndEnablesSaving)
     EXPECT_TRUE(strip->isEnabled());
     EXPECT_TRUE(saveButton()->isEnabled());
     EXPECT_FALSE(state.cancelRequested);
+    // The bar does not stay where the run stopped.
+    auto* bar = find<QProgressBar>(QStringLiteral("ProgressBar_Landschaft"));
+    EXPECT_EQ(bar->value(), 0);
 
     click(saveButton());
     EXPECT_EQ(dialogs.messages.last().text, QStringLiteral("Datei gespeichert"));
@@ -237,6 +240,7 @@ TEST_F(LandscapeTabTest, CancelWhileRaisingMountainsKeepsTheMapAndEnablesSaving)
     click(changeButton());
     EXPECT_EQ(text("Label_Landschaft_Status"), QStringLiteral("Fertig"));
     EXPECT_NE(tab->heightMap(), original);
+    EXPECT_EQ(bar->value(), bar->maximum());
 }
 
 TEST_F(LandscapeTabTest, PreviewIsWideOrHighByTheFourToThreeRule)
@@ -397,4 +401,39 @@ TEST_F(LandscapeTabTest, TheFileDialogStartsInTheLayoutFolder)
     state.respfad.clear();
     fresh.findChild<QPushButton*>(QStringLiteral("Command_Landschaft_Oeffnen"))->click();
     EXPECT_EQ(dialogs.fileFolders.last(), QString());
+}
+
+// "Speichern" stays enabled after another layout is opened, but the new map
+// has not been changed: a save leaves its files alone and says so, and the
+// previous run's phase and percentage are gone.
+TEST_F(LandscapeTabTest, AnotherLayoutOpenedAfterARunStartsWithoutItsPhaseAndSavesNothingUnchanged)
+{
+    open(layoutWith(fixtures::terrainMap(30, 20), QStringLiteral("Hafen")));
+    click(changeButton());
+    auto* bar = find<QProgressBar>(QStringLiteral("ProgressBar_Landschaft"));
+    ASSERT_EQ(text("Label_Landschaft_Status"), QStringLiteral("Fertig"));
+    ASSERT_EQ(bar->value(), bar->maximum());
+
+    const QString mapPath = dir.filePath(QStringLiteral("BergH.bmp"));
+    open(layoutWith(fixtures::terrainMap(40, 30), QStringLiteral("Berg")));
+    EXPECT_EQ(text("Label_Landschaft_Status"), QString());
+    EXPECT_EQ(bar->value(), 0);
+    EXPECT_TRUE(saveButton()->isEnabled());
+
+    const QByteArray before = readFile(mapPath);
+    dialogs.messages.clear();
+    click(saveButton());
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_EQ(dialogs.messages[0].text,
+              QStringLiteral("Die Höhenkarte „%1“ wurde seit dem Öffnen nicht verändert. Es wurde nichts gespeichert.")
+                  .arg(QDir::toNativeSeparators(mapPath)));
+    EXPECT_EQ(dialogs.messages[0].icon, UserDialogs::Icon::Information);
+    EXPECT_EQ(readFile(mapPath), before);
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("BergH.bak"))));
+
+    // A run on this map makes it one to save.
+    click(changeButton());
+    click(saveButton());
+    EXPECT_EQ(dialogs.messages.last().text, QStringLiteral("Datei gespeichert"));
+    EXPECT_EQ(readFile(dir.filePath(QStringLiteral("BergH.bak"))), before);
 }

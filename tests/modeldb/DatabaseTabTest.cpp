@@ -10,9 +10,11 @@
 #include <gtest/gtest.h>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -344,3 +346,76 @@ TEST_F(DatabaseTabTest, WithoutTexturenTxtTheTextureListIsEmptyAndTheTabStillWor
 }
 
 }  // namespace
+
+// A build that did not end leaves no percentage that reads as done.
+TEST_F(DatabaseTabTest, ACancelledOrFailedBuildEmptiesItsBar)
+{
+    auto* bar = find<QProgressBar>(QStringLiteral("ProgBar_DB"));
+    EepTreeGenerator::Summary summary;
+    ASSERT_TRUE(EepTreeGenerator::generate(eep.resources(), {300, 2, 0.0}, summary));
+    // The user clicks "Abbrechen" once the bar has moved on.
+    int seen = 0;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, tab, [&] {
+        if (bar->value() > 0 && seen == 0) {
+            seen = bar->value();
+            click(create());
+        }
+    });
+    watch.start(0);
+    click(create());
+    watch.stop();
+    ASSERT_GT(seen, 0);
+    EXPECT_EQ(info(), QStringLiteral("Datenbank ist fehlerhaft"));
+    EXPECT_EQ(bar->value(), 0);
+    EXPECT_EQ(bar->text(), QStringLiteral("0%"));
+
+    // A full build runs to its end: 100 %; an update of it that fails empties the bar again.
+    buildOnTheTab();
+    EXPECT_EQ(bar->value(), 100);
+    QFile::remove(eep.databaseFolder() + QStringLiteral("/Trassomat.mdb"));
+    find<QCheckBox>(QStringLiteral("Check_DB_Update"))->setChecked(true);
+    click(create());
+    EXPECT_EQ(info(), QStringLiteral("Fehler"));
+    EXPECT_EQ(bar->value(), 0);
+}
+
+// A lamp post whose head mesh is damaged: the preview draws the pole and
+// says which mesh it could not read; the next model, read whole, shows no word.
+TEST_F(DatabaseTabTest, ThePreviewWindowNamesAMeshItCouldNotRead)
+{
+    eep.write("Immobilien\\Laterne.gsb", model({{"Mast", "Lampen\\Mast"}, {"Kopf", "Lampen\\Kopf"}}));
+    eep.write("Modelle\\Lampen\\Mast.mod2", mesh({230}));
+    eep.write("Modelle\\Lampen\\Kopf.mod2", QByteArray("kein Mesh"));
+    tab->tabShown();
+    click(create());
+    ASSERT_TRUE(query()->isEnabled());
+    enter(textures(), QStringLiteral("230"));
+    const int lamp = int(entries().indexOf(QStringLiteral("Immobilien\\Laterne.gsb")));
+    ASSERT_GE(lamp, 0) << entries().join(QLatin1Char(' ')).toStdString();
+    const auto itemCentre = [this](int row) { return list()->visualItemRect(list()->item(row)).center(); };
+
+    QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, itemCentre(lamp));
+    QTest::mouseDClick(list()->viewport(), Qt::LeftButton, {}, itemCentre(lamp));
+    Form_Modellvorschau* window = tab->previewWindow();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    EXPECT_EQ(window->preview()->previewFile(), eep.path("Immobilien\\Laterne.gsb"));
+    auto* notice = window->findChild<QLabel*>(QStringLiteral("Label_Modellvorschau_Hinweis"));
+    ASSERT_NE(notice, nullptr);
+    EXPECT_TRUE(notice->isVisible());
+    // (It may break after the folder.)
+    EXPECT_EQ(notice->text().remove(QChar(0x200b)),
+              QStringLiteral("Das Mesh „Lampen\\Kopf“ konnte nicht gelesen werden; die Vorschau "
+                             "zeigt das Modell ohne diesen Teil."));
+    // Its whole text lies on the picture.
+    EXPECT_GE(notice->height(), notice->heightForWidth(notice->width()));
+    EXPECT_TRUE(window->preview()->rect().contains(notice->geometry()));
+
+    // The house is read whole: the notice goes.
+    const int house = int(entries().indexOf(QStringLiteral("Immobilien\\Haus.gsb")));
+    ASSERT_GE(house, 0);
+    QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, itemCentre(house));
+    EXPECT_EQ(window->preview()->previewFile(), eep.path("Immobilien\\Haus.gsb"));
+    EXPECT_FALSE(notice->isVisible());
+}

@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTemporaryDir>
@@ -298,6 +299,7 @@ TEST_F(SignalTabTest, OnAnEepLayoutASwitchsNumberIsNotFoundAndASignalsIsReplaced
     auto* box = signalTab->findChild<QListWidget*>(QStringLiteral("List_Signal_Auswahl"));
     auto* numberBox = signalTab->findChild<QLineEdit*>(QStringLiteral("Text_Signal_Nr"));
     auto* start = signalTab->findChild<QPushButton*>(QStringLiteral("Command_Signal_Tauschen"));
+    auto* bar = signalTab->findChild<QProgressBar*>(QStringLiteral("ProgressBar_Signal"));
     ASSERT_EQ(box->count(), 5);
     QTest::mouseClick(box->viewport(), Qt::LeftButton, {}, box->visualItemRect(box->item(2)).center());
     ASSERT_TRUE(start->isEnabled());
@@ -322,10 +324,13 @@ TEST_F(SignalTabTest, OnAnEepLayoutASwitchsNumberIsNotFoundAndASignalsIsReplaced
         EXPECT_EQ(dialogs.messages[0].icon, UserDialogs::Icon::Error);
         EXPECT_EQ(readFile(station), before) << number.toStdString();
         EXPECT_FALSE(QFileInfo::exists(station + QStringLiteral(".bak")));
+        // Nothing was replaced: the bar does not read as done.
+        EXPECT_EQ(bar->value(), 0) << number.toStdString();
     }
 
     dialogs.messages.clear();
     typeAndReplace(QStringLiteral("0103"));
+    EXPECT_EQ(bar->value(), 100);
     ASSERT_EQ(dialogs.messages.size(), 1);
     EXPECT_EQ(dialogs.messages[0].text, QStringLiteral("Signal erfolgreich getauscht"));
     EXPECT_EQ(dialogs.messages[0].icon, UserDialogs::Icon::Information);

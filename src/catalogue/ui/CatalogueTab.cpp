@@ -11,6 +11,7 @@
 #include "shell/ui/JobContextGui.h"
 #include "shell/ui/PercentProgressWidget.h"
 #include "shell/ui/StartButtonGuard.h"
+#include "shell/ui/TextFit.h"
 #include "support/Folders.h"
 #include "support/SettingValue.h"
 #include "support/UserDialogs.h"
@@ -19,6 +20,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSlider>
+#include <climits>
 
 namespace {
 
@@ -63,6 +65,7 @@ CatalogueTab::CatalogueTab(AppState& state, QWidget* parent)
     m_quality->setTickPosition(QSlider::TicksBelow);
     connect(m_quality, &QSlider::valueChanged, this, [this](int value) {
         m_qualityLabel->setText(qualityText(value));
+        TextFit::fit(m_qualityLabel);
         SettingKeys::write(m_state.settings, SettingKeys::Qualitaet, SettingValue::fromInt(value));
     });
 
@@ -74,6 +77,7 @@ CatalogueTab::CatalogueTab(AppState& state, QWidget* parent)
     high->setObjectName(QStringLiteral("Label_Modellkatalog_255"));
     high->setGeometry(twipRect(2520, 2640, 1335, 495));
     high->setWordWrap(true);
+    stackChecks({m_qualityLabel, m_quality, low, high});
 
     m_command = new QPushButton(kCreate, this);
     m_command->setObjectName(QStringLiteral("Command_Modellkatalog"));
@@ -103,6 +107,45 @@ QCheckBox* CatalogueTab::addCheck(const QString& name, const QString& caption, i
         SettingKeys::write(m_state.settings, key, SettingValue::fromInt(checked ? 1 : 0));
     });
     return box;
+}
+
+void CatalogueTab::stackChecks(const QList<QWidget*>& below)
+{
+    // Designed 200 twips apart, as high as the dialog font's check box; a
+    // wider font's boxes need more, so they stand as far apart as they are
+    // high. The quality controls below make room down to the status line;
+    // where that is not enough, the boxes' font gets smaller.
+    const QList<QCheckBox*> column{m_axes, m_update, m_lights, m_pictures, m_byFolder, m_byCategory};
+    const int top = twips(240);
+    int belowTop = INT_MAX;
+    int belowBottom = 0;
+    for (const QWidget* control : below) {
+        belowTop = std::min(belowTop, control->y());
+        belowBottom = std::max(belowBottom, control->geometry().bottom());
+    }
+    const int lowest = twips(3360) - 1;
+    const int room = belowTop - top + std::max(0, lowest - belowBottom);
+    QFont font = m_axes->font();
+    int pitch = 0;
+    for (;;) {
+        pitch = twips(200);
+        for (QCheckBox* box : column) {
+            box->setFont(font);
+            pitch = std::max(pitch, box->sizeHint().height());
+        }
+        if (pitch * int(column.size()) <= room || font.pointSizeF() <= TextFit::kSmallestPoints)
+            break;
+        font.setPointSizeF(font.pointSizeF() - 0.5);
+    }
+    for (int i = 0; i < column.size(); ++i) {
+        QCheckBox* box = column[i];
+        box->setGeometry(box->x(), top + i * pitch, std::max(box->width(), box->sizeHint().width()), pitch);
+    }
+    const int overflow = top + pitch * int(column.size()) - belowTop;
+    if (overflow > 0) {
+        for (QWidget* control : below)
+            control->move(control->x(), control->y() + overflow);
+    }
 }
 
 void CatalogueTab::tabShown()
@@ -179,7 +222,10 @@ void CatalogueTab::runCatalogue(const QString& target)
     const auto checked = [](QCheckBox* box) { return [box] { return box->isChecked(); }; };
     const CatalogueOptions options{checked(m_update), checked(m_pictures), checked(m_lights), checked(m_byFolder),
                                    checked(m_byCategory)};
-    run.Speichern(settings, options);
+    const CatalogueResult result = run.Speichern(settings, options);
+    // Only a run that ended with its catalogue may leave its percentage standing.
+    if (result.end != CatalogueResult::End::Completed)
+        m_progress->setValue(0);
 
     m_run = nullptr;
     m_command->setText(kCreate);

@@ -27,6 +27,7 @@ public:
 
 private:
     QCheckBox* addCheck(const QString& name, const QString& caption, int top, int width, const SettingKey& key);
+    void stackChecks(const QList<QWidget*>& below);
     void commandClicked();
     void runCatalogue(const QString& target);
 

@@ -1,11 +1,12 @@
 #include "geometry/ui/OverlandTab.h"
 
-#include "geometry/ui/FittedCaptionGui.h"
 #include "geometry/OverlandLine.h"
 #include "geometry/OverlandSketch.h"
+#include "geometry/ui/FittedCaptionGui.h"
 #include "shell/AppState.h"
 #include "shell/Twips.h"
 #include "shell/ui/SelectTextboxGui.h"
+#include "shell/ui/TextFit.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -50,12 +51,17 @@ OverlandTab::OverlandTab(AppState& state, QWidget* parent)
     QPalette descriptionPalette = description->palette();
     descriptionPalette.setColor(QPalette::Base, descriptionPalette.color(QPalette::Button));
     description->setPalette(descriptionPalette);
+    // The explanation is read, never scrolled: it has the frame's right side
+    // down to the height boxes' row.
+    TextFit::showWhole(description, QRect(QPoint(twips(5040), twips(840)), QPoint(twips(7815), twips(3600))));
 
     // The right height box keeps the cursor where the user puts it.
     selectTextboxOnFocus(m_distance, false);
     selectTextboxOnFocus(m_leftHeight, false);
-    for (QLineEdit* result : m_results)
+    for (QLineEdit* result : m_results) {
         selectTextboxOnFocus(result, true);
+        TextFit::keepFitting(result);
+    }
 
     for (QLineEdit* input : {m_distance, m_leftHeight, m_rightHeight})
         connect(input, &QLineEdit::textChanged, this, &OverlandTab::ueberlandl_berechnen);

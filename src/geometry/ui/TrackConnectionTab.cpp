@@ -9,6 +9,7 @@
 #include "shell/SettingKeys.h"
 #include "shell/Twips.h"
 #include "shell/ui/SelectTextboxGui.h"
+#include "shell/ui/TextFit.h"
 #include "shell/ui/WrappingButton.h"
 #include "support/SettingValue.h"
 
@@ -93,10 +94,18 @@ TrackConnectionTab::TrackConnectionTab(AppState& state, Automation* automation, 
 
     for (QLineEdit* result : {m_gleis1.result, m_gleis2.result, m_pieceAngle, m_radius})
         selectTextboxOnFocus(result, true);
+    // Results and the computed radii cannot be scrolled by the user (the
+    // radius boxes are disabled): their whole text must show.
+    for (QLineEdit* result :
+         {m_gleis1.result, m_gleis2.result, m_pieceAngle, m_radius, m_gleis1.radius, m_gleis2.radius})
+        TextFit::keepFitting(result);
 
     connect(m_curvePieces, &QScrollBar::valueChanged, this, &TrackConnectionTab::curvePiecesChanged);
     connectEepButtons();
     gleisverb_bild();
+    // "Anfang" and "Ende" take the room to their frame's edge before their font gets smaller.
+    TextFit::fitAll(m_track1);
+    TextFit::fitAll(m_track2);
 }
 
 void TrackConnectionTab::connectEepButtons()
@@ -141,7 +150,9 @@ TrackConnectionTab::TrackControls TrackConnectionTab::buildTrack(QGroupBox* fram
     track.curveAngle = addBox(frame, names.curveAngle, twipRect(960, 960, 1095, 285), QStringLiteral("0"));
     track.length = addBox(frame, names.length, twipRect(3000, 240, 1095, 285), QStringLiteral("60"));
     track.direction = addBox(frame, names.direction, twipRect(3000, 600, 1095, 285), QStringLiteral("0"));
-    track.radius = addBox(frame, names.radius, twipRect(3000, 960, 1095, 285), QStringLiteral("0"));
+    // The radius is written with up to 15 digits; nothing stands to its right,
+    // so it reaches to the frame's edge.
+    track.radius = addBox(frame, names.radius, twipRect(3000, 960, 2055, 285), QStringLiteral("0"));
     track.radius->setEnabled(false);
     addCaption(frame, QStringLiteral("x"), twipRect(120, 255, 780, 255));
     addCaption(frame, QStringLiteral("y"), twipRect(120, 615, 780, 255));
@@ -157,8 +168,6 @@ TrackConnectionTab::TrackControls TrackConnectionTab::buildTrack(QGroupBox* fram
     track.atEnd->setObjectName(names.atEnd);
     track.atEnd->setGeometry(twipRect(4080, 600, 735, 255));
     track.atEnd->setChecked(true);
-    fitCaption(track.atStart);
-    fitCaption(track.atEnd);
 
     addCaption(frame, QStringLiteral("Länge zu verbindendes Gleis(m):"), twipRect(120, resultTop + 15, 2340, 255));
     track.result = addResult(frame, names.result, twipRect(2520, resultTop, 1935, 285));

@@ -7,8 +7,10 @@
 #include "shell/EepInstallation.h"
 #include "shell/Twips.h"
 #include "shell/ui/StartButtonGuard.h"
+#include "shell/ui/TextFit.h"
 #include "support/UserDialogs.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPixmap>
@@ -24,6 +26,12 @@ QPushButton* addButton(QWidget* parent, const QString& name, const QString& capt
     button->setObjectName(name);
     button->setGeometry(twipRect(120, top, 1095, 375));
     return button;
+}
+
+QString unchangedText(const QString& heightMap)
+{
+    return QStringLiteral("Die Höhenkarte „%1“ wurde seit dem Öffnen nicht verändert. Es wurde nichts gespeichert.")
+        .arg(QDir::toNativeSeparators(heightMap));
 }
 
 QString number(int value)
@@ -136,10 +144,14 @@ LandscapeTab::SliderRow LandscapeTab::addSlider(const QString& name, const QStri
 // a click that leaves the value as it was relabels it too.
 void LandscapeTab::connectLabel(const SliderRow& row, const std::function<QString(int)>& text)
 {
-    connect(row.slider, &QSlider::valueChanged, row.label,
-            [label = row.label, text](int v) { label->setText(text(v)); });
+    // A longer number must not cut the caption.
+    const auto relabel = [label = row.label, text](int v) {
+        label->setText(text(v));
+        TextFit::fit(label);
+    };
+    connect(row.slider, &QSlider::valueChanged, row.label, relabel);
     connect(row.slider, &QSlider::sliderReleased, row.label,
-            [slider = row.slider, label = row.label, text] { label->setText(text(slider->value())); });
+            [slider = row.slider, relabel] { relabel(slider->value()); });
 }
 
 TerrainParameters LandscapeTab::parameters() const
@@ -171,6 +183,10 @@ void LandscapeTab::open()
     }
     m_paths = paths;
     m_map = std::move(map);
+    // The previous layout's run says nothing about this one.
+    m_runSinceOpen = false;
+    m_status->clear();
+    m_progress->setValue(0);
     m_heightMapPicture->resize(m_map.width, m_map.height);
     m_workPicture->resize(m_map.width, m_map.height);
     m_preview->resize(HeightMapPreview::previewSize(m_map.width, m_map.height));
@@ -211,7 +227,11 @@ void LandscapeTab::change()
     showPreview();
     setRunning(false);
     m_save->setEnabled(true);
+    m_runSinceOpen = true;
     job.clearCancel();
+    // Only a run that went through all its steps may leave its percentage standing.
+    if (outcome != TerrainGenerator::Outcome::Finished)
+        m_progress->setValue(0);
     if (outcome == TerrainGenerator::Outcome::OutOfMemory)
         m_state.dialogs.message(TerrainGenerator::outOfMemory(m_map).german(), UserDialogs::Icon::Error);
 }
@@ -220,6 +240,12 @@ void LandscapeTab::save()
 {
     if (!m_paths || m_map.isEmpty())
         return;
+    // "Speichern" stays enabled from an earlier layout's run; this map is as
+    // its file holds it, and saving it would only turn the file into its backup.
+    if (!m_runSinceOpen) {
+        m_state.dialogs.message(unchangedText(m_paths->heightMap), UserDialogs::Icon::Information);
+        return;
+    }
     const Failure failure = HeightMapFile::save(*m_paths, m_map);
     if (failure.failed()) {
         m_state.dialogs.message(failure.german(), UserDialogs::Icon::Error);

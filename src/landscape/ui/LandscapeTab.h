@@ -51,6 +51,9 @@ private:
     // go on with the same sequence.
     std::optional<SeededRandom> m_random;
     bool m_running = false;
+    // Whether the generator ran on the map opened last; only then is there
+    // anything to save.
+    bool m_runSinceOpen = false;
 
     QPushButton* m_open;
     QPushButton* m_change;

@@ -265,6 +265,9 @@ void DatabaseTab::createClicked()
         OpenDocument(m_state.dialogs, result.errorLog);
     m_create->setText(kCreate);
     m_building = false;
+    // Only a build that ran to its end may leave its percentage standing.
+    if (result.cancelled || result.failed || !result.refusal.isEmpty())
+        m_progress->setValue(0);
     if (!result.refusal.isEmpty()) {
         // Nothing changed: the tab shows the database as it is.
         m_state.dialogs.message(result.refusal, UserDialogs::Icon::Error);

@@ -60,6 +60,20 @@ Form_Modellvorschau::Form_Modellvorschau(AppState& state, QWidget* owner) : QWid
     m_preview->setObjectName(QStringLiteral("Vorschau31"));
     m_preview->setGeometry(twipRect(960, 120, 2895, 2895));
 
+    // Which parts the picture lacks, over the picture's top edge; hidden
+    // while every mesh of the model could be read.
+    m_notice = new QLabel(m_preview);
+    m_notice->setObjectName(QStringLiteral("Label_Modellvorschau_Hinweis"));
+    m_notice->setTextFormat(Qt::PlainText);
+    m_notice->setWordWrap(true);
+    m_notice->setAutoFillBackground(true);
+    m_notice->setMargin(3);
+    QPalette noticePalette = m_notice->palette();
+    noticePalette.setColor(QPalette::Window, QColor(255, 255, 255, 220));
+    noticePalette.setColor(QPalette::WindowText, QColor(0xb0, 0, 0));
+    m_notice->setPalette(noticePalette);
+    m_notice->hide();
+
     m_rotation = scrollBar(Qt::Horizontal, QStringLiteral("HScroll_Drehen"), 650, 260, this);
     m_rotation->setGeometry(twipRect(960, 3120, 2895, kBarThickness));
     m_tilt = scrollBar(Qt::Vertical, QStringLiteral("VScroll_Kippen"), 300, 120, this);
@@ -100,6 +114,41 @@ void Form_Modellvorschau::Zeigen(const QString& gsbfile)
         return;
     m_preview->setResourceFolder(m_state.respfad);
     m_preview->setPreviewFile(gsbfile);
+    showNotice();
+}
+
+QString Form_Modellvorschau::unreadableText(const QStringList& meshes)
+{
+    QStringList quoted;
+    for (const QString& mesh : meshes)
+        quoted.append(QStringLiteral("„%1“").arg(mesh));
+    if (meshes.size() == 1)
+        return QStringLiteral(
+                   "Das Mesh %1 konnte nicht gelesen werden; die Vorschau zeigt das Modell ohne diesen Teil.")
+            .arg(quoted.first());
+    return QStringLiteral("Die Meshes %1 konnten nicht gelesen werden; die Vorschau zeigt das Modell ohne diese Teile.")
+        .arg(quoted.join(QStringLiteral(", ")));
+}
+
+void Form_Modellvorschau::showNotice()
+{
+    const QStringList unreadable = m_preview->preview().unreadableMeshes();
+    if (unreadable.isEmpty()) {
+        m_notice->hide();
+        return;
+    }
+    // Mesh paths are long words: they may break after a folder or an underscore.
+    QString text = unreadableText(unreadable);
+    text.replace(QLatin1Char('\\'), QStringLiteral("\\\u200b")).replace(QLatin1Char('_'), QStringLiteral("_\u200b"));
+    m_notice->setText(text);
+    placeNotice();
+    m_notice->show();
+}
+
+void Form_Modellvorschau::placeNotice()
+{
+    const int width = m_preview->width();
+    m_notice->setGeometry(0, 0, width, std::min(m_preview->height(), m_notice->heightForWidth(width)));
 }
 
 void Form_Modellvorschau::applyRotation()
@@ -143,6 +192,7 @@ void Form_Modellvorschau::resizeEvent(QResizeEvent* event)
     const double previewWidth = W - 1995;
     const double previewHeight = H - B - 915;
     m_preview->setGeometry(twips(960), twips(120), pixels(previewWidth), pixels(previewHeight));
+    placeNotice();
     m_rotationLabel->move(m_rotationLabel->x(), pixels(H - B - 330));
     m_rotation->move(m_rotation->x(), pixels(H - B - 690));
     m_tilt->move(pixels(W - 930), m_tilt->y());

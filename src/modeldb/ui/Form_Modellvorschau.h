@@ -10,7 +10,9 @@ class QScrollBar;
 // "Modellvorschau": a small window that shows a model of the query results
 // in 3D, with bars to turn, tilt and zoom the view. Before it hands a model
 // to its preview it makes sure that every mesh the model needs exists; a
-// model that fails stays unshown and the previous one stays in view.
+// model that fails stays unshown and the previous one stays in view. A mesh
+// that exists but cannot be read leaves its part out of the picture, and the
+// window says which one it is.
 //
 // Closing the window by its title bar deletes it; opening it again starts
 // from the designed values. While it is open, the bars keep their values
@@ -30,6 +32,9 @@ public:
 
     ModelPreviewWidget* preview() const { return m_preview; }
 
+    // What the window says when meshes of a shown model cannot be read.
+    static QString unreadableText(const QStringList& meshes);
+
     // The designed outer size in twips; the window never becomes smaller
     // than kMinimumWidth wide and kMinimumHeight plus its title bar high.
     static constexpr int kDesignWidth = 4770;
@@ -41,6 +46,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void showNotice();
+    void placeNotice();
     void applyRotation();
     void applyTilt();
     void applyZoom();
@@ -53,4 +60,5 @@ private:
     QLabel* m_rotationLabel = nullptr;
     QLabel* m_tiltLabel = nullptr;
     QLabel* m_zoomLabel = nullptr;
+    QLabel* m_notice = nullptr;
 };

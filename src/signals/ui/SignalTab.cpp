@@ -6,6 +6,7 @@
 #include "shell/Twips.h"
 #include "shell/ui/JobContextGui.h"
 #include "shell/ui/PercentProgressWidget.h"
+#include "shell/ui/TextFit.h"
 #include "shell/ui/WrappingButton.h"
 #include "signals/SignalList.h"
 #include "signals/SignalReplacement.h"
@@ -96,6 +97,7 @@ void SignalTab::fill()
     m_filling = true;
     m_caption->setText(
         QStringLiteral("Signal Nr.\n\nWählen Sie ein neues Signal aus der Liste und klicken den Button"));
+    TextFit::fit(m_caption);
     m_info->setText(SignalList::readingStatus());
     window()->repaint();
 
@@ -184,6 +186,9 @@ void SignalTab::replace()
         outcome = SignalReplacement::replace(layout, *key, name, job);
     }
     setRunning(false);
+    // Only a replacement that was made may leave its percentage standing.
+    if (outcome.kind != SignalReplacement::Outcome::Kind::Replaced)
+        m_progress->setValue(0);
     switch (outcome.kind) {
         case SignalReplacement::Outcome::Kind::Replaced:
             dialogs.message(SignalReplacement::replacedMessage(), UserDialogs::Icon::Information);
