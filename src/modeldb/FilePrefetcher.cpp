@@ -1,21 +1,25 @@
 #include "modeldb/FilePrefetcher.h"
 
+#include <QThread>
+
 FilePrefetcher::FilePrefetcher(BuildFileKind kind, bool threaded) : m_kind(kind), m_threaded(threaded)
 {
-    if (m_threaded)
-        m_thread = std::thread([this] { work(); });
+    if (m_threaded) {
+        m_thread.reset(QThread::create([this] { work(); }));
+        m_thread->start();
+    }
 }
 
 FilePrefetcher::~FilePrefetcher()
 {
-    if (!m_thread.joinable())
+    if (!m_thread)
         return;
     {
         const std::lock_guard<std::mutex> lock(m_mutex);
         m_stop = true;
     }
     m_changed.notify_all();
-    m_thread.join();
+    m_thread->wait();
 }
 
 void FilePrefetcher::add(Request request)
