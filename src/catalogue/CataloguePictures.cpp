@@ -7,8 +7,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QImage>
-#include <QThread>
-#include <thread>
 
 namespace {
 
@@ -38,8 +36,7 @@ CataloguePictures::CataloguePictures(const QString& resourceFolder, int quality,
 {
     if (parallel && std::thread::hardware_concurrency() > 1) {
         m_helper = std::make_unique<Painter>(m_meshes, resourceFolder);
-        m_thread.reset(QThread::create([this] { work(); }));
-        m_thread->start();
+        m_thread = std::thread([this] { work(); });
     }
 }
 
@@ -51,8 +48,8 @@ CataloguePictures::~CataloguePictures()
         m_stop = true;
     }
     m_changed.notify_all();
-    if (m_thread)
-        m_thread->wait();
+    if (m_thread.joinable())
+        m_thread.join();
 }
 
 void CataloguePictures::add(const QString& gsbFile, const QString& first, const QString& second)
@@ -61,7 +58,7 @@ void CataloguePictures::add(const QString& gsbFile, const QString& first, const 
     if (!m_failureGerman.isEmpty())
         return;
     m_queue.push_back({gsbFile, first, second});
-    if (!m_thread || m_queue.size() > kQueueLength)
+    if (!m_thread.joinable() || m_queue.size() > kQueueLength)
         runOne(*m_own, lock);
     else
         m_changed.notify_all();

@@ -7,8 +7,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
-
-class QThread;
+#include <thread>
 
 class ModelPreview;
 
@@ -96,9 +95,5 @@ private:
     qint64 m_saved = 0;
     qint64 m_renderNs = 0;
     qint64 m_encodeNs = 0;
-    // A QThread, not a std::thread: Qt adopts a foreign thread that uses its
-    // objects and on Windows tidies up after it on a watcher thread of its
-    // own once it has ended, which can then run into the program's exit.
-    // A QThread tidies up itself before wait() returns.
-    std::unique_ptr<QThread> m_thread;
+    std::thread m_thread;
 };

@@ -1,25 +1,21 @@
 #include "modeldb/FilePrefetcher.h"
 
-#include <QThread>
-
 FilePrefetcher::FilePrefetcher(BuildFileKind kind, bool threaded) : m_kind(kind), m_threaded(threaded)
 {
-    if (m_threaded) {
-        m_thread.reset(QThread::create([this] { work(); }));
-        m_thread->start();
-    }
+    if (m_threaded)
+        m_thread = std::thread([this] { work(); });
 }
 
 FilePrefetcher::~FilePrefetcher()
 {
-    if (!m_thread)
+    if (!m_thread.joinable())
         return;
     {
         const std::lock_guard<std::mutex> lock(m_mutex);
         m_stop = true;
     }
     m_changed.notify_all();
-    m_thread->wait();
+    m_thread.join();
 }
 
 void FilePrefetcher::add(Request request)

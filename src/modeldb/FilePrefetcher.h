@@ -6,11 +6,9 @@
 #include <condition_variable>
 #include <deque>
 #include <map>
-#include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
-
-class QThread;
 
 // Reads, digests and parses the files of a build pass on a thread of its
 // own, ahead of the database work, which takes the results in the order the
@@ -73,7 +71,5 @@ private:
     size_t m_ahead = 0;  // results read or being read, not yet taken
     bool m_finished = false;
     bool m_stop = false;
-    // A QThread: Qt tidies up after a std::thread that used its objects on
-    // a watcher thread of its own on Windows, which can run into the exit.
-    std::unique_ptr<QThread> m_thread;
+    std::thread m_thread;
 };
