@@ -7,7 +7,8 @@
 ; For the current user or, with administrator rights, for all users
 ; (/CurrentUser, /AllUsers); /S installs and uninstalls silently. A silent
 ; uninstall keeps the settings and the model database.
-Unicode true
+; A 64-bit installer: it runs where Trassomat runs, 32-bit Windows is not one of them.
+Target amd64-unicode
 SetCompressor /SOLID lzma
 
 !define PRODUCT "Trassomat"
