@@ -47,6 +47,7 @@ void useDialogFont()
 
 int main(int argc, char* argv[])
 {
+    SystemEnvironment::prepareProcess();
     // Help and version are answered before the application connects to a
     // display, so that they work in a terminal without one.
     QStringList line;

@@ -148,6 +148,7 @@ int runLine(const QStringList& line, QTextStream& out, QTextStream& err)
 
 int main(int argc, char* argv[])
 {
+    SystemEnvironment::prepareProcess();
     guardStandardStreams();
     QCoreApplication app(argc, argv);
     QCoreApplication::setOrganizationName(SettingsStore::organisationName());

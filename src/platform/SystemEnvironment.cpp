@@ -24,6 +24,19 @@
 
 namespace SystemEnvironment {
 
+void prepareProcess()
+{
+#if defined(Q_OS_WIN) && defined(Q_CC_MINGW)
+    // Built with MinGW, a thread that ran a JIT-compiled QRegularExpression
+    // (Qt's own matching of file name patterns among them) crashes when it
+    // ends: Qt keeps the JIT stack in a thread_local whose destructor then
+    // runs on storage that is already freed. The picture thread of the
+    // catalogue and the reader of the database build end with every run.
+    // Interpreted, the patterns need no such stack.
+    qputenv("QT_ENABLE_REGEXP_JIT", "0");
+#endif
+}
+
 std::unique_ptr<RegistryAccess> openRegistry(QString* warning)
 {
 #ifdef Q_OS_WIN

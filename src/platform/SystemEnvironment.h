@@ -17,6 +17,9 @@ class SettingsStore;
 // programs start from here.
 namespace SystemEnvironment {
 
+// What the process must settle before Qt starts; the first call of main().
+void prepareProcess();
+
 // What the user chose on the command line; empty fields take the system's.
 struct Options {
     QString resbase;         // "--resbase DIR": a copied EEP resource folder

@@ -638,6 +638,9 @@ Outcome replace(const QString& layout, const QString& key, const QString& newNam
     }
     job.progress(in.position());
     out.close();
+    // The layout is renamed to the backup below, which Windows refuses
+    // while it is open.
+    in.close();
     Failure::Reason ignored;
     if (!copy.copied) {
         FileBytes::remove(temporary, ignored);

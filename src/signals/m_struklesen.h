@@ -18,6 +18,8 @@ class BlockFile {
 public:
     // Opens the regular file at `path` (taken as written) for reading.
     Failure open(const QString& path);
+    // Lets go of the file; Windows renames no file that is still open.
+    void close() { m_file.close(); }
 
     // The file's length in bytes when it was opened.
     qint64 size() const { return m_size; }

@@ -280,6 +280,17 @@ bool rename(const QString& from, const QString& to, Failure::Reason& why)
         return true;
     why = Failure::systemReason(errno);
     return false;
+#elif defined(Q_OS_WIN)
+    // As rename(2) does: over an existing file, in one step. QFile::rename
+    // would refuse an existing target and, where the system's rename fails,
+    // copy the file and leave the copy behind when the original cannot go.
+    const QString source = QDir::toNativeSeparators(from);
+    const QString target = QDir::toNativeSeparators(to);
+    if (::MoveFileExW(reinterpret_cast<LPCWSTR>(source.utf16()), reinterpret_cast<LPCWSTR>(target.utf16()),
+                      MOVEFILE_REPLACE_EXISTING))
+        return true;
+    why = {QStringLiteral("Fehler beim Zugriff auf Pfad/Datei"), qt_error_string(int(::GetLastError()))};
+    return false;
 #else
     QFile file(from);
     if (file.rename(to))

@@ -57,7 +57,8 @@ Failure::Reason reasonAfter(const QFileDevice& device, int error);
 // Renames and removes a file with the system's own calls: Qt's rename
 // copies the whole file where renaming fails, and both would hide the
 // system's reason. False with `why` set when nothing changed. A rename
-// replaces a file at `to` on Unix; callers move it away first.
+// replaces a file at `to`, on Windows too. Windows renames no file that is
+// still open, here or elsewhere: close it first.
 bool rename(const QString& from, const QString& to, Failure::Reason& why);
 bool remove(const QString& path, Failure::Reason& why);
 
