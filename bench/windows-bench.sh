@@ -25,11 +25,14 @@ keep=0
 while [ $# -gt 0 ]; do
   case "$1" in
     --runs) runs=$2; shift 2 ;;
-    --zip) zip_file=$(realpath "$2"); shift 2 ;;
+    --zip) zip_file=$(realpath -m "$2"); shift 2 ;;
     --keep) keep=1; shift ;;
     *) echo "usage: windows-bench.sh [--runs R] [--zip ZIP] [--keep]" >&2; exit 2 ;;
   esac
 done
+case "$runs" in
+  '' | *[!0-9]* | 0) echo "windows-bench: --runs takes a number of at least 1" >&2; exit 2 ;;
+esac
 for tool in wine wineserver Xvfb xwininfo unzip python3; do
   command -v "$tool" >/dev/null || {
     echo "windows-bench: $tool is missing (scripts/deps installs it)" >&2
