@@ -124,7 +124,7 @@ void TerminalProgress::draw()
     if (!m_enabled)
         return;
     // Texts from the job may carry names from EEP's files: no control character reaches the terminal.
-    const QString text = printableText(m_statusText ? m_statusText(status()) : status());
+    const QString text = printableText(m_statusText ? m_statusText(status()) : englishStatus());
     const int columns = terminalColumns();
     const QString shown = line(text, m_percent, columns);
     if (m_drawn && shown == m_shown)

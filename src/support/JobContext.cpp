@@ -29,8 +29,13 @@ int JobContext::percent() const
     return percentOf(m_count, m_maximum);
 }
 
+void JobContext::setStatus(const JobStatus& status)
+{
+    m_status = status;
+    showStatus(m_status.german());
+}
+
 void JobContext::setStatus(const QString& text)
 {
-    m_status = text;
-    showStatus(text);
+    setStatus(JobStatus(text, text));
 }

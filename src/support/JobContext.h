@@ -1,6 +1,23 @@
 #pragma once
 
 #include <QString>
+#include <utility>
+
+// A job's status, told in both of the program's languages from the same
+// facts, as Failure tells an error: the window shows the German text, the
+// command line the English one.
+class JobStatus {
+public:
+    JobStatus() = default;
+    JobStatus(QString german, QString english) : m_german(std::move(german)), m_english(std::move(english)) {}
+
+    const QString& german() const { return m_german; }
+    const QString& english() const { return m_english; }
+
+private:
+    QString m_german;
+    QString m_english;
+};
 
 // What a long job (scan, database build, terrain, catalogue, signal replacement)
 // reports through: a progress maximum and count, a status text, a chance for
@@ -17,8 +34,12 @@ public:
     qint64 count() const { return m_count; }
     int percent() const;
 
+    void setStatus(const JobStatus& status);
+    // A status that has only one text, the same in both languages.
     void setStatus(const QString& text);
-    QString status() const { return m_status; }
+    // The German text of the status, as the window shows it.
+    QString status() const { return m_status.german(); }
+    QString englishStatus() const { return m_status.english(); }
 
     // Lets pending window events run (the GUI), or does nothing (command line).
     virtual void yield() {}
@@ -29,12 +50,13 @@ public:
 
 protected:
     virtual void showProgress(int /*percent*/) {}
-    virtual void showStatus(const QString& /*text*/) {}
+    // Called with the German text; englishStatus() holds the English one.
+    virtual void showStatus(const QString& /*german*/) {}
 
 private:
     qint64 m_maximum = 0;
     qint64 m_count = 0;
-    QString m_status;
+    JobStatus m_status;
     bool m_cancel = false;
 };
 
