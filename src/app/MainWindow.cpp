@@ -1,13 +1,8 @@
 #include "app/MainWindow.h"
 
 #include "Version.h"
-#include "catalogue/ui/CatalogueTab.h"
-#include "duplicate/ui/DuplicateTab.h"
+#include "app/ToolTabs.h"
 #include "eep/Automation.h"
-#include "geometry/ui/OverlandTab.h"
-#include "geometry/ui/TrackConnectionTab.h"
-#include "landscape/ui/LandscapeTab.h"
-#include "modeldb/ui/DatabaseTab.h"
 #include "shell/AppState.h"
 #include "shell/Documents.h"
 #include "shell/EepInstallation.h"
@@ -17,7 +12,7 @@
 #include "shell/ui/InputPauseGui.h"
 #include "shell/ui/OnTopGui.h"
 #include "shell/ui/TextFit.h"
-#include "signals/ui/SignalTab.h"
+#include "shell/ui/ToolFrameWidget.h"
 #include "support/SettingValue.h"
 #include "support/SettingsStore.h"
 #include "support/UserDialogs.h"
@@ -37,10 +32,6 @@
 #include <cstdio>
 
 namespace {
-
-const char* const kTabCaptions[] = {"Überlandleitung",       "Gleisverbindung", "Objekte Duplizieren",
-                                    "Landschaft generieren", "Signaltauscher",  "Modellkatalog",
-                                    "Datenbankabfrage"};
 
 // The maker's logo: a short piece of track under the maker's name.
 QPixmap drawLogo(const QSize& size)
@@ -65,7 +56,7 @@ QPixmap drawLogo(const QSize& size)
     return logo;
 }
 
-// Tabs as narrow as their captions allow, so that all seven fit the strip's
+// Tabs as narrow as their captions allow, so that all of them fit the strip's
 // width as they do with Windows' dialog font.
 class CompactTabStyle : public QProxyStyle {
 public:
@@ -102,10 +93,12 @@ Form1::Form1(AppState& state, const Clock& clock, Automation* automation, QWidge
     auto* tabStyle = new CompactTabStyle;
     tabStyle->setParent(m_tabStrip);
     m_tabStrip->setStyle(tabStyle);
-    for (const char* tab : kTabCaptions)
-        m_tabStrip->addTab(QString::fromUtf8(tab));
+
+    buildFrames(automation);
+    for (const ToolFrameWidget* frame : m_frames)
+        m_tabStrip->addTab(frame->caption());
     // The strip keeps its designed width unless the captions need more in this
-    // system's font; then all seven tabs stay visible rather than scrolling.
+    // system's font; then all tabs stay visible rather than scrolling.
     const int stripWidth = std::max(twips(8175), m_tabStrip->sizeHint().width() + twips(120));
     m_tabStrip->setGeometry(twips(120), twips(120), stripWidth, m_tabStrip->sizeHint().height());
     panel->setGeometry(twips(120), twips(120), stripWidth, twips(5175));
@@ -114,7 +107,6 @@ Form1::Form1(AppState& state, const Clock& clock, Automation* automation, QWidge
     setFixedSize(stripWidth + twips(345), twips(5175 + 900));
     m_tabStrip->installEventFilter(this);
 
-    buildFrames(automation);
     buildFixedRow();
     // Whatever still cuts its text in this system's font gets a smaller one.
     TextFit::fitAll(this);
@@ -173,19 +165,15 @@ QString Form1::homePage(const AppState& state)
 
 void Form1::buildFrames(Automation* automation)
 {
-    auto* overland = new OverlandTab(m_state, this);
-    m_trackConnection = new TrackConnectionTab(m_state, automation, this);
-    m_duplicate = new DuplicateTab(m_state, automation, this);
-    auto* landscape = new LandscapeTab(m_state, this);
-    auto* signalSwapper = new SignalTab(m_state, this);
-    m_catalogue = new CatalogueTab(m_state, this);
-    m_database = new DatabaseTab(m_state, this);
-    // A build's end and a new database folder run the switch at once: the
-    // one-second guard is for the click and the focus that one tab click brings.
-    connect(m_database, &DatabaseTab::tabSwitchRequested, this, &Form1::runTabSwitch);
-    m_frames = {overland, m_trackConnection, m_duplicate, landscape, signalSwapper, m_catalogue, m_database};
-    for (ToolFrameWidget* frame : m_frames)
+    const ToolTabs tabs = makeToolTabs(m_state, automation, this);
+    m_frames = tabs.frames;
+    m_restoreOrder = tabs.restoreOrder;
+    for (ToolFrameWidget* frame : m_frames) {
         frame->hide();
+        // Past the one-second guard, which is for the click and the focus
+        // that one tab click brings.
+        connect(frame, &ToolFrameWidget::tabSwitchRequested, this, &Form1::runTabSwitch);
+    }
 }
 
 void Form1::buildFixedRow()
@@ -285,7 +273,7 @@ void Form1::flowFixedRow(const QList<QWidget*>& row, const QList<QWidget*>& unde
 void Form1::restoreSettings()
 {
     SettingsStore& settings = m_state.settings;
-    m_tabStrip->setCurrentIndex(SettingKeys::readInt(settings, SettingKeys::Tab, 1, 7) - 1);
+    m_tabStrip->setCurrentIndex(SettingKeys::readInt(settings, SettingKeys::Tab, 1, int(m_frames.size())) - 1);
     m_onTop->setChecked(SettingKeys::readInt(settings, SettingKeys::OnTop, 0, 1) == 1);
 
     const EepVersionEntry* given = EepInstallation::findEntry(m_commandLineVersion);
@@ -298,10 +286,8 @@ void Form1::restoreSettings()
     else
         versionChosen(versionIndex);
 
-    m_trackConnection->restoreSettings();
-    m_catalogue->restoreSettings();
-    m_database->restoreSettings();
-    m_duplicate->restoreSettings();
+    for (ToolFrameWidget* frame : m_restoreOrder)
+        frame->restoreSettings();
 
     // The tab strip gets the focus when the window first shows; with the first
     // tab stored, no tab change has shown a frame yet.

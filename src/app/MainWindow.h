@@ -8,19 +8,15 @@
 
 struct AppState;
 class Automation;
-class CatalogueTab;
-class DatabaseTab;
-class DuplicateTab;
 class QCheckBox;
 class QComboBox;
 class QLabel;
 class QPushButton;
 class QTabBar;
 class ToolFrameWidget;
-class TrackConnectionTab;
 
-// The main window: the tab strip with the seven tools and the fixed row of
-// controls below it. Only "Beenden" closes it.
+// The main window: the tab strip with the tools (app/ToolTabs.cpp) and the
+// fixed row of controls below it. Only "Beenden" closes it.
 class Form1 : public QWidget {
     Q_OBJECT
 public:
@@ -89,9 +85,8 @@ private:
     QLabel* m_logo = nullptr;
     QLabel* m_homePage = nullptr;
 
+    // The tools' frames in the order of the tabs, and in the order start-up
+    // restores their settings.
     QList<ToolFrameWidget*> m_frames;
-    TrackConnectionTab* m_trackConnection = nullptr;
-    DuplicateTab* m_duplicate = nullptr;
-    CatalogueTab* m_catalogue = nullptr;
-    DatabaseTab* m_database = nullptr;
+    QList<ToolFrameWidget*> m_restoreOrder;
 };

@@ -42,7 +42,8 @@ QString number(int value)
 }  // namespace
 
 LandscapeTab::LandscapeTab(AppState& state, QWidget* parent)
-    : ToolFrameWidget(QStringLiteral("Frame_Landschaft"), parent), m_state(state)
+    : ToolFrameWidget(QStringLiteral("Frame_Landschaft"), QStringLiteral("Landschaft generieren"), parent),
+      m_state(state)
 {
     m_open = addButton(this, QStringLiteral("Command_Landschaft_Oeffnen"), QStringLiteral("Öffnen"), 240);
     m_change = addButton(this, QStringLiteral("Command_Landschaft_Aendern"), QStringLiteral("Ändern"), 720);
