@@ -1,7 +1,10 @@
 #include "app/MainWindow.h"
 
 #include "Version.h"
+#include "app/AboutBox.h"
 #include "app/ToolTabs.h"
+#include "app/ToolTips.h"
+#include "app/WindowPlacement.h"
 #include "eep/Automation.h"
 #include "shell/AppState.h"
 #include "shell/Documents.h"
@@ -21,12 +24,19 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QMimeData>
 #include <QPainter>
 #include <QProxyStyle>
 #include <QPushButton>
+#include <QScreen>
 #include <QShortcut>
 #include <QTabBar>
+#include <QToolTip>
 #include <QUrl>
 #include <algorithm>
 #include <cstdio>
@@ -110,18 +120,15 @@ Form1::Form1(AppState& state, const Clock& clock, Automation* automation, QWidge
     buildFixedRow();
     // Whatever still cuts its text in this system's font gets a smaller one.
     TextFit::fitAll(this);
+    ToolTips::apply(this);
+    if (!homePage(m_state).isEmpty())
+        m_logo->setToolTip(homePage(m_state));
+    // A layout dragged from the file manager opens on its tool's tab.
+    setAcceptDrops(true);
+    restorePosition();
 
     connect(m_tabStrip, &QTabBar::currentChanged, this, [this](int) { tabSwitch(); });
-    // Ctrl+Tab and Ctrl+Shift+Tab select the next and the previous tab, wherever
-    // the focus is; the switch then runs as for a click.
-    auto* nextTab = new QShortcut(QKeySequence::NextChild, this);
-    connect(nextTab, &QShortcut::activated, this, [this] { stepTab(1); });
-    auto* previousTab = new QShortcut(QKeySequence::PreviousChild, this);
-    connect(previousTab, &QShortcut::activated, this, [this] { stepTab(-1); });
-    // Qt's binding of "previous" is Ctrl+Shift+Backtab; X11 delivers
-    // Ctrl+Shift+Tab as that key or as Tab with Shift.
-    auto* previousTabShift = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), this);
-    connect(previousTabShift, &QShortcut::activated, this, [this] { stepTab(-1); });
+    addShortcuts();
 
     m_state.topmost.set = [this](bool on) { SetOnTop(this, on); };
     m_state.topmost.checked = [this] { return m_onTop->isChecked(); };
@@ -141,6 +148,22 @@ Form1::~Form1()
     m_state.topmost = Topmost{};
     if (m_automation)
         m_automation->setWhileWaiting({});
+}
+
+void Form1::addShortcuts()
+{
+    // Ctrl+Tab and Ctrl+Shift+Tab select the next and the previous tab, wherever
+    // the focus is; the switch then runs as for a click.
+    auto* nextTab = new QShortcut(QKeySequence::NextChild, this);
+    connect(nextTab, &QShortcut::activated, this, [this] { stepTab(1); });
+    auto* previousTab = new QShortcut(QKeySequence::PreviousChild, this);
+    connect(previousTab, &QShortcut::activated, this, [this] { stepTab(-1); });
+    // Qt's binding of "previous" is Ctrl+Shift+Backtab; X11 delivers
+    // Ctrl+Shift+Tab as that key or as Tab with Shift.
+    auto* previousTabShift = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), this);
+    connect(previousTabShift, &QShortcut::activated, this, [this] { stepTab(-1); });
+    auto* about = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    connect(about, &QShortcut::activated, this, &Form1::showAbout);
 }
 
 QString Form1::caption()
@@ -349,13 +372,92 @@ void Form1::bringToFront()
     std::fprintf(stderr, "Trassomat: a second start brought this window to the front\n");
 }
 
+QString Form1::closeRefusedHint()
+{
+    return QStringLiteral("Das Fenster bleibt offen: Trassomat wird mit „Beenden“ beendet.");
+}
+
 void Form1::closeEvent(QCloseEvent* event)
 {
-    // Only "Beenden" ends the program; the close box and Alt+F4 do nothing.
-    if (m_quitting)
+    // Only "Beenden" ends the program; the close box and Alt+F4 do nothing
+    // but say so where the user finds the button.
+    if (m_quitting) {
         event->accept();
-    else
-        event->ignore();
+        return;
+    }
+    event->ignore();
+    QToolTip::showText(m_end->mapToGlobal(m_end->rect().center()), closeRefusedHint(), m_end);
+}
+
+void Form1::moveEvent(QMoveEvent* event)
+{
+    QWidget::moveEvent(event);
+    // As every setting, written the moment it changes.
+    if (isVisible() && !isMinimized())
+        WindowPlacement::store(m_state.settings, pos());
+}
+
+void Form1::restorePosition()
+{
+    QList<QRect> screens;
+    for (const QScreen* screen : QGuiApplication::screens())
+        screens.append(screen->availableGeometry());
+    if (const std::optional<QPoint> position = WindowPlacement::stored(m_state.settings, size(), screens))
+        move(*position);
+}
+
+void Form1::showAbout()
+{
+    if (!m_about) {
+        m_about = new AboutBox(m_state, this);
+        m_about->open();
+    }
+    m_about->raise();
+    m_about->activateWindow();
+}
+
+AboutBox* Form1::aboutBox() const
+{
+    return m_about.data();
+}
+
+bool Form1::openFile(const QString& path)
+{
+    for (int index = 0; index < m_frames.size(); ++index) {
+        ToolFrameWidget* frame = m_frames[index];
+        if (!frame->takesFile(path))
+            continue;
+        m_tabStrip->setCurrentIndex(index);
+        // Within the second after the last switch the guard keeps the old
+        // frame; the file is opened where the user sees it.
+        if (!frame->isVisible())
+            runTabSwitch();
+        frame->openFile(path);
+        return true;
+    }
+    m_state.dialogs.message(
+        QStringLiteral("„%1“ ist keine EEP-Anlage. Auf das Fenster gezogen, öffnet Trassomat Anlagen (*.anl3) "
+                       "unter „Landschaft generieren“.")
+            .arg(QDir::toNativeSeparators(path)),
+        UserDialogs::Icon::Information);
+    return false;
+}
+
+void Form1::dragEnterEvent(QDragEnterEvent* event)
+{
+    // One file at a time, and not while a tool's run holds the tabs.
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (m_tabStrip->isEnabled() && urls.size() == 1 && urls.first().isLocalFile())
+        event->acceptProposedAction();
+}
+
+void Form1::dropEvent(QDropEvent* event)
+{
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (!m_tabStrip->isEnabled() || urls.size() != 1 || !urls.first().isLocalFile())
+        return;
+    event->acceptProposedAction();
+    openFile(urls.first().toLocalFile());
 }
 
 bool Form1::eventFilter(QObject* watched, QEvent* event)
@@ -379,6 +481,8 @@ bool Form1::eventFilter(QObject* watched, QEvent* event)
         const QString address = homePage(m_state);
         if (!address.isEmpty())
             OpenDocument(m_state.dialogs, address);
+        else
+            showAbout();
         return true;
     }
     return QWidget::eventFilter(watched, event);

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <QList>
+#include <QPointer>
 #include <QWidget>
 
 #include "shell/Documents.h"
 #include "shell/TabSwitchGuard.h"
 
+class AboutBox;
 struct AppState;
 class Automation;
 class QCheckBox;
@@ -43,6 +45,18 @@ public:
     // A second start of the program asked for this window.
     void bringToFront();
 
+    // Hands `path` to the first tool that opens such files and shows its tab;
+    // a file no tool takes is refused with a hint. False when not opened.
+    bool openFile(const QString& path);
+
+    // "Über Trassomat" (F1, and the logo while there is no home page); the
+    // box while it is open, else nullptr.
+    void showAbout();
+    AboutBox* aboutBox() const;
+
+    // What the close box says when it refuses to end the program.
+    static QString closeRefusedHint();
+
     static QString caption();
     // The version as the caption shows it: "0.3.0.8" gives "0.3.8".
     static QString captionVersion(const QString& version);
@@ -60,15 +74,20 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildFixedRow();
     void flowFixedRow(const QList<QWidget*>& row, const QList<QWidget*>& underLast);
     void buildFrames(Automation* automation);
+    void addShortcuts();
     void stepTab(int step);
     void versionChosen(int index);
     void onTopClicked(bool on);
+    void restorePosition();
 
     AppState& m_state;
     TabSwitchGuard m_guard;
@@ -76,6 +95,7 @@ private:
     bool m_quitting = false;
     QString m_helpDocument = helpDocumentPath();
     QString m_commandLineVersion;
+    QPointer<AboutBox> m_about;
 
     QTabBar* m_tabStrip = nullptr;
     QPushButton* m_end = nullptr;

@@ -173,8 +173,23 @@ void LandscapeTab::open()
         m_paths ? QFileInfo(m_paths->layout).absolutePath() : EepInstallation::layoutFolder(m_state.respfad);
     const QString layout = m_state.dialogs.openFile(QStringLiteral("EEP-Anlage wählen"), folder,
                                                     QStringLiteral("EEP-Anlagen (*.anl3)"));
-    if (layout.isEmpty())
-        return;
+    if (!layout.isEmpty())
+        openLayout(layout);
+}
+
+bool LandscapeTab::takesFile(const QString& path) const
+{
+    return QFileInfo(path).suffix().compare(QLatin1String("anl3"), Qt::CaseInsensitive) == 0;
+}
+
+void LandscapeTab::openFile(const QString& path)
+{
+    if (m_open->isEnabled())
+        openLayout(path);
+}
+
+void LandscapeTab::openLayout(const QString& layout)
+{
     HeightMapPaths paths;
     HeightMap map;
     const Failure failure = HeightMapFile::open(layout, paths, map);

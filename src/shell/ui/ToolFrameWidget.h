@@ -20,6 +20,15 @@ public:
     // Start-up: the tool's stored settings into its controls, each with its
     // default, in the order of the settings table.
     virtual void restoreSettings() {}
+    // Whether the tool opens the file `path` when it is dropped onto the window.
+    virtual bool takesFile(const QString& path) const
+    {
+        Q_UNUSED(path);
+        return false;
+    }
+    // Opens `path` as the tool's own open command opens a chosen file; nothing
+    // while that command is not available.
+    virtual void openFile(const QString& path) { Q_UNUSED(path); }
 
 signals:
     // Something the start-up work depends on changed (a new database folder,
