@@ -40,8 +40,8 @@ protected:
         state.commonAppData = folder.filePath(QStringLiteral("gemeinsam"));
     }
 
-    // The user is on "Landschaft generieren" with the keyboard in one of its
-    // buttons' neighbours, as the about box and the close box find them.
+    // The user has come from the first tab to "Signaltauscher" and clicked
+    // into its number box.
     void startOnAnotherTab()
     {
         ASSERT_NO_FATAL_FAILURE(startActive());
