@@ -1,13 +1,11 @@
 #include "app/MainWindow.h"
 
 #include "Version.h"
-#include "catalogue/ui/CatalogueTab.h"
-#include "duplicate/ui/DuplicateTab.h"
+#include "app/AboutBox.h"
+#include "app/ToolTabs.h"
+#include "app/ToolTips.h"
+#include "app/WindowPlacement.h"
 #include "eep/Automation.h"
-#include "geometry/ui/OverlandTab.h"
-#include "geometry/ui/TrackConnectionTab.h"
-#include "landscape/ui/LandscapeTab.h"
-#include "modeldb/ui/DatabaseTab.h"
 #include "shell/AppState.h"
 #include "shell/Documents.h"
 #include "shell/EepInstallation.h"
@@ -17,7 +15,7 @@
 #include "shell/ui/InputPauseGui.h"
 #include "shell/ui/OnTopGui.h"
 #include "shell/ui/TextFit.h"
-#include "signals/ui/SignalTab.h"
+#include "shell/ui/ToolFrameWidget.h"
 #include "support/SettingValue.h"
 #include "support/SettingsStore.h"
 #include "support/UserDialogs.h"
@@ -26,21 +24,24 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QMimeData>
 #include <QPainter>
 #include <QProxyStyle>
 #include <QPushButton>
+#include <QScreen>
 #include <QShortcut>
 #include <QTabBar>
+#include <QToolTip>
 #include <QUrl>
 #include <algorithm>
 #include <cstdio>
 
 namespace {
-
-const char* const kTabCaptions[] = {"Überlandleitung",       "Gleisverbindung", "Objekte Duplizieren",
-                                    "Landschaft generieren", "Signaltauscher",  "Modellkatalog",
-                                    "Datenbankabfrage"};
 
 // The maker's logo: a short piece of track under the maker's name.
 QPixmap drawLogo(const QSize& size)
@@ -65,7 +66,7 @@ QPixmap drawLogo(const QSize& size)
     return logo;
 }
 
-// Tabs as narrow as their captions allow, so that all seven fit the strip's
+// Tabs as narrow as their captions allow, so that all of them fit the strip's
 // width as they do with Windows' dialog font.
 class CompactTabStyle : public QProxyStyle {
 public:
@@ -102,10 +103,12 @@ Form1::Form1(AppState& state, const Clock& clock, Automation* automation, QWidge
     auto* tabStyle = new CompactTabStyle;
     tabStyle->setParent(m_tabStrip);
     m_tabStrip->setStyle(tabStyle);
-    for (const char* tab : kTabCaptions)
-        m_tabStrip->addTab(QString::fromUtf8(tab));
+
+    buildFrames(automation);
+    for (const ToolFrameWidget* frame : m_frames)
+        m_tabStrip->addTab(frame->caption());
     // The strip keeps its designed width unless the captions need more in this
-    // system's font; then all seven tabs stay visible rather than scrolling.
+    // system's font; then all tabs stay visible rather than scrolling.
     const int stripWidth = std::max(twips(8175), m_tabStrip->sizeHint().width() + twips(120));
     m_tabStrip->setGeometry(twips(120), twips(120), stripWidth, m_tabStrip->sizeHint().height());
     panel->setGeometry(twips(120), twips(120), stripWidth, twips(5175));
@@ -114,22 +117,18 @@ Form1::Form1(AppState& state, const Clock& clock, Automation* automation, QWidge
     setFixedSize(stripWidth + twips(345), twips(5175 + 900));
     m_tabStrip->installEventFilter(this);
 
-    buildFrames(automation);
     buildFixedRow();
     // Whatever still cuts its text in this system's font gets a smaller one.
     TextFit::fitAll(this);
+    ToolTips::apply(this);
+    if (!homePage(m_state).isEmpty())
+        m_logo->setToolTip(homePage(m_state));
+    // A layout dragged from the file manager opens on its tool's tab.
+    setAcceptDrops(true);
+    restorePosition();
 
     connect(m_tabStrip, &QTabBar::currentChanged, this, [this](int) { tabSwitch(); });
-    // Ctrl+Tab and Ctrl+Shift+Tab select the next and the previous tab, wherever
-    // the focus is; the switch then runs as for a click.
-    auto* nextTab = new QShortcut(QKeySequence::NextChild, this);
-    connect(nextTab, &QShortcut::activated, this, [this] { stepTab(1); });
-    auto* previousTab = new QShortcut(QKeySequence::PreviousChild, this);
-    connect(previousTab, &QShortcut::activated, this, [this] { stepTab(-1); });
-    // Qt's binding of "previous" is Ctrl+Shift+Backtab; X11 delivers
-    // Ctrl+Shift+Tab as that key or as Tab with Shift.
-    auto* previousTabShift = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), this);
-    connect(previousTabShift, &QShortcut::activated, this, [this] { stepTab(-1); });
+    addShortcuts();
 
     m_state.topmost.set = [this](bool on) { SetOnTop(this, on); };
     m_state.topmost.checked = [this] { return m_onTop->isChecked(); };
@@ -149,6 +148,22 @@ Form1::~Form1()
     m_state.topmost = Topmost{};
     if (m_automation)
         m_automation->setWhileWaiting({});
+}
+
+void Form1::addShortcuts()
+{
+    // Ctrl+Tab and Ctrl+Shift+Tab select the next and the previous tab, wherever
+    // the focus is; the switch then runs as for a click.
+    auto* nextTab = new QShortcut(QKeySequence::NextChild, this);
+    connect(nextTab, &QShortcut::activated, this, [this] { stepTab(1); });
+    auto* previousTab = new QShortcut(QKeySequence::PreviousChild, this);
+    connect(previousTab, &QShortcut::activated, this, [this] { stepTab(-1); });
+    // Qt's binding of "previous" is Ctrl+Shift+Backtab; X11 delivers
+    // Ctrl+Shift+Tab as that key or as Tab with Shift.
+    auto* previousTabShift = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), this);
+    connect(previousTabShift, &QShortcut::activated, this, [this] { stepTab(-1); });
+    auto* about = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    connect(about, &QShortcut::activated, this, &Form1::showAbout);
 }
 
 QString Form1::caption()
@@ -173,19 +188,15 @@ QString Form1::homePage(const AppState& state)
 
 void Form1::buildFrames(Automation* automation)
 {
-    auto* overland = new OverlandTab(m_state, this);
-    m_trackConnection = new TrackConnectionTab(m_state, automation, this);
-    m_duplicate = new DuplicateTab(m_state, automation, this);
-    auto* landscape = new LandscapeTab(m_state, this);
-    auto* signalSwapper = new SignalTab(m_state, this);
-    m_catalogue = new CatalogueTab(m_state, this);
-    m_database = new DatabaseTab(m_state, this);
-    // A build's end and a new database folder run the switch at once: the
-    // one-second guard is for the click and the focus that one tab click brings.
-    connect(m_database, &DatabaseTab::tabSwitchRequested, this, &Form1::runTabSwitch);
-    m_frames = {overland, m_trackConnection, m_duplicate, landscape, signalSwapper, m_catalogue, m_database};
-    for (ToolFrameWidget* frame : m_frames)
+    const ToolTabs tabs = makeToolTabs(m_state, automation, this);
+    m_frames = tabs.frames;
+    m_restoreOrder = tabs.restoreOrder;
+    for (ToolFrameWidget* frame : m_frames) {
         frame->hide();
+        // Past the one-second guard, which is for the click and the focus
+        // that one tab click brings.
+        connect(frame, &ToolFrameWidget::tabSwitchRequested, this, &Form1::runTabSwitch);
+    }
 }
 
 void Form1::buildFixedRow()
@@ -285,7 +296,7 @@ void Form1::flowFixedRow(const QList<QWidget*>& row, const QList<QWidget*>& unde
 void Form1::restoreSettings()
 {
     SettingsStore& settings = m_state.settings;
-    m_tabStrip->setCurrentIndex(SettingKeys::readInt(settings, SettingKeys::Tab, 1, 7) - 1);
+    m_tabStrip->setCurrentIndex(SettingKeys::readInt(settings, SettingKeys::Tab, 1, int(m_frames.size())) - 1);
     m_onTop->setChecked(SettingKeys::readInt(settings, SettingKeys::OnTop, 0, 1) == 1);
 
     const EepVersionEntry* given = EepInstallation::findEntry(m_commandLineVersion);
@@ -298,10 +309,8 @@ void Form1::restoreSettings()
     else
         versionChosen(versionIndex);
 
-    m_trackConnection->restoreSettings();
-    m_catalogue->restoreSettings();
-    m_database->restoreSettings();
-    m_duplicate->restoreSettings();
+    for (ToolFrameWidget* frame : m_restoreOrder)
+        frame->restoreSettings();
 
     // The tab strip gets the focus when the window first shows; with the first
     // tab stored, no tab change has shown a frame yet.
@@ -363,13 +372,92 @@ void Form1::bringToFront()
     std::fprintf(stderr, "Trassomat: a second start brought this window to the front\n");
 }
 
+QString Form1::closeRefusedHint()
+{
+    return QStringLiteral("Das Fenster bleibt offen: Trassomat wird mit „Beenden“ beendet.");
+}
+
 void Form1::closeEvent(QCloseEvent* event)
 {
-    // Only "Beenden" ends the program; the close box and Alt+F4 do nothing.
-    if (m_quitting)
+    // Only "Beenden" ends the program; the close box and Alt+F4 do nothing
+    // but say so where the user finds the button.
+    if (m_quitting) {
         event->accept();
-    else
-        event->ignore();
+        return;
+    }
+    event->ignore();
+    QToolTip::showText(m_end->mapToGlobal(m_end->rect().center()), closeRefusedHint(), m_end);
+}
+
+void Form1::moveEvent(QMoveEvent* event)
+{
+    QWidget::moveEvent(event);
+    // As every setting, written the moment it changes.
+    if (isVisible() && !isMinimized())
+        WindowPlacement::store(m_state.settings, pos());
+}
+
+void Form1::restorePosition()
+{
+    QList<QRect> screens;
+    for (const QScreen* screen : QGuiApplication::screens())
+        screens.append(screen->availableGeometry());
+    if (const std::optional<QPoint> position = WindowPlacement::stored(m_state.settings, size(), screens))
+        move(*position);
+}
+
+void Form1::showAbout()
+{
+    if (!m_about) {
+        m_about = new AboutBox(m_state, this);
+        m_about->open();
+    }
+    m_about->raise();
+    m_about->activateWindow();
+}
+
+AboutBox* Form1::aboutBox() const
+{
+    return m_about.data();
+}
+
+bool Form1::openFile(const QString& path)
+{
+    for (int index = 0; index < m_frames.size(); ++index) {
+        ToolFrameWidget* frame = m_frames[index];
+        if (!frame->takesFile(path))
+            continue;
+        m_tabStrip->setCurrentIndex(index);
+        // Within the second after the last switch the guard keeps the old
+        // frame; the file is opened where the user sees it.
+        if (!frame->isVisible())
+            runTabSwitch();
+        frame->openFile(path);
+        return true;
+    }
+    m_state.dialogs.message(
+        QStringLiteral("„%1“ ist keine EEP-Anlage. Auf das Fenster gezogen, öffnet Trassomat Anlagen (*.anl3) "
+                       "unter „Landschaft generieren“.")
+            .arg(QDir::toNativeSeparators(path)),
+        UserDialogs::Icon::Information);
+    return false;
+}
+
+void Form1::dragEnterEvent(QDragEnterEvent* event)
+{
+    // One file at a time, and not while a tool's run holds the tabs.
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (m_tabStrip->isEnabled() && urls.size() == 1 && urls.first().isLocalFile())
+        event->acceptProposedAction();
+}
+
+void Form1::dropEvent(QDropEvent* event)
+{
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (!m_tabStrip->isEnabled() || urls.size() != 1 || !urls.first().isLocalFile())
+        return;
+    event->acceptProposedAction();
+    openFile(urls.first().toLocalFile());
 }
 
 bool Form1::eventFilter(QObject* watched, QEvent* event)
@@ -393,6 +481,8 @@ bool Form1::eventFilter(QObject* watched, QEvent* event)
         const QString address = homePage(m_state);
         if (!address.isEmpty())
             OpenDocument(m_state.dialogs, address);
+        else
+            showAbout();
         return true;
     }
     return QWidget::eventFilter(watched, event);

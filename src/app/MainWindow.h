@@ -1,26 +1,24 @@
 #pragma once
 
 #include <QList>
+#include <QPointer>
 #include <QWidget>
 
 #include "shell/Documents.h"
 #include "shell/TabSwitchGuard.h"
 
+class AboutBox;
 struct AppState;
 class Automation;
-class CatalogueTab;
-class DatabaseTab;
-class DuplicateTab;
 class QCheckBox;
 class QComboBox;
 class QLabel;
 class QPushButton;
 class QTabBar;
 class ToolFrameWidget;
-class TrackConnectionTab;
 
-// The main window: the tab strip with the seven tools and the fixed row of
-// controls below it. Only "Beenden" closes it.
+// The main window: the tab strip with the tools (app/ToolTabs.cpp) and the
+// fixed row of controls below it. Only "Beenden" closes it.
 class Form1 : public QWidget {
     Q_OBJECT
 public:
@@ -47,6 +45,18 @@ public:
     // A second start of the program asked for this window.
     void bringToFront();
 
+    // Hands `path` to the first tool that opens such files and shows its tab;
+    // a file no tool takes is refused with a hint. False when not opened.
+    bool openFile(const QString& path);
+
+    // "Über Trassomat" (F1, and the logo while there is no home page); the
+    // box while it is open, else nullptr.
+    void showAbout();
+    AboutBox* aboutBox() const;
+
+    // What the close box says when it refuses to end the program.
+    static QString closeRefusedHint();
+
     static QString caption();
     // The version as the caption shows it: "0.3.0.8" gives "0.3.8".
     static QString captionVersion(const QString& version);
@@ -64,15 +74,20 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildFixedRow();
     void flowFixedRow(const QList<QWidget*>& row, const QList<QWidget*>& underLast);
     void buildFrames(Automation* automation);
+    void addShortcuts();
     void stepTab(int step);
     void versionChosen(int index);
     void onTopClicked(bool on);
+    void restorePosition();
 
     AppState& m_state;
     TabSwitchGuard m_guard;
@@ -80,6 +95,7 @@ private:
     bool m_quitting = false;
     QString m_helpDocument = helpDocumentPath();
     QString m_commandLineVersion;
+    QPointer<AboutBox> m_about;
 
     QTabBar* m_tabStrip = nullptr;
     QPushButton* m_end = nullptr;
@@ -89,9 +105,8 @@ private:
     QLabel* m_logo = nullptr;
     QLabel* m_homePage = nullptr;
 
+    // The tools' frames in the order of the tabs, and in the order start-up
+    // restores their settings.
     QList<ToolFrameWidget*> m_frames;
-    TrackConnectionTab* m_trackConnection = nullptr;
-    DuplicateTab* m_duplicate = nullptr;
-    CatalogueTab* m_catalogue = nullptr;
-    DatabaseTab* m_database = nullptr;
+    QList<ToolFrameWidget*> m_restoreOrder;
 };

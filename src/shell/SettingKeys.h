@@ -27,6 +27,10 @@ inline const SettingKey Katalog1{QStringLiteral("Modellkatalog"), QStringLiteral
 inline const SettingKey Katalog2{QStringLiteral("Modellkatalog"), QStringLiteral("Katalog2"), QStringLiteral("1")};
 inline const SettingKey Abfrage{QStringLiteral("DB"), QStringLiteral("Abfrage"), QStringLiteral("True")};
 inline const SettingKey DbUpdate{QStringLiteral("DB"), QStringLiteral("Update"), QStringLiteral("0")};
+// Where the main window stood when it was last moved, in pixels; none stored
+// lets the window system place it.
+inline const SettingKey WindowLeft{QStringLiteral("Settings"), QStringLiteral("Left"), QString()};
+inline const SettingKey WindowTop{QStringLiteral("Settings"), QStringLiteral("Top"), QString()};
 // The maker's home page that the logo opens and the label below it names.
 // There is no public one yet: empty, the logo is only a picture.
 inline const SettingKey HomePage{QStringLiteral("Settings"), QStringLiteral("Homepage"), QString()};

@@ -4,6 +4,7 @@
 #include "EepTreeGenerator.h"
 #include "ManualClock.h"
 #include "RecordingDialogs.h"
+#include "WindowFixture.h"
 #include "app/GuiCommandLine.h"
 #include "app/MainWindow.h"
 #include "shell/AppState.h"
@@ -25,7 +26,7 @@
 
 namespace {
 
-class CommandLineVersionTest : public ::testing::Test {
+class CommandLineVersionTest : public WindowFixture {
 protected:
     void SetUp() override
     {
@@ -44,24 +45,7 @@ protected:
         const QStringList line = QStringList{QStringLiteral("--resbase"), resources.path()} + options;
         const GuiCommandLine::VersionChoice choice = GuiCommandLine::versionChoice(line);
         ASSERT_EQ(choice.error, QString());
-        window = std::make_unique<Form1>(state, clock, nullptr);
-        window->show();
-        window->setVersionFromCommandLine(choice.entry);
-        window->restoreSettings();
-        window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-    }
-
-    template <typename T>
-    T* find(const QString& name)
-    {
-        T* widget = window->findChild<T*>(name);
-        EXPECT_NE(widget, nullptr) << qPrintable(name);
-        return widget;
-    }
-    void click(QWidget* widget, QPoint at)
-    {
-        QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, widget->mapTo(window.get(), at));
+        ASSERT_NO_FATAL_FAILURE(startActive(choice.entry));
     }
 
     // The user replaces signal 2 of the first layout on "Signaltauscher",
@@ -90,12 +74,7 @@ protected:
 
     QTemporaryDir resources;
     EepTreeGenerator::Summary summary;
-    SettingsStore settings;
-    RecordingDialogs dialogs;
-    MemoryRegistry registry;  // no EEP key
-    AppState state{settings, dialogs, registry};
-    ManualClock clock;
-    std::unique_ptr<Form1> window;
+    // The registry has no EEP key.
 };
 
 TEST_F(CommandLineVersionTest, EepOnTheCommandLineChoosesTheVersionForThisRun)

@@ -4,6 +4,7 @@
 #include "../modeldb/ModelDbFixtures.h"
 #include "ManualClock.h"
 #include "RecordingDialogs.h"
+#include "WindowFixture.h"
 #include "app/MainWindow.h"
 #include "shell/AppState.h"
 #include "support/MemoryRegistry.h"
@@ -24,7 +25,7 @@
 
 namespace {
 
-class DatabaseQueryWindowTest : public ::testing::Test {
+class DatabaseQueryWindowTest : public WindowFixture {
 protected:
     void SetUp() override
     {
@@ -38,33 +39,13 @@ protected:
 
         // Shown and active, the first tab in front with the keyboard in one
         // of its boxes; then the user clicks the tab "Datenbankabfrage".
-        window = std::make_unique<Form1>(state, clock, nullptr);
-        window->show();
-        window->restoreSettings();
-        window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-        auto* strip = find<QTabBar>(QStringLiteral("TabStrip1"));
-        ASSERT_EQ(strip->currentIndex(), 0);
-        find<QWidget>(QStringLiteral("Text_Abstand_Ueberlandl"))->setFocus(Qt::MouseFocusReason);
-        clock.advance(2.0);
-        int tab = -1;
-        for (int i = 0; i < strip->count(); ++i) {
-            if (strip->tabText(i) == QLatin1String("Datenbankabfrage"))
-                tab = i;
-        }
+        ASSERT_NO_FATAL_FAILURE(startActive());
+        const int tab = tabIndex(QStringLiteral("Datenbankabfrage"));
         ASSERT_GE(tab, 0);
-        click(strip, strip->tabRect(tab).center());
-        ASSERT_EQ(strip->currentIndex(), tab);
+        ASSERT_NO_FATAL_FAILURE(comeToTab(tab));
         ASSERT_TRUE(query()->isEnabled());  // the check found the database sound
     }
 
-    template <typename T>
-    T* find(const QString& name)
-    {
-        T* widget = window->findChild<T*>(name);
-        EXPECT_NE(widget, nullptr) << qPrintable(name);
-        return widget;
-    }
     QComboBox* textures() { return find<QComboBox>(QStringLiteral("Combo_DB_TexturID")); }
     QComboBox* lights() { return find<QComboBox>(QStringLiteral("Combo_DB_Beleuchtung")); }
     QPushButton* query() { return find<QPushButton>(QStringLiteral("Command_DB_Abfrage")); }
@@ -78,11 +59,6 @@ protected:
         return texts;
     }
 
-    // Through the window system, as the mouse and the keyboard do.
-    void click(QWidget* widget, QPoint at)
-    {
-        QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, widget->mapTo(window.get(), at));
-    }
     // Clicks into `box`, selects its text with Ctrl+A, types `text` and presses Enter.
     void typeInto(QComboBox* box, const QString& text)
     {
@@ -97,12 +73,6 @@ protected:
     }
 
     ModelDbFixtures::Installation eep;
-    SettingsStore settings;
-    RecordingDialogs dialogs;
-    MemoryRegistry registry;
-    AppState state{settings, dialogs, registry};
-    ManualClock clock;
-    std::unique_ptr<Form1> window;
 };
 
 TEST_F(DatabaseQueryWindowTest, ATypedTextureIdListsTheModelsInGermanOrderAMeshInCapitalsIncluded)

@@ -3,6 +3,7 @@
 // so in a message that names the manual, as the manual promises.
 
 #include "ManualClock.h"
+#include "WindowFixture.h"
 #include "app/MainWindow.h"
 #include "shell/AppState.h"
 #include "shell/Documents.h"
@@ -29,20 +30,24 @@
 #ifndef Q_OS_WIN
 namespace {
 
-class HelpTest : public ::testing::Test {
+class HelpTest : public WindowFixture {
 protected:
     void SetUp() override
     {
         settings.SettingsDeleteAll();
         settings.SettingWrite(QStringLiteral("Settings"), QStringLiteral("Tab"), QStringLiteral("4"));
-        state.commonAppData = folder.path();
+        guiState.commonAppData = folder.path();
         manual = folder.filePath(QStringLiteral("Programm/trassomat.pdf"));
         ASSERT_TRUE(QDir().mkpath(QFileInfo(manual).path()));
         QFile(manual).open(QIODevice::WriteOnly);
         pathBefore = qgetenv("PATH");
         qputenv("PATH", QFile::encodeName(folder.path()) + ':' + pathBefore);
     }
-    void TearDown() override { qputenv("PATH", pathBefore); }
+    void TearDown() override
+    {
+        WindowFixture::TearDown();
+        qputenv("PATH", pathBefore);
+    }
 
     // The desktop's opener: records what it was given and ends with `exitCode`
     // (3 is xdg-open's "no method available").
@@ -69,13 +74,10 @@ protected:
 
     void start()
     {
-        window = std::make_unique<Form1>(state, clock, nullptr);
-        dialogs.setOwner(window.get());
-        window->show();
-        window->restoreSettings();
+        guiDialogs.setOwner(&makeWindow());
+        showWindow();
         window->setHelpDocument(manual);
-        window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        activate();
         // The user is on "Landschaft generieren" with the focus somewhere else.
         ASSERT_EQ(window->findChild<QTabBar*>(QStringLiteral("TabStrip1"))->currentIndex(), 3);
     }
@@ -95,8 +97,7 @@ protected:
             QTest::keyClick(box->windowHandle(), Qt::Key_Return);
         });
         reader.start();
-        auto* help = window->findChild<QPushButton*>(QStringLiteral("Command_Help"));
-        QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, help->mapTo(window.get(), help->rect().center()));
+        click(find<QPushButton>(QStringLiteral("Command_Help")));
         // The opener has ended once the program no longer watches it.
         const auto openerEnded = [] { return QCoreApplication::instance()->findChildren<QProcess*>().isEmpty(); };
         EXPECT_TRUE(QTest::qWaitFor([&] { return !opened().isEmpty() && openerEnded(); }, 20000));
@@ -107,12 +108,10 @@ protected:
     QTemporaryDir folder;
     QByteArray pathBefore;
     QString manual;
-    SettingsStore settings;
-    UserDialogsGui dialogs;
-    MemoryRegistry registry;
-    AppState state{settings, dialogs, registry};
-    ManualClock clock;
-    std::unique_ptr<Form1> window;
+    // The messages are the window's own.
+    UserDialogsGui guiDialogs;
+    AppState guiState{settings, guiDialogs, registry};
+    AppState& windowState() override { return guiState; }
 };
 
 TEST_F(HelpTest, NoProgramForTheManualIsToldWithItsPath)

@@ -2,6 +2,7 @@
 #include "ManualClock.h"
 #include "RecordingDialogs.h"
 #include "Version.h"
+#include "WindowFixture.h"
 #include "app/MainWindow.h"
 #include "shell/AppState.h"
 #include "shell/Documents.h"
@@ -34,7 +35,7 @@
 
 namespace {
 
-class MainWindowTest : public ::testing::Test {
+class MainWindowTest : public WindowFixture {
 protected:
     void SetUp() override
     {
@@ -51,53 +52,8 @@ protected:
         return settings.SettingRead(section, key, QStringLiteral("<none>"));
     }
 
-    Form1& start()
-    {
-        window = std::make_unique<Form1>(state, clock, nullptr);
-        window->show();
-        window->restoreSettings();
-        return *window;
-    }
-
-    template <typename T>
-    T* find(const QString& name)
-    {
-        T* widget = window->findChild<T*>(name);
-        EXPECT_NE(widget, nullptr) << qPrintable(name);
-        return widget;
-    }
-
-    QString visibleFrame()
-    {
-        QString shown;
-        for (ToolFrameWidget* frame : window->frames()) {
-            if (frame->isVisible())
-                shown += (shown.isEmpty() ? QString() : QStringLiteral(",")) + frame->objectName();
-        }
-        return shown;
-    }
-
-    QTabBar* tabStrip() { return find<QTabBar>(QStringLiteral("TabStrip1")); }
-
-    // Started, shown and active, as the user meets it.
-    void startActive()
-    {
-        start();
-        window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-    }
-
-    // A click through the window, which moves the keyboard focus as the
-    // system does: the strip gets the focus before the press arrives.
-    void clickTabAsUser(int index)
-    {
-        QTabBar* strip = tabStrip();
-        QTest::mouseClick(strip->window()->windowHandle(), Qt::LeftButton, {},
-                          strip->mapTo(strip->window(), strip->tabRect(index).center()));
-    }
-
-    // A later click on the tab strip, the way the user makes it.
-    void clickTab(int index)
+    // A later press and release on the tab strip itself, past the window system.
+    void pressTab(int index)
     {
         QTabBar* strip = tabStrip();
         const QPoint centre = strip->tabRect(index).center();
@@ -105,20 +61,14 @@ protected:
         QTest::mouseRelease(strip, Qt::LeftButton, {}, centre);
     }
 
-    SettingsStore settings;
-    RecordingDialogs dialogs;
-    MemoryRegistry registry;
-    AppState state{settings, dialogs, registry};
-    ManualClock clock;
     QTemporaryDir commonAppData;
-    std::unique_ptr<Form1> window;
 };
 
 }  // namespace
 
 TEST_F(MainWindowTest, StartsWithTheDefaultsWhenNothingIsStored)
 {
-    start();
+    showWindow();
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Trassomat ") + QString::fromLatin1(trassomat::kVersionText));
     // As wide as the tab strip (8175 twips, or what its captions need) plus 345 twips.
     EXPECT_EQ(window->height(), 405);
@@ -157,7 +107,7 @@ TEST_F(MainWindowTest, StartsWithTheDefaultsWhenNothingIsStored)
 
 TEST_F(MainWindowTest, EveryControlOfTheFixedRowIsThere)
 {
-    start();
+    showWindow();
     EXPECT_EQ(find<QPushButton>(QStringLiteral("Command_End"))->text(), QStringLiteral("Beenden"));
     EXPECT_EQ(find<QPushButton>(QStringLiteral("Command_Help"))->text(), QStringLiteral("Hilfe"));
     EXPECT_EQ(find<QLabel>(QStringLiteral("Label_EEPversion"))->text(), QStringLiteral("EEP-Version:"));
@@ -179,11 +129,34 @@ TEST_F(MainWindowTest, EveryControlOfTheFixedRowIsThere)
     }
 }
 
+TEST_F(MainWindowTest, EveryTabShowsItsToolsFrameAndIsStoredByItsPlace)
+{
+    const struct {
+        const char* caption;
+        const char* frame;
+    } tabs[] = {
+        {"Überlandleitung", "Frame_Ueberlandl"},    {"Gleisverbindung", "Frame_Gleisverbindung_Radius"},
+        {"Objekte Duplizieren", "Frame_Gleis_dup"}, {"Landschaft generieren", "Frame_Landschaft"},
+        {"Signaltauscher", "Frame_Signal"},         {"Modellkatalog", "Frame_Modellkatalog"},
+        {"Datenbankabfrage", "Frame_DB"},
+    };
+    startActive();
+    ASSERT_EQ(tabStrip()->count(), int(std::size(tabs)));
+    // From the last tab leftwards, so that each click changes the tab.
+    for (int i = int(std::size(tabs)) - 1; i >= 0; --i) {
+        clock.advance(2.0);
+        clickTab(i);
+        EXPECT_EQ(tabStrip()->tabText(i), QString::fromUtf8(tabs[i].caption));
+        EXPECT_EQ(visibleFrame(), QLatin1String(tabs[i].frame)) << tabs[i].caption;
+        EXPECT_EQ(stored("Settings", "Tab"), QString::number(i + 1)) << tabs[i].caption;
+    }
+}
+
 TEST_F(MainWindowTest, KontaktpunkteStoredAsLastChoiceStaysSelected)
 {
     store("Kopieren", "Obj_Kopieren0", "False");
     store("Kopieren", "Obj_Kopieren1", "True");
-    start();
+    showWindow();
     EXPECT_TRUE(find<QRadioButton>(QStringLiteral("Option_Obj_kopieren(1)"))->isChecked());
     EXPECT_FALSE(find<QRadioButton>(QStringLiteral("Option_Obj_kopieren(0)"))->isChecked());
     EXPECT_EQ(stored("Kopieren", "Obj_Kopieren0"), QStringLiteral("False"));
@@ -206,7 +179,7 @@ TEST_F(MainWindowTest, StoredSettingsAreRestoredIntoTheirControls)
     store("Modellkatalog", "Bilder", "0");
     store("DB", "Abfrage", "false");
     store("DB", "Update", "1");
-    start();
+    showWindow();
     EXPECT_EQ(visibleFrame(), QStringLiteral("Frame_Landschaft"));
     EXPECT_EQ(tabStrip()->currentIndex(), 3);
     EXPECT_TRUE(window->windowFlags() & Qt::WindowStaysOnTopHint);
@@ -231,7 +204,7 @@ TEST_F(MainWindowTest, UnusableStoredValuesFallBackToTheirDefaults)
     store("DB", "Abfrage", "vielleicht");
     registry.putValue(Reg::HKEY_CLASSES_ROOT, EepInstallation::kEepKey, QStringLiteral("Version"),
                       RegData::dword(0x00060000));
-    start();
+    showWindow();
     EXPECT_EQ(visibleFrame(), QStringLiteral("Frame_Ueberlandl"));
     EXPECT_EQ(find<QComboBox>(QStringLiteral("Combo_EEPversion"))->currentText(), QStringLiteral("Auto"));
     EXPECT_EQ(stored("Settings", "EEPversion"), QStringLiteral("Auto"));
@@ -244,14 +217,14 @@ TEST_F(MainWindowTest, UnusableStoredValuesFallBackToTheirDefaults)
 
 TEST_F(MainWindowTest, ASecondSwitchWithinOneSecondIsDropped)
 {
-    start();
+    showWindow();
     clock.advance(2.0);
-    clickTab(2);
+    pressTab(2);
     EXPECT_EQ(visibleFrame(), QStringLiteral("Frame_Gleis_dup"));
     EXPECT_EQ(stored("Settings", "Tab"), QStringLiteral("3"));
 
     clock.advance(0.4);
-    clickTab(4);
+    pressTab(4);
     EXPECT_EQ(tabStrip()->currentIndex(), 4);                      // the strip shows the new tab ...
     EXPECT_EQ(visibleFrame(), QStringLiteral("Frame_Gleis_dup"));  // ... the old frame stays
     EXPECT_EQ(stored("Settings", "Tab"), QStringLiteral("3"));
@@ -266,15 +239,15 @@ TEST_F(MainWindowTest, ASecondSwitchWithinOneSecondIsDropped)
 TEST_F(MainWindowTest, DatabaseTabsReportAMissingDatabaseAndStayLocked)
 {
     store("DB", "path", commonAppData.path());
-    start();
+    showWindow();
     clock.advance(2.0);
-    clickTab(6);
+    pressTab(6);
     EXPECT_EQ(visibleFrame(), QStringLiteral("Frame_DB"));
     EXPECT_EQ(find<QLabel>(QStringLiteral("Label_DB_Info"))->text(), QStringLiteral("Datenbank existiert nicht"));
     EXPECT_FALSE(find<QPushButton>(QStringLiteral("Command_DB_Abfrage"))->isEnabled());
 
     clock.advance(2.0);
-    clickTab(5);
+    pressTab(5);
     EXPECT_EQ(find<QLabel>(QStringLiteral("Label_Modellkatalog_Info"))->text(),
               QStringLiteral("Datenbank existiert nicht"));
     EXPECT_FALSE(find<QPushButton>(QStringLiteral("Command_Modellkatalog"))->isEnabled());
@@ -285,7 +258,7 @@ TEST_F(MainWindowTest, DatabaseTabsReportAMissingDatabaseAndStayLocked)
     file.write("not a database");
     file.close();
     clock.advance(2.0);
-    clickTab(6);
+    pressTab(6);
     EXPECT_EQ(find<QLabel>(QStringLiteral("Label_DB_Info"))->text(),
               QStringLiteral("Datenbank lässt sich nicht öffnen"));
     EXPECT_FALSE(find<QPushButton>(QStringLiteral("Command_DB_Abfrage"))->isEnabled());
@@ -294,7 +267,7 @@ TEST_F(MainWindowTest, DatabaseTabsReportAMissingDatabaseAndStayLocked)
 TEST_F(MainWindowTest, ANewDatabaseFolderAndTheEndOfABuildAreCheckedAtOnce)
 {
     store("Settings", "Tab", "7");
-    start();
+    showWindow();
     auto* info = find<QLabel>(QStringLiteral("Label_DB_Info"));
     EXPECT_EQ(info->text(), QStringLiteral("Datenbank existiert nicht"));
 
@@ -321,14 +294,14 @@ TEST_F(MainWindowTest, DefaultDatabaseFolderIsTheProgramsDataFolder)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.close();
     store("Settings", "Tab", "7");
-    start();
+    showWindow();
     EXPECT_EQ(find<QLabel>(QStringLiteral("Label_DB_Info"))->text(),
               QStringLiteral("Datenbank lässt sich nicht öffnen"));  // found the file, unlike a missing one
 }
 
 TEST_F(MainWindowTest, OnlyBeendenEndsTheProgram)
 {
-    start();
+    showWindow();
     QSignalSpy quit(window.get(), &Form1::quitRequested);
     EXPECT_FALSE(window->close());
     EXPECT_TRUE(window->isVisible());
@@ -341,7 +314,7 @@ TEST_F(MainWindowTest, OnlyBeendenEndsTheProgram)
 TEST_F(MainWindowTest, HelpAndLogoOpenTheirDocuments)
 {
     store("Settings", "Homepage", "https://example.net/eep/");
-    start();
+    showWindow();
     // The manual beside the program, here one of the test's own.
     EXPECT_EQ(window->helpDocument(), AppFolder() + QStringLiteral("trassomat.pdf"));
     QTemporaryDir folder;
@@ -360,7 +333,7 @@ TEST_F(MainWindowTest, HelpAndLogoOpenTheirDocuments)
 
 TEST_F(MainWindowTest, HelpSaysWhyWhenTheManualDoesNotOpen)
 {
-    start();
+    showWindow();
     // No manual beside the program.
     QTemporaryDir folder;
     const QString manual = folder.filePath(QStringLiteral("trassomat.pdf"));
@@ -400,12 +373,12 @@ TEST_F(MainWindowTest, ClickingATabWhileAControlHasTheFocusSwitches)
     startActive();
     for (const char* control : {"Text_Abstand_Ueberlandl", "Command_Help", "Combo_EEPversion"}) {
         clock.advance(2.0);
-        clickTab(0);
+        pressTab(0);
         clock.advance(2.0);
         auto* widget = find<QWidget>(QString::fromLatin1(control));
         widget->setFocus(Qt::MouseFocusReason);
         ASSERT_TRUE(widget->hasFocus()) << control;
-        clickTabAsUser(3);
+        clickTab(3);
         EXPECT_EQ(visibleFrame(), QStringLiteral("Frame_Landschaft")) << control;
         EXPECT_EQ(stored("Settings", "Tab"), QStringLiteral("4")) << control;
     }
@@ -416,7 +389,7 @@ TEST_F(MainWindowTest, ComingBackToTheWindowDoesNotRepeatTheTabsStartUpWork)
     store("DB", "path", commonAppData.path());
     startActive();
     clock.advance(2.0);
-    clickTabAsUser(6);
+    clickTab(6);
     ASSERT_EQ(visibleFrame(), QStringLiteral("Frame_DB"));
     ASSERT_TRUE(tabStrip()->hasFocus());
     auto* info = find<QLabel>(QStringLiteral("Label_DB_Info"));
@@ -484,12 +457,12 @@ TEST_F(MainWindowTest, ClickingAResultBoxAgainAfterAnotherProgramCopiesItAgain)
     for (const auto& c : cases) {
         // From the other tab, with the focus in one of its boxes.
         clock.advance(2.0);
-        clickTabAsUser(c.tab == 0 ? 1 : 0);
+        clickTab(c.tab == 0 ? 1 : 0);
         find<QLineEdit>(c.tab == 0 ? QStringLiteral("Text_Gleisverb_Radius_x1")
                                    : QStringLiteral("Text_Abstand_Ueberlandl"))
             ->setFocus(Qt::MouseFocusReason);
         clock.advance(2.0);
-        clickTabAsUser(c.tab);
+        clickTab(c.tab);
         auto* box = find<QLineEdit>(QLatin1String(c.box));
         const QString value = box->text();
         ASSERT_FALSE(value.isEmpty()) << c.box;
@@ -554,10 +527,10 @@ TEST_F(MainWindowTest, EnterAndReturnClickTheFocusedButton)
     for (const auto& c : cases) {
         // From the first tab with the focus in its first box.
         clock.advance(2.0);
-        clickTabAsUser(0);
+        clickTab(0);
         find<QWidget>(QStringLiteral("Text_Abstand_Ueberlandl"))->setFocus(Qt::MouseFocusReason);
         clock.advance(2.0);
-        clickTabAsUser(c.tab);
+        clickTab(c.tab);
         clock.advance(2.0);
         ASSERT_TRUE(tabTo(QLatin1String(c.button))) << c.button;
         EXPECT_FALSE(c.clicked()) << c.button;
@@ -582,8 +555,7 @@ TEST_F(MainWindowTest, EnterAndReturnClickTheFocusedButton)
 TEST_F(MainWindowTest, AlwaysOnTopAtStartUpLeavesTheWindowWhereItIs)
 {
     store("Settings", "OnTop", "1");
-    window = std::make_unique<Form1>(state, clock, nullptr);
-    window->show();
+    makeWindow().show();
     QWindow* handle = window->windowHandle();
     const QPoint before = window->pos();
     window->restoreSettings();
@@ -604,7 +576,7 @@ TEST_F(MainWindowTest, AlwaysOnTopAtStartUpLeavesTheWindowWhereItIs)
 
 TEST_F(MainWindowTest, ControlsStoreTheirSettingsWhenChanged)
 {
-    start();
+    showWindow();
     auto* onTop = find<QCheckBox>(QStringLiteral("Check_OnTop"));
     onTop->click();
     EXPECT_TRUE(window->windowFlags() & Qt::WindowStaysOnTopHint);

@@ -7,6 +7,7 @@
 #include "EepTreeGenerator.h"
 #include "ManualClock.h"
 #include "RecordingDialogs.h"
+#include "WindowFixture.h"
 #include "app/MainWindow.h"
 #include "shell/AppState.h"
 #include "support/MemoryRegistry.h"
@@ -27,7 +28,7 @@
 
 namespace {
 
-class StartButtonTest : public ::testing::Test {
+class StartButtonTest : public WindowFixture {
 protected:
     void SetUp() override
     {
@@ -43,31 +44,12 @@ protected:
     // the tab `index` and a control of it, `focus`.
     void startOnTab(int index, const QString& focus)
     {
-        window = std::make_unique<Form1>(state, clock, nullptr);
-        window->show();
-        window->restoreSettings();
-        window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-        auto* strip = find<QTabBar>(QStringLiteral("TabStrip1"));
-        ASSERT_EQ(strip->currentIndex(), 0);
-        find<QWidget>(QStringLiteral("Text_Abstand_Ueberlandl"))->setFocus(Qt::MouseFocusReason);
+        ASSERT_NO_FATAL_FAILURE(startActive());
+        ASSERT_NO_FATAL_FAILURE(comeToTab(index));
         clock.advance(2.0);
-        QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {},
-                          strip->mapTo(window.get(), strip->tabRect(index).center()));
-        ASSERT_EQ(strip->currentIndex(), index);
-        clock.advance(2.0);
-        auto* control = find<QWidget>(focus);
-        QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {},
-                          control->mapTo(window.get(), control->rect().center()));
+        click(find<QWidget>(focus));
     }
 
-    template <typename T>
-    T* find(const QString& name)
-    {
-        T* widget = window->findChild<T*>(name);
-        EXPECT_NE(widget, nullptr) << qPrintable(name);
-        return widget;
-    }
     QString label(const QString& name) { return find<QLabel>(name)->text(); }
 
     // Two clicks on `button` as the mouse makes them, through the window
@@ -104,12 +86,6 @@ protected:
     static int laterClick() { return QGuiApplication::styleHints()->mouseDoubleClickInterval() + 200; }
 
     CatalogueFixtures::Installation eep;
-    SettingsStore settings;
-    RecordingDialogs dialogs;
-    MemoryRegistry registry;
-    AppState state{settings, dialogs, registry};
-    ManualClock clock;
-    std::unique_ptr<Form1> window;
 };
 
 TEST_F(StartButtonTest, ADoubleClickOnDatenbankErstellenBuildsTheDatabaseOnce)

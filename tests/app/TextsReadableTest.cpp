@@ -1,5 +1,6 @@
 #include "ManualClock.h"
 #include "RecordingDialogs.h"
+#include "WindowFixture.h"
 #include "app/MainWindow.h"
 #include "shell/AppState.h"
 #include "support/MemoryRegistry.h"
@@ -118,7 +119,7 @@ struct FontCase {
     QFont font;
 };
 
-class TextsReadableTest : public ::testing::TestWithParam<int> {
+class TextsReadableTest : public WindowFixture, public ::testing::WithParamInterface<int> {
 protected:
     void SetUp() override
     {
@@ -128,7 +129,7 @@ protected:
     }
     void TearDown() override
     {
-        window.reset();
+        WindowFixture::TearDown();
         QApplication::setFont(original);
     }
 
@@ -145,11 +146,9 @@ protected:
         return {{"the default font", base}, {"two points larger", larger}, {"a wide face", wide}};
     }
 
-    void clickTab(int index)
+    void clickTabAndWait(int index)
     {
-        QTabBar* strip = window->findChild<QTabBar*>(QStringLiteral("TabStrip1"));
-        QTest::mouseClick(strip->window()->windowHandle(), Qt::LeftButton, {},
-                          strip->mapTo(strip->window(), strip->tabRect(index).center()));
+        clickTab(index);
         QApplication::processEvents();
     }
 
@@ -163,13 +162,7 @@ protected:
         QTest::keyClicks(edit, text);
     }
 
-    SettingsStore settings;
-    RecordingDialogs dialogs;
-    MemoryRegistry registry;
-    AppState state{settings, dialogs, registry};
-    ManualClock clock;
     QTemporaryDir commonAppData;
-    std::unique_ptr<Form1> window;
     QFont original;
 };
 
@@ -177,11 +170,7 @@ TEST_P(TextsReadableTest, EveryTextOfEveryTabShowsWhole)
 {
     const FontCase font = fonts().at(GetParam());
     QApplication::setFont(font.font);
-    window = std::make_unique<Form1>(state, clock, nullptr);
-    window->show();
-    window->restoreSettings();
-    window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    ASSERT_NO_FATAL_FAILURE(startActive());
 
     // The first tab is shown at the start; the user then goes through the
     // others from left to right, and back to the connection, where a curve
@@ -189,7 +178,7 @@ TEST_P(TextsReadableTest, EveryTextOfEveryTabShowsWhole)
     for (int tab = 0; tab < 7; ++tab) {
         clock.advance(2.0);
         if (tab > 0)
-            clickTab(tab);
+            clickTabAndWait(tab);
         EXPECT_EQ(cutTexts(window.get()), QStringList()) << font.name << ", tab " << tab + 1;
         // TRASSOMAT_TEXT_PICTURES=FOLDER keeps a picture of each tab, to look at.
         const QString pictures = qEnvironmentVariable("TRASSOMAT_TEXT_PICTURES");
@@ -198,7 +187,7 @@ TEST_P(TextsReadableTest, EveryTextOfEveryTabShowsWhole)
     }
     // Sliders at their largest values give the longest captions.
     clock.advance(2.0);
-    clickTab(3);
+    clickTabAndWait(3);
     for (QSlider* slider : window->findChildren<QSlider*>()) {
         if (!slider->isVisible())
             continue;
@@ -210,7 +199,7 @@ TEST_P(TextsReadableTest, EveryTextOfEveryTabShowsWhole)
     EXPECT_EQ(cutTexts(window.get()), QStringList()) << font.name << ", sliders at their ends";
 
     clock.advance(2.0);
-    clickTab(1);
+    clickTabAndWait(1);
     type(QStringLiteral("Text_Gleisverb_Radius_winkel1"), QStringLiteral("7"));
     ASSERT_EQ(window->findChild<QLineEdit*>(QStringLiteral("Text_Gleisverb_Radius_radius1"))->text().size(), 16);
     EXPECT_EQ(cutTexts(window.get()), QStringList()) << font.name << ", a long radius";

@@ -5,6 +5,7 @@
 #include "EepDialogLayouts.h"
 #include "EepTestBench.h"
 #include "ManualClock.h"
+#include "WindowFixture.h"
 #include "app/MainWindow.h"
 #include "shell/ui/ToolFrameWidget.h"
 
@@ -37,52 +38,20 @@ private:
     const SimulatedEep& m_eep;
 };
 
-class WaitingForEepTest : public ::testing::Test {
+class WaitingForEepTest : public WindowFixture {
 protected:
     void SetUp() override
     {
         bench.settings.SettingsDeleteAll();
         bench.settings.SettingWrite(QStringLiteral("Settings"), QStringLiteral("EEPversion"), QStringLiteral("EEP6"));
-        window = std::make_unique<Form1>(bench.state, clock, &bench.eep);
-        window->show();
-        window->restoreSettings();
-        window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        ASSERT_NO_FATAL_FAILURE(startActive());
     }
 
-    template <typename T>
-    T* find(const QString& name)
-    {
-        T* widget = window->findChild<T*>(name);
-        EXPECT_NE(widget, nullptr) << qPrintable(name);
-        return widget;
-    }
-
-    // A click as the mouse makes it, through the window.
-    void click(QWidget* widget, QPoint at = QPoint(-1, -1))
-    {
-        if (at == QPoint(-1, -1))
-            at = widget->rect().center();
-        QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, widget->mapTo(window.get(), at));
-    }
-    void clickTab(int index)
-    {
-        auto* strip = find<QTabBar>(QStringLiteral("TabStrip1"));
-        click(strip, strip->tabRect(index).center());
-    }
-
-    QString visibleFrame()
-    {
-        for (ToolFrameWidget* frame : window->frames()) {
-            if (frame->isVisible())
-                return frame->objectName();
-        }
-        return QString();
-    }
+    // The window reaches the simulated EEP, and keeps its settings there.
+    AppState& windowState() override { return bench.state; }
+    Automation* automation() override { return &bench.eep; }
 
     EepTestBench bench{EepVersion{6, 0}, false};
-    ManualClock clock;
-    std::unique_ptr<Form1> window;
 };
 
 TEST_F(WaitingForEepTest, TheWindowPaintsButTakesNoInputWhileACommandWaitsForEep)

@@ -35,7 +35,7 @@ QString qualityText(int value)
 }  // namespace
 
 CatalogueTab::CatalogueTab(AppState& state, QWidget* parent)
-    : ToolFrameWidget(QStringLiteral("Frame_Modellkatalog"), parent), m_state(state)
+    : ToolFrameWidget(QStringLiteral("Frame_Modellkatalog"), QStringLiteral("Modellkatalog"), parent), m_state(state)
 {
     m_axes = addCheck(QStringLiteral("Check_Modellkatalog_Achsen"), QStringLiteral("Achsen auflisten"), 240, 1575,
                       SettingKeys::Achsen);

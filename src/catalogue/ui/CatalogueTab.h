@@ -21,7 +21,7 @@ public:
     // Checks the database, unless a run goes on (its button must stay usable to cancel it).
     void tabShown() override;
     // Start-up: quality, then the check boxes in the order of the settings table.
-    void restoreSettings();
+    void restoreSettings() override;
 
     bool running() const { return m_run != nullptr; }
 

@@ -11,7 +11,9 @@
 #include <QRadioButton>
 
 DuplicateTab::DuplicateTab(AppState& state, Automation* automation, QWidget* parent)
-    : ToolFrameWidget(QStringLiteral("Frame_Gleis_dup"), parent), m_state(state), m_automation(automation)
+    : ToolFrameWidget(QStringLiteral("Frame_Gleis_dup"), QStringLiteral("Objekte Duplizieren"), parent),
+      m_state(state),
+      m_automation(automation)
 {
     const QString captions[2] = {QStringLiteral("Gleise"), QStringLiteral("Kontaktpunkte")};
     for (int i = 0; i < 2; ++i) {

@@ -15,7 +15,7 @@ public:
     DuplicateTab(AppState& state, Automation* automation, QWidget* parent = nullptr);
 
     // Start-up: the two "Kopieren" keys, option 0 first.
-    void restoreSettings();
+    void restoreSettings() override;
 
     QRadioButton* option(int index) const { return m_options[index]; }
 

@@ -22,7 +22,7 @@ const QString kDescription = QStringLiteral(
 }  // namespace
 
 OverlandTab::OverlandTab(AppState& state, QWidget* parent)
-    : ToolFrameWidget(QStringLiteral("Frame_Ueberlandl"), parent), m_state(state)
+    : ToolFrameWidget(QStringLiteral("Frame_Ueberlandl"), QStringLiteral("Überlandleitung"), parent), m_state(state)
 {
     m_distance = addInput(QStringLiteral("Text_Abstand_Ueberlandl"), twipRect(2640, 240, 615, 285),
                           QStringLiteral("180"), 32767);

@@ -23,7 +23,9 @@
 #include <QWheelEvent>
 
 TrackConnectionTab::TrackConnectionTab(AppState& state, Automation* automation, QWidget* parent)
-    : ToolFrameWidget(QStringLiteral("Frame_Gleisverbindung_Radius"), parent), m_state(state), m_automation(automation)
+    : ToolFrameWidget(QStringLiteral("Frame_Gleisverbindung_Radius"), QStringLiteral("Gleisverbindung"), parent),
+      m_state(state),
+      m_automation(automation)
 {
     m_track1 = new QGroupBox(QStringLiteral("Gleis1"), this);
     m_track1->setObjectName(QStringLiteral("Frame_Gleisverbindung_Radius_Gleis1"));

@@ -23,7 +23,7 @@ public:
 
     void tabShown() override;
     // Start-up: the stored number of curve pieces.
-    void restoreSettings();
+    void restoreSettings() override;
 
     // Reads all inputs and writes all results.
     void gleisverb_berechnen();

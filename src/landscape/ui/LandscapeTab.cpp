@@ -42,7 +42,8 @@ QString number(int value)
 }  // namespace
 
 LandscapeTab::LandscapeTab(AppState& state, QWidget* parent)
-    : ToolFrameWidget(QStringLiteral("Frame_Landschaft"), parent), m_state(state)
+    : ToolFrameWidget(QStringLiteral("Frame_Landschaft"), QStringLiteral("Landschaft generieren"), parent),
+      m_state(state)
 {
     m_open = addButton(this, QStringLiteral("Command_Landschaft_Oeffnen"), QStringLiteral("Öffnen"), 240);
     m_change = addButton(this, QStringLiteral("Command_Landschaft_Aendern"), QStringLiteral("Ändern"), 720);
@@ -172,8 +173,23 @@ void LandscapeTab::open()
         m_paths ? QFileInfo(m_paths->layout).absolutePath() : EepInstallation::layoutFolder(m_state.respfad);
     const QString layout = m_state.dialogs.openFile(QStringLiteral("EEP-Anlage wählen"), folder,
                                                     QStringLiteral("EEP-Anlagen (*.anl3)"));
-    if (layout.isEmpty())
-        return;
+    if (!layout.isEmpty())
+        openLayout(layout);
+}
+
+bool LandscapeTab::takesFile(const QString& path) const
+{
+    return QFileInfo(path).suffix().compare(QLatin1String("anl3"), Qt::CaseInsensitive) == 0;
+}
+
+void LandscapeTab::openFile(const QString& path)
+{
+    if (m_open->isEnabled())
+        openLayout(path);
+}
+
+void LandscapeTab::openLayout(const QString& layout)
+{
     HeightMapPaths paths;
     HeightMap map;
     const Failure failure = HeightMapFile::open(layout, paths, map);

@@ -28,6 +28,10 @@ public:
     // The settings as the sliders show them.
     TerrainParameters parameters() const;
 
+    // A layout file (".anl3").
+    bool takesFile(const QString& path) const override;
+    void openFile(const QString& path) override;
+
 private:
     struct SliderRow {
         QSlider* slider;
@@ -39,6 +43,7 @@ private:
     void connectLabel(const SliderRow& row, const std::function<QString(int)>& text);
 
     void open();
+    void openLayout(const QString& layout);
     void change();
     void save();
     void showPreview();

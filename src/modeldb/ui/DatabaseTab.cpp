@@ -49,7 +49,7 @@ bool isEnterRelease(QEvent* event)
 }  // namespace
 
 DatabaseTab::DatabaseTab(AppState& state, QWidget* parent)
-    : ToolFrameWidget(QStringLiteral("Frame_DB"), parent), m_state(state)
+    : ToolFrameWidget(QStringLiteral("Frame_DB"), QStringLiteral("Datenbankabfrage"), parent), m_state(state)
 {
     // The preview window: a double-click opens it (an open one comes to the
     // front), and while it is open every click on a model shows that model.

@@ -27,7 +27,7 @@ public:
     // Empties the texture list, checks the database, then fills both lists.
     void tabShown() override;
     // Start-up: "Abfrage", then "Update".
-    void restoreSettings();
+    void restoreSettings() override;
 
     bool building() const { return m_building; }
     // The preview window while it is open, else nullptr.
@@ -40,9 +40,8 @@ signals:
     // A double-click on the result list: the preview window opens. The click
     // on the same entry (modelClicked) follows.
     void previewRequested();
-    // The database folder changed or a build ended: the main window runs its
-    // tab switch, which checks the database again.
-    void tabSwitchRequested();
+    // tabSwitchRequested() follows a new database folder and a build's end:
+    // the switch checks the database again.
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -2,7 +2,8 @@
 
 #include "shell/Twips.h"
 
-ToolFrameWidget::ToolFrameWidget(const QString& objectName, QWidget* parent) : QFrame(parent)
+ToolFrameWidget::ToolFrameWidget(const QString& objectName, const QString& caption, QWidget* parent)
+    : QFrame(parent), m_caption(caption)
 {
     setObjectName(objectName);
     setFrameShape(QFrame::NoFrame);

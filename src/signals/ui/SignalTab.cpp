@@ -38,7 +38,7 @@ QLabel* addLabel(QWidget* parent, const QString& name, const QString& text, cons
 }  // namespace
 
 SignalTab::SignalTab(AppState& state, QWidget* parent, MeshCache* cache)
-    : ToolFrameWidget(QStringLiteral("Frame_Signal"), parent), m_state(state)
+    : ToolFrameWidget(QStringLiteral("Frame_Signal"), QStringLiteral("Signaltauscher"), parent), m_state(state)
 {
     m_caption = addLabel(this, QStringLiteral("Label_Signal1"), QStringLiteral("Signal Nr."),
                          twipRect(120, 360, 1815, 1215), false);
