@@ -151,6 +151,32 @@ TEST_F(Install, TheMenuEntryValidatesAndItsIconIsThereInEverySize)
     }
 }
 
+// What a desktop and a software centre read of the installed tree: the type
+// of EEP layouts the menu entry opens, known by its extension once
+// shared-mime-info has read the tree, and the AppStream metadata, valid.
+TEST_F(Install, TheLayoutTypeIsKnownAndTheMetadataValidates)
+{
+    const QString mime = path(QStringLiteral("share/mime"));
+    ASSERT_TRUE(QFileInfo(mime + QStringLiteral("/packages/trassomat.xml")).isFile());
+    const Outcome update = runProgram(QStringLiteral("update-mime-database"), {mime});
+    ASSERT_EQ(update.exitCode, 0) << qPrintable(update.err);
+    EXPECT_TRUE(readFile(mime + QStringLiteral("/globs2")).contains(":application/x-eep-anlage:*.anl3"))
+        << readFile(mime + QStringLiteral("/globs2")).constData();
+
+    const QString metainfo = path(QStringLiteral("share/metainfo/io.github.trassomat.trassomat.metainfo.xml"));
+    ASSERT_TRUE(QFileInfo(metainfo).isFile());
+    const Outcome validate =
+        runProgram(QStringLiteral("appstreamcli"),
+                   {QStringLiteral("validate"), QStringLiteral("--no-net"), QStringLiteral("--pedantic"), metainfo});
+    EXPECT_EQ(validate.exitCode, 0) << qPrintable(validate.out + validate.err);
+    // Not even a pedantic remark: the only line is the verdict.
+    EXPECT_EQ(validate.out.trimmed().split(QLatin1Char('\n')).size(), 1) << qPrintable(validate.out);
+    const QByteArray component = readFile(metainfo);
+    EXPECT_TRUE(component.contains("<launchable type=\"desktop-id\">trassomat.desktop</launchable>"));
+    EXPECT_TRUE(component.contains("<summary xml:lang=\"de\">"));
+    EXPECT_TRUE(component.contains("<project_license>GPL-3.0-or-later</project_license>"));
+}
+
 // The installed window program, started through its link in bin/, on a real
 // (virtual) display: a click on "Hilfe" hands the desktop the installed
 // manual in the documentation folder, the file OpenDocument was given.
