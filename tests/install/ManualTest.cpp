@@ -319,3 +319,27 @@ TEST(Manual, ItsFontsAreTheChosenOnesEmbedded)
         EXPECT_TRUE(family == QStringLiteral("Liberation-Sans") || family == QStringLiteral("DejaVu-Sans"))
             << qPrintable(family);
 }
+
+// An option stays whole on its line: a break after its dashes ("--" at a
+// line's end, "uneven" on the next) cannot be typed from the page. Each one
+// is found in the text as often as the chapters write it.
+TEST(Manual, NoOptionIsBrokenAcrossLines)
+{
+    QString sources;
+    for (const QString& path : chapterSources()) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        sources += QString::fromUtf8(file.readAll());
+    }
+    const QString text = output(QStringLiteral("pdftotext"), {kManual, QStringLiteral("-")});
+    ASSERT_FALSE(text.isEmpty());
+    static const QRegularExpression option(QStringLiteral(R"re(--[a-z][a-z0-9-]*[a-z0-9](?![a-z0-9-]))re"));
+    QHash<QString, int> written;
+    for (auto match = option.globalMatch(sources); match.hasNext();)
+        ++written[match.next().captured()];
+    ASSERT_GT(written.size(), 20);
+    for (auto it = written.cbegin(); it != written.cend(); ++it) {
+        const QRegularExpression whole(QRegularExpression::escape(it.key()) + QStringLiteral("(?![a-z0-9-])"));
+        EXPECT_GE(int(text.count(whole)), it.value()) << qPrintable(it.key());
+    }
+}
