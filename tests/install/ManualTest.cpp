@@ -21,6 +21,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QTabBar>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -342,4 +343,30 @@ TEST(Manual, NoOptionIsBrokenAcrossLines)
         const QRegularExpression whole(QRegularExpression::escape(it.key()) + QStringLiteral("(?![a-z0-9-])"));
         EXPECT_GE(int(text.count(whole)), it.value()) << qPrintable(it.key());
     }
+}
+
+// The same chapters give the same file, byte for byte, as a reproducible
+// package needs: no time of day and no random name in it.
+TEST(Manual, TheSameChaptersGiveTheSameBytes)
+{
+    QTemporaryDir work;
+    ASSERT_TRUE(work.isValid());
+    const QString tool = QStringLiteral(TRASSOMAT_MANUAL_SOURCES "/../make-manual/make-manual");
+    const QStringList chapters = chapterSources().mid(0, 2);
+    QByteArray made[2];
+    for (int run = 0; run < 2; ++run) {
+        const QString pdf = work.filePath(QStringLiteral("run%1.pdf").arg(run));
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(QStringLiteral("SOURCE_DATE_EPOCH"));
+        process.setProcessEnvironment(environment);
+        process.start(tool, QStringList{QStringLiteral("-o"), pdf} + chapters);
+        ASSERT_TRUE(process.waitForFinished(120000));
+        ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardError().constData();
+        QFile file(pdf);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        made[run] = file.readAll();
+    }
+    EXPECT_TRUE(made[0].startsWith("%PDF-"));
+    EXPECT_TRUE(made[0] == made[1]) << "the two runs differ";
 }
