@@ -40,6 +40,7 @@ VIAddVersionKey /LANG=1031 "CompanyName" "Tannwald"
 VIAddVersionKey /LANG=1031 "FileDescription" "Installation von ${PRODUCT}"
 VIAddVersionKey /LANG=1031 "FileVersion" "${VERSION}"
 VIAddVersionKey /LANG=1031 "ProductVersion" "${VERSION}"
+VIAddVersionKey /LANG=1031 "LegalCopyright" "Copyright 2026 Trassomat-Entwickler, GPL-3.0-or-later"
 
 !insertmacro MUI_PAGE_WELCOME
 !insertmacro MULTIUSER_PAGE_INSTALLMODE

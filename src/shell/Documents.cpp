@@ -40,7 +40,23 @@ QString documentNotOpenedMessage(const QString& target)
     return QStringLiteral("„%1“ lässt sich nicht öffnen: Es ist kein Programm dafür eingerichtet.").arg(shown);
 }
 
+QString helpDocumentPathIn(const QString& appFolder)
+{
+    const QString beside = appFolder + QStringLiteral("trassomat.pdf");
+#ifdef TRASSOMAT_DOCDIR_FROM_APPDIR
+    // An installed tree keeps the manual with the package's other documents;
+    // the path from the program's folder holds wherever the tree was put.
+    if (!QFileInfo(beside).isFile()) {
+        const QString installed =
+            QDir::cleanPath(appFolder + QStringLiteral(TRASSOMAT_DOCDIR_FROM_APPDIR "/trassomat.pdf"));
+        if (QFileInfo(installed).isFile())
+            return QDir::toNativeSeparators(installed);
+    }
+#endif
+    return beside;
+}
+
 QString helpDocumentPath()
 {
-    return AppFolder() + QStringLiteral("trassomat.pdf");
+    return helpDocumentPathIn(AppFolder());
 }

@@ -17,5 +17,10 @@ bool OpenDocument(UserDialogs& dialogs, const QString& target);
 // What the user is told when no program on the desktop opens `target`.
 QString documentNotOpenedMessage(const QString& target);
 
-// The manual beside the program.
+// The manual: beside the program (a build folder, Windows), else in the
+// documentation folder of the installed tree the program's folder belongs to
+// (PREFIX/share/doc/trassomat from PREFIX/lib/trassomat). When neither is
+// there, the path beside the program, which "Hilfe" then names as missing.
 QString helpDocumentPath();
+// Same rule for a given program folder (ending in the separator, as AppFolder).
+QString helpDocumentPathIn(const QString& appFolder);

@@ -1,7 +1,7 @@
 // "cmake --install" of this build into a folder of its own, and what a user
-// then finds there: the programs beside their manual and bridge, working
-// links on the search path, a valid menu entry with its icon, and "Hilfe"
-// opening the installed manual.
+// then finds there: the programs beside their bridge, the manual with the
+// licence in the documentation folder, working links on the search path, a
+// valid menu entry with its icon, and "Hilfe" opening the installed manual.
 
 #include "shell/Documents.h"
 
@@ -70,6 +70,7 @@ protected:
 
     static QString path(const QString& relative) { return QDir(prefix->path()).filePath(relative); }
     static QString appFolder() { return path(QStringLiteral(TRASSOMAT_APPDIR)); }
+    static QString docFolder() { return path(QStringLiteral(TRASSOMAT_DOCDIR)); }
 
     static std::unique_ptr<QTemporaryDir> prefix;
     static bool installed;
@@ -82,7 +83,7 @@ QString Install::installLog;
 
 }  // namespace
 
-TEST_F(Install, TheProgramsLieBesideTheirManualAndBridgeWithLinksOnThePath)
+TEST_F(Install, TheProgramsLieBesideTheirBridgeWithLinksOnThePath)
 {
     for (const QString& name : {QStringLiteral("trassomat"), QStringLiteral("trassomat-cli")}) {
         const QFileInfo program(QDir(appFolder()).filePath(name));
@@ -97,10 +98,16 @@ TEST_F(Install, TheProgramsLieBesideTheirManualAndBridgeWithLinksOnThePath)
         EXPECT_EQ(link.canonicalFilePath(), program.canonicalFilePath());
     }
 
-    // The manual as the build made it, a PDF.
-    const QByteArray manual = readFile(QDir(appFolder()).filePath(QStringLiteral("trassomat.pdf")));
+    // The manual as the build made it, a PDF, where a distribution keeps a
+    // package's documents, and only there.
+    const QByteArray manual = readFile(QDir(docFolder()).filePath(QStringLiteral("trassomat.pdf")));
     EXPECT_TRUE(manual.startsWith("%PDF-"));
     EXPECT_EQ(manual, readFile(QStringLiteral(TRASSOMAT_BUILD_DIR "/src/trassomat.pdf")));
+    EXPECT_FALSE(QFileInfo::exists(QDir(appFolder()).filePath(QStringLiteral("trassomat.pdf"))));
+    // The licence beside it, as Debian's copyright file names it.
+    const QByteArray copyright = readFile(QDir(docFolder()).filePath(QStringLiteral("copyright")));
+    EXPECT_TRUE(copyright.startsWith("Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/"));
+    EXPECT_TRUE(copyright.contains("License: GPL-3.0-or-later"));
 
     // The bridge for EEP under Wine, where the build made one.
     const QString bridge = QStringLiteral(TRASSOMAT_BRIDGE_EXE);
@@ -134,7 +141,8 @@ TEST_F(Install, TheMenuEntryValidatesAndItsIconIsThereInEverySize)
     EXPECT_EQ(validate.out + validate.err, QString());
 
     const QByteArray entry = readFile(desktop);
-    EXPECT_TRUE(entry.contains("\nExec=trassomat\n"));
+    EXPECT_TRUE(entry.contains("\nExec=trassomat %f\n"));
+    EXPECT_TRUE(entry.contains("\nMimeType=application/x-eep-anlage;\n"));
     EXPECT_TRUE(entry.contains("\nIcon=trassomat\n"));
     for (int size : {16, 24, 32, 48, 64, 128, 256}) {
         const QImage icon(path(QStringLiteral("share/icons/hicolor/%1x%1/apps/trassomat.png").arg(size)));
@@ -143,9 +151,35 @@ TEST_F(Install, TheMenuEntryValidatesAndItsIconIsThereInEverySize)
     }
 }
 
+// What a desktop and a software centre read of the installed tree: the type
+// of EEP layouts the menu entry opens, known by its extension once
+// shared-mime-info has read the tree, and the AppStream metadata, valid.
+TEST_F(Install, TheLayoutTypeIsKnownAndTheMetadataValidates)
+{
+    const QString mime = path(QStringLiteral("share/mime"));
+    ASSERT_TRUE(QFileInfo(mime + QStringLiteral("/packages/trassomat.xml")).isFile());
+    const Outcome update = runProgram(QStringLiteral("update-mime-database"), {mime});
+    ASSERT_EQ(update.exitCode, 0) << qPrintable(update.err);
+    EXPECT_TRUE(readFile(mime + QStringLiteral("/globs2")).contains(":application/x-eep-anlage:*.anl3"))
+        << readFile(mime + QStringLiteral("/globs2")).constData();
+
+    const QString metainfo = path(QStringLiteral("share/metainfo/io.github.trassomat.trassomat.metainfo.xml"));
+    ASSERT_TRUE(QFileInfo(metainfo).isFile());
+    const Outcome validate =
+        runProgram(QStringLiteral("appstreamcli"),
+                   {QStringLiteral("validate"), QStringLiteral("--no-net"), QStringLiteral("--pedantic"), metainfo});
+    EXPECT_EQ(validate.exitCode, 0) << qPrintable(validate.out + validate.err);
+    // Not even a pedantic remark: the only line is the verdict.
+    EXPECT_EQ(validate.out.trimmed().split(QLatin1Char('\n')).size(), 1) << qPrintable(validate.out);
+    const QByteArray component = readFile(metainfo);
+    EXPECT_TRUE(component.contains("<launchable type=\"desktop-id\">trassomat.desktop</launchable>"));
+    EXPECT_TRUE(component.contains("<summary xml:lang=\"de\">"));
+    EXPECT_TRUE(component.contains("<project_license>GPL-3.0-or-later</project_license>"));
+}
+
 // The installed window program, started through its link in bin/, on a real
-// (virtual) display: a click on "Hilfe" hands the desktop the manual beside
-// the program, the file OpenDocument was given.
+// (virtual) display: a click on "Hilfe" hands the desktop the installed
+// manual in the documentation folder, the file OpenDocument was given.
 TEST_F(Install, HilfeOpensTheInstalledManual)
 {
     QTemporaryDir work;
@@ -153,11 +187,13 @@ TEST_F(Install, HilfeOpensTheInstalledManual)
     const Outcome click = runProgram(QStringLiteral(TRASSOMAT_CLICK_HELP),
                                  {path(QStringLiteral("bin/trassomat")), record, QStringLiteral("--resbase"), work.path()});
     ASSERT_EQ(click.exitCode, 0) << qPrintable(click.err);
-    const QString manual = QFileInfo(QDir(appFolder()).filePath(QStringLiteral("trassomat.pdf"))).canonicalFilePath();
+    const QString manual = QFileInfo(QDir(docFolder()).filePath(QStringLiteral("trassomat.pdf"))).canonicalFilePath();
+    ASSERT_FALSE(manual.isEmpty());
     EXPECT_EQ(QString::fromUtf8(readFile(record)),
               QString::fromUtf8(QUrl::fromLocalFile(manual).toEncoded()) + QLatin1Char('\n'));
-    // The rule the program follows: its own folder, links resolved.
-    EXPECT_EQ(AppFolderOf(QFileInfo(path(QStringLiteral("bin/trassomat"))).canonicalFilePath()) +
-                  QStringLiteral("trassomat.pdf"),
-              manual);
+    // The rule the program follows: from its own folder, links resolved.
+    EXPECT_EQ(
+        QFileInfo(helpDocumentPathIn(AppFolderOf(QFileInfo(path(QStringLiteral("bin/trassomat"))).canonicalFilePath())))
+            .canonicalFilePath(),
+        manual);
 }
