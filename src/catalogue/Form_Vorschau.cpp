@@ -16,6 +16,7 @@
 #include "shell/Documents.h"
 #include "support/Cp1252.h"
 #include "support/DesktopSession.h"
+#include "support/EepPath.h"
 #include "support/FileBytes.h"
 #include "support/Folders.h"
 #include "support/JobContext.h"
@@ -108,7 +109,8 @@ CatalogueResult Form_Vorschau::Speichern(const CatalogueSettings& settings, cons
     m_picturesTaken.clear();
     m_pictureFolders.clear();
     m_resourceFolder = m_settings.resourceFolder ? m_settings.resourceFolder() : QString();
-    m_modelFiles = std::make_unique<ModelFiles>(m_resourceFolder);
+    m_folders = std::make_unique<EepPath::FolderCache>();
+    m_modelFiles = std::make_unique<ModelFiles>(m_resourceFolder, *m_folders);
     m_descriptions = std::make_unique<CatalogueDescriptions>(*m_modelFiles, m_settings.dataFolder);
     m_settings.target = QDir::fromNativeSeparators(m_settings.target);
     m_target = std::make_unique<CatalogueTarget>(m_settings.target);
@@ -454,8 +456,8 @@ bool Form_Vorschau::takePictures(clsADO& db, const CatalogueModel& model)
     if (!usable)
         return true;
     if (!m_pictures)
-        m_pictures =
-            std::make_unique<CataloguePictures>(m_resourceFolder, m_settings.quality, m_settings.parallelPictures);
+        m_pictures = std::make_unique<CataloguePictures>(m_resourceFolder, m_settings.quality,
+                                                         m_settings.parallelPictures, m_folders.get());
     if (!recordOutput(first) || !recordOutput(second))
         return false;
     m_pictures->add(native(model.ModelFolder, model.ModelFile), first, second);

@@ -20,6 +20,9 @@ class CataloguePictures;
 class CatalogueTarget;
 class JobStatus;
 class ModelFiles;
+namespace EepPath {
+class FolderCache;
+}
 class DesktopSession;
 class JobContext;
 class UserDialogs;
@@ -42,7 +45,7 @@ struct CatalogueSettings {
     // The start page's date and computer; by default the clock and this computer's name.
     std::function<QDateTime()> now;
     std::function<QString()> computerName;
-    // Draw the pictures on a second thread (CataloguePictures).
+    // Draw the pictures on threads of their own (CataloguePictures).
     bool parallelPictures = true;
 };
 
@@ -148,6 +151,9 @@ private:
     QStringList m_errors;
     int m_modelCount = 0;
 
+    // The folders below the resource folder, listed once a run for the
+    // model files and the pictures' meshes alike.
+    std::unique_ptr<EepPath::FolderCache> m_folders;
     std::unique_ptr<ModelFiles> m_modelFiles;
     std::unique_ptr<CatalogueDescriptions> m_descriptions;
     std::unique_ptr<CataloguePictures> m_pictures;

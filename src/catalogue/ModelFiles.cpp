@@ -11,7 +11,7 @@ QString ModelFiles::nativeFolder(const QString& relativeFolder)
     auto found = m_modelFolders.constFind(relativeFolder);
     if (found != m_modelFolders.constEnd())
         return *found;
-    const QString folder = EepPath::toNative(m_resourceFolder, relativeFolder);
+    const QString folder = EepPath::toNative(m_resourceFolder, relativeFolder, &m_folders);
     m_modelFolders.insert(relativeFolder, folder);
     return folder;
 }
@@ -55,7 +55,8 @@ bool ModelFiles::meshExists(const QString& name)
     if (found != m_meshes.constEnd())
         return *found;
     const bool exists =
-        QFileInfo(EepPath::toNative(m_resourceFolder, QStringLiteral("\\Modelle\\") + name + QStringLiteral(".mod2")))
+        QFileInfo(EepPath::toNative(m_resourceFolder, QStringLiteral("\\Modelle\\") + name + QStringLiteral(".mod2"),
+                                    &m_folders))
             .isFile();
     m_meshes.insert(name, exists);
     return exists;

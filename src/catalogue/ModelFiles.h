@@ -5,12 +5,20 @@
 #include <QHash>
 #include <QString>
 
+namespace EepPath {
+class FolderCache;
+}
+
 // Where a catalogue run finds its models' files below EEP's resource folder.
 // EEP compares names without regard to case, and a file system may not:
-// each folder is looked up once a run, not once for every model in it.
+// each folder is listed once a run (through `folders`, which the pictures
+// share), not once for every model in it.
 class ModelFiles {
 public:
-    explicit ModelFiles(const QString& resourceFolder) : m_resourceFolder(resourceFolder) {}
+    ModelFiles(const QString& resourceFolder, EepPath::FolderCache& folders)
+        : m_resourceFolder(resourceFolder), m_folders(folders)
+    {
+    }
 
     // The model of a database row: `file` is its path below the resource
     // folder ("Immobilien\Haus.gsb").
@@ -24,6 +32,7 @@ private:
     QString nativeFolder(const QString& relativeFolder);
 
     QString m_resourceFolder;
+    EepPath::FolderCache& m_folders;
     QHash<QString, QString> m_modelFolders;                 // relative folder -> native folder
     QHash<QString, QHash<QString, QString>> m_folderFiles;  // native folder -> its files by case-folded name
     QHash<QString, bool> m_meshes;                          // mesh name -> whether its file exists
