@@ -145,6 +145,9 @@ void Form_Vorschau::endRun()
     m_pages.reset();
     m_files.reset();
     m_target.reset();
+    m_descriptions.reset();
+    m_modelFiles.reset();
+    m_folders.reset();
     status(JobStatus());
     if (m_desktop) {
         if (m_screenSaverOff)
