@@ -116,9 +116,7 @@ int main(int argc, char* argv[])
     AppState state{settings, dialogs, *environment.registry};
     state.commonAppData = environment.commonAppData;
     state.desktop = desktop.get();
-    state.readResourceFolder = [given = !options.resbase.isEmpty(), respfad = environment.respfad] {
-        return given ? respfad : SystemEnvironment::resourceFolder(*SystemEnvironment::openRegistry());
-    };
+    state.readResourceFolder = SystemEnvironment::resourceFolderReader(options);
 
     SteadyClock clock;
     Form1 window(state, clock, automation.get());

@@ -7,37 +7,49 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QThread>
 
 namespace {
 
-// A queue this long keeps the second thread busy; beyond it the run's
+// A queue this long for each thread keeps them busy; beyond it the run's
 // thread draws too, so that neither waits for the other.
-constexpr size_t kQueueLength = 4;
+constexpr size_t kQueuePerThread = 4;
 
 }  // namespace
 
 // One thread's preview and picture, kept from model to model as the capture
 // window keeps its preview control.
 struct CataloguePictures::Painter {
-    explicit Painter(MeshCache& meshes, const QString& resourceFolder)
+    Painter(MeshCache& meshes, const QString& resourceFolder, EepPath::FolderCache* folders)
         : preview(&meshes), image(kWidth, kHeight, QImage::Format_RGB32)
     {
         preview.setResourceFolder(resourceFolder);
+        preview.setFolderCache(folders);
         // A new control's zoom is below the least one, which the first
         // picture then sets.
         preview.setPreviewZoom(0.0);
     }
     ModelPreview preview;
-    QImage image;
+    QImage image;  // drawn into
+    QImage jpeg;   // its pixels as the JPEG encoder takes them without converting
 };
 
-CataloguePictures::CataloguePictures(const QString& resourceFolder, int quality, bool parallel)
-    : m_resourceFolder(resourceFolder), m_quality(quality), m_own(std::make_unique<Painter>(m_meshes, resourceFolder))
+CataloguePictures::CataloguePictures(const QString& resourceFolder, int quality, bool parallel,
+                                     EepPath::FolderCache* folders)
+    : m_resourceFolder(resourceFolder),
+      m_quality(quality),
+      m_own(std::make_unique<Painter>(m_meshes, resourceFolder, folders))
 {
-    if (parallel && std::thread::hardware_concurrency() > 1) {
-        m_helper = std::make_unique<Painter>(m_meshes, resourceFolder);
-        m_thread = std::thread([this] { work(); });
-    }
+    if (!parallel)
+        return;
+    // Also on one core a second thread, so that drawing overlaps with the
+    // run's reading and writing.
+    const int helpers = std::max(1, QThread::idealThreadCount() - 1);
+    for (int i = 0; i < helpers; ++i)
+        m_helpers.push_back(std::make_unique<Painter>(m_meshes, resourceFolder, folders));
+    m_queueLength = kQueuePerThread * size_t(helpers);
+    for (const std::unique_ptr<Painter>& painter : m_helpers)
+        m_threads.emplace_back([this, helper = painter.get()] { work(*helper); });
 }
 
 CataloguePictures::~CataloguePictures()
@@ -48,8 +60,8 @@ CataloguePictures::~CataloguePictures()
         m_stop = true;
     }
     m_changed.notify_all();
-    if (m_thread.joinable())
-        m_thread.join();
+    for (std::thread& thread : m_threads)
+        thread.join();
 }
 
 void CataloguePictures::add(const QString& gsbFile, const QString& first, const QString& second)
@@ -58,10 +70,10 @@ void CataloguePictures::add(const QString& gsbFile, const QString& first, const 
     if (!m_failureGerman.isEmpty())
         return;
     m_queue.push_back({gsbFile, first, second});
-    if (!m_thread.joinable() || m_queue.size() > kQueueLength)
+    if (m_threads.empty() || m_queue.size() > m_queueLength)
         runOne(*m_own, lock);
     else
-        m_changed.notify_all();
+        m_changed.notify_one();
 }
 
 bool CataloguePictures::finish()
@@ -127,14 +139,14 @@ qint64 CataloguePictures::encodeNanoseconds() const
     return m_encodeNs;
 }
 
-void CataloguePictures::work()
+void CataloguePictures::work(Painter& painter)
 {
     std::unique_lock lock(m_mutex);
     while (true) {
         m_changed.wait(lock, [this] { return m_stop || !m_queue.empty(); });
         if (m_stop)
             return;
-        runOne(*m_helper, lock);
+        runOne(painter, lock);
     }
 }
 
@@ -168,8 +180,10 @@ void CataloguePictures::draw(Painter& painter, const Job& job)
         timer.start();
         preview.render(painter.image);
         const qint64 rendered = timer.nsecsElapsed();
+        // The same pixels: the encoder would convert each line of RGB32 itself, more slowly.
+        painter.jpeg = painter.image.convertToFormat(QImage::Format_RGB888);
         Failure::Reason why;
-        const bool saved = PictureFile::save(painter.image, *file, m_quality, why);
+        const bool saved = PictureFile::save(painter.jpeg, *file, m_quality, why);
         const qint64 encoded = timer.nsecsElapsed() - rendered;
 
         std::lock_guard lock(m_mutex);

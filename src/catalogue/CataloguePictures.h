@@ -8,8 +8,12 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 class ModelPreview;
+namespace EepPath {
+class FolderCache;
+}
 
 // The two pictures of each model, as the capture window takes them: the
 // model drawn offscreen at 225 x 361 pixels, rotation 2.6 and then 5, tilt
@@ -17,11 +21,12 @@ class ModelPreview;
 // quality. A picture is written beside its name and renamed when complete,
 // so that a run that is stopped leaves no picture half written.
 //
-// The pictures are drawn and encoded on a second thread while the run goes
-// on with the next model's description and page; when the queue is long,
-// the run's own thread takes a model from it too. The first picture that
-// cannot be saved stops the drawing; the run asks failed() after each model
-// and ends in an orderly way.
+// The pictures are drawn and encoded on threads of their own, one fewer
+// than the machine has cores (at least one), while the run goes on with the
+// next model's description and page; when the queue is long, the run's own
+// thread takes a model from it too. The first picture that cannot be saved
+// stops the drawing; the run asks failed() after each model and ends in an
+// orderly way.
 class CataloguePictures {
 public:
     static constexpr int kWidth = 225;
@@ -32,8 +37,10 @@ public:
     static constexpr double kLeastZoom = 2.0;
 
     // `resourceFolder` holds "Modelle"; `quality` is the slider's 0 to 255.
-    // Without `parallel` every model is drawn when it is added.
-    CataloguePictures(const QString& resourceFolder, int quality, bool parallel = true);
+    // Without `parallel` every model is drawn when it is added. The meshes
+    // are looked up through `folders` where given; it must outlive this.
+    CataloguePictures(const QString& resourceFolder, int quality, bool parallel = true,
+                      EepPath::FolderCache* folders = nullptr);
     ~CataloguePictures();
     CataloguePictures(const CataloguePictures&) = delete;
     CataloguePictures& operator=(const CataloguePictures&) = delete;
@@ -74,7 +81,7 @@ private:
     };
     struct Painter;
 
-    void work();
+    void work(Painter& painter);
     // Takes one job off the queue and draws it with `painter`; false when the queue was empty.
     bool runOne(Painter& painter, std::unique_lock<std::mutex>& lock);
     void draw(Painter& painter, const Job& job);
@@ -82,8 +89,9 @@ private:
     const QString m_resourceFolder;
     const int m_quality;
     MeshCache m_meshes;
-    std::unique_ptr<Painter> m_own;     // the run's thread
-    std::unique_ptr<Painter> m_helper;  // the second thread
+    std::unique_ptr<Painter> m_own;                   // the run's thread
+    std::vector<std::unique_ptr<Painter>> m_helpers;  // one for each of the other threads
+    size_t m_queueLength = 0;                         // beyond it the run's thread draws too
 
     mutable std::mutex m_mutex;
     std::condition_variable m_changed;
@@ -95,5 +103,5 @@ private:
     qint64 m_saved = 0;
     qint64 m_renderNs = 0;
     qint64 m_encodeNs = 0;
-    std::thread m_thread;
+    std::vector<std::thread> m_threads;
 };

@@ -3,6 +3,7 @@
 #include "catalogue/CatalogueTemplates.h"
 #include "support/Cp1252.h"
 #include "support/FileBytes.h"
+#include "support/FolderListing.h"
 #include "support/Folders.h"
 
 #include <QDir>
@@ -41,7 +42,26 @@ QDir::Filters everything()
     return QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
 }
 
+bool isPage(const QFileInfo& entry)
+{
+    return entry.fileName().endsWith(QLatin1String(".html"), Qt::CaseInsensitive);
+}
 
+void removePagesBelow(const QString& folder, const std::function<void()>& yield, const std::function<bool()>& cancelled)
+{
+    yield();
+    const QFileInfoList entries = QDir(folder).entryInfoList(everything());
+    for (const QFileInfo& entry : entries) {
+        if (cancelled())
+            return;
+        if (entry.isDir() && !CatalogueTarget::isLink(entry))
+            removePagesBelow(entry.filePath(), yield, cancelled);
+    }
+    for (const QFileInfo& entry : entries) {
+        if (CatalogueTarget::isLink(entry) || (entry.isFile() && isPage(entry)))
+            CatalogueTarget::removeFile(entry.filePath());
+    }
+}
 
 // Removes a folder with everything in it; a link is removed, not followed.
 bool removeTree(const QString& path)
@@ -319,6 +339,26 @@ void CatalogueTarget::removeLinks()
             removeFile(entry.filePath());
         else if (folder && entry.isDir())
             removeLinksBelow(entry.filePath());
+    }
+}
+
+void CatalogueTarget::removePages(const std::function<void()>& yield, const std::function<bool()>& cancelled)
+{
+    const QDir folder(m_folder);
+    for (const QString& kata : {QStringLiteral("Kata1"), QStringLiteral("Kata2")}) {
+        const QString path = folder.filePath(kata);
+        if (isLink(QFileInfo(path)))
+            removeFile(path);
+        else
+            removePagesBelow(path, yield, cancelled);
+    }
+    yield();
+    // In the folder itself only the catalogue's own pages: whatever else is
+    // there is the user's.
+    for (const QString& file : FolderListing::of(m_folder).files) {
+        if (file.endsWith(QLatin1String(".html"), Qt::CaseInsensitive) &&
+            ownFiles().contains(file, Qt::CaseInsensitive))
+            removeFile(folder.filePath(file));
     }
 }
 

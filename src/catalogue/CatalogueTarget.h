@@ -59,6 +59,13 @@ public:
     // nothing the run writes goes through one (an update, which keeps the
     // pictures).
     void removeLinks();
+    // Before an update: removes every ".html" file below "Kata1" and "Kata2"
+    // (depth first, read-only ones too) and the catalogue's own pages in the
+    // folder itself, so that the run writes the pages anew and keeps the
+    // pictures. A link there is removed, not entered. Errors are ignored.
+    // `yield` is called in every folder; once `cancelled`, no further
+    // folder is entered.
+    void removePages(const std::function<void()>& yield, const std::function<bool()>& cancelled);
 
     // Begins the record anew, with the files check accepted that are still
     // there (the pictures an update keeps). It replaces the old record on

@@ -1,10 +1,15 @@
 #include "catalogue/Form_Vorschau.h"
 
-#include "catalogue/CatalogueHtml.h"
+#include "catalogue/CatalogueDescriptions.h"
+#include "catalogue/CatalogueMainPages.h"
+#include "catalogue/CataloguePageFiles.h"
+#include "catalogue/CataloguePages.h"
 #include "catalogue/CataloguePictures.h"
 #include "catalogue/CatalogueTarget.h"
-#include "catalogue/CatalogueTemplates.h"
+#include "catalogue/CategoryModels.h"
 #include "catalogue/EEP_Kategorien.h"
+#include "catalogue/ModelFiles.h"
+#include "modeldb/CatalogueQueries.h"
 #include "modeldb/DatabaseCheck.h"
 #include "modeldb/DatabaseLock.h"
 #include "modeldb/clsADO.h"
@@ -13,22 +18,15 @@
 #include "support/DesktopSession.h"
 #include "support/EepPath.h"
 #include "support/FileBytes.h"
-#include "support/FolderListing.h"
 #include "support/Folders.h"
-#include "support/INI_Dateien.h"
 #include "support/JobContext.h"
 #include "support/TextCompare.h"
 #include "support/UserDialogs.h"
-#include "support/clsIniFile.h"
-#include "support/clsLliste.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QSysInfo>
-#include <cerrno>
-
-using CatalogueTemplates::Template;
 
 namespace {
 
@@ -57,109 +55,7 @@ QString shown(const QString& path)
     return QDir::toNativeSeparators(path);
 }
 
-// The values of a section of Categories\Models.ini by key, as GetProfile
-// finds them (the first section of that name, its first key of that name),
-// without searching the section again for every key.
-class SectionKeys {
-public:
-    SectionKeys(const clsIniFile& file, const QString& section)
-    {
-        for (const clsIniFile::Section& candidate : file.sections()) {
-            if (candidate.Name.compare(section, Qt::CaseInsensitive) != 0)
-                continue;
-            m_count = qint32(candidate.Profiles.size());
-            for (const clsIniFile::Profile& profile : candidate.Profiles) {
-                const QString key = profile.Key.toUpper();
-                if (!m_values.contains(key))
-                    m_values.insert(key, profile.Value);
-            }
-            break;
-        }
-    }
-    // GetProfileCount: -1 for a missing section.
-    qint32 count() const { return m_count; }
-    QString value(const QString& key) const
-    {
-        QString text = m_values.value(key.toUpper());
-        return TrimIniValue(text);
-    }
-
-private:
-    qint32 m_count = -1;
-    QHash<QString, QString> m_values;
-};
-
 }  // namespace
-
-// The files a run writes piece by piece. The page being filled stays open
-// between models; the first failure is kept, and every later write is refused.
-class Form_Vorschau::PageFiles {
-public:
-    explicit PageFiles(CatalogueTarget& target) : m_target(target) {}
-    ~PageFiles() { close(); }
-
-    // Writes `bytes` as the new content of `path`, which goes into the
-    // target's record first.
-    bool create(const QString& path, const QByteArray& bytes)
-    {
-        if (m_failure.failed())
-            return false;
-        const Failure recorded = m_target.record(path);
-        if (recorded.failed()) {
-            m_failure = recorded;
-            return false;
-        }
-        return write(path, bytes, QIODevice::Truncate);
-    }
-    bool append(const QString& path, const QByteArray& bytes) { return write(path, bytes, QIODevice::Append); }
-    bool isOpen(const QString& path) const { return m_file.isOpen() && m_path == path; }
-
-    bool close()
-    {
-        if (!m_file.isOpen())
-            return !m_failure.failed();
-        if (!m_file.flush())
-            record(errno);
-        m_file.close();
-        m_path.clear();
-        return !m_failure.failed();
-    }
-    const Failure& failure() const { return m_failure; }
-
-private:
-    bool write(const QString& path, const QByteArray& bytes, QIODevice::OpenModeFlag mode)
-    {
-        if (m_failure.failed())
-            return false;
-        if (mode == QIODevice::Truncate || !isOpen(path)) {
-            close();
-            m_file.setFileName(path);
-            m_path = path;
-            if (!m_file.open(QIODevice::WriteOnly | mode)) {
-                record(errno);
-                return false;
-            }
-        }
-        if (!FileBytes::writeAll(m_file, bytes.constData(), bytes.size())) {
-            record(errno);
-            m_file.close();
-            return false;
-        }
-        return true;
-    }
-    void record(int error)
-    {
-        const Failure::Reason why = FileBytes::reasonAfter(m_file, error);
-        m_failure = Failure(QStringLiteral("Die Datei %1 kann nicht geschrieben werden: %2.")
-                                .arg(Failure::quoted(m_file.fileName()), why.german),
-                            QStringLiteral("cannot write %1: %2").arg(Failure::plain(m_file.fileName()), why.english));
-    }
-
-    CatalogueTarget& m_target;
-    QFile m_file;
-    QString m_path;
-    Failure m_failure;
-};
 
 CatalogueOptions CatalogueOptions::fixed(bool update, bool pictures, bool lights, bool byFolder, bool byCategory)
 {
@@ -174,40 +70,12 @@ Form_Vorschau::Form_Vorschau(UserDialogs& dialogs, JobContext& job, DesktopSessi
 
 Form_Vorschau::~Form_Vorschau() = default;
 
-const QStringList& Form_Vorschau::ownFiles()
-{
-    return CatalogueTarget::ownFiles();
-}
-
-const QStringList& Form_Vorschau::ownFolders()
-{
-    return CatalogueTarget::ownFolders();
-}
-
-QString Form_Vorschau::englishStatus(const QString& german)
-{
-    static const QHash<QString, QString> kTexts = {
-        {QStringLiteral("Alte Dateien werden gelöscht..."), QStringLiteral("deleting the old files")},
-        {QStringLiteral("Modellbestand wird eingelesen..."), QStringLiteral("reading the models")},
-        {QStringLiteral("Katalog nach Verzeichnisstruktur wird erstellt..."),
-         QStringLiteral("writing the catalogue by folder")},
-        {QStringLiteral("Katalog nach EEP-Kategorie wird erstellt..."),
-         QStringLiteral("writing the catalogue by EEP category")},
-        {QStringLiteral("Hauptseiten werden erstellt..."), QStringLiteral("writing the main pages")},
-        {QStringLiteral("Logdatei wird geschrieben..."), QStringLiteral("writing the log")},
-    };
-    const QString prefix = QStringLiteral("Lese Modelle von ");
-    if (german.startsWith(prefix) && german.endsWith(QLatin1String(" ein...")))
-        return QStringLiteral("reading the models of ") + german.mid(prefix.size()).chopped(7);
-    return kTexts.value(german, german);
-}
-
 bool Form_Vorschau::cancelled() const
 {
     return m_cancel || m_job.cancelRequested();
 }
 
-void Form_Vorschau::status(const QString& text)
+void Form_Vorschau::status(const JobStatus& text)
 {
     m_job.setStatus(text);
 }
@@ -232,21 +100,21 @@ CatalogueResult Form_Vorschau::Speichern(const CatalogueSettings& settings, cons
     m_options = options;
     m_result = CatalogueResult();
     m_errors.clear();
-    m_pages.clear();
+    m_pages.reset();
     m_models.clear();
     m_cancel = false;
     m_job.clearCancel();
     m_running = true;
     m_modelCount = 0;
     m_picturesTaken.clear();
-    m_modelFolders.clear();
     m_pictureFolders.clear();
-    m_folderFiles.clear();
-    m_pageNames.clear();
     m_resourceFolder = m_settings.resourceFolder ? m_settings.resourceFolder() : QString();
+    m_folders = std::make_unique<EepPath::FolderCache>();
+    m_modelFiles = std::make_unique<ModelFiles>(m_resourceFolder, *m_folders);
+    m_descriptions = std::make_unique<CatalogueDescriptions>(*m_modelFiles, m_settings.dataFolder);
     m_settings.target = QDir::fromNativeSeparators(m_settings.target);
     m_target = std::make_unique<CatalogueTarget>(m_settings.target);
-    m_files = std::make_unique<PageFiles>(*m_target);
+    m_files = std::make_unique<CataloguePageFiles>(*m_target);
 
     // The run reads the models and writes their descriptions into the
     // database: no build may change or replace it meanwhile.
@@ -259,8 +127,14 @@ CatalogueResult Form_Vorschau::Speichern(const CatalogueSettings& settings, cons
              DatabaseLock::catalogueRefusedEnglish(database, lock.fileName()), int(UserDialogs::Icon::Error));
         m_result.end = CatalogueResult::End::Failed;
     }
+    endRun();
+    m_running = false;
+    return m_result;
+}
 
-    // The end steps, after success, cancellation and failure alike.
+// The end steps, after success, cancellation and failure alike.
+void Form_Vorschau::endRun()
+{
     if (m_pictures) {
         m_pictures->cancel();
         m_result.pictures = m_pictures->saved();
@@ -268,9 +142,13 @@ CatalogueResult Form_Vorschau::Speichern(const CatalogueSettings& settings, cons
         m_result.encodeNanoseconds = m_pictures->encodeNanoseconds();
         m_pictures.reset();
     }
+    m_pages.reset();
     m_files.reset();
     m_target.reset();
-    status(QString());
+    m_descriptions.reset();
+    m_modelFiles.reset();
+    m_folders.reset();
+    status(JobStatus());
     if (m_desktop) {
         if (m_screenSaverOff)
             m_desktop->screenSaverRestore();
@@ -281,8 +159,6 @@ CatalogueResult Form_Vorschau::Speichern(const CatalogueSettings& settings, cons
     m_result.modelCount = m_modelCount;
     if (m_result.end != CatalogueResult::End::Completed && m_result.failure.isEmpty() && cancelled())
         m_result.end = CatalogueResult::End::Cancelled;
-    m_running = false;
-    return m_result;
 }
 
 CatalogueResult::End Form_Vorschau::runSteps()
@@ -291,26 +167,9 @@ CatalogueResult::End Form_Vorschau::runSteps()
         return m_result.failure.isEmpty() && cancelled() ? CatalogueResult::End::Cancelled
                                                          : CatalogueResult::End::Failed;
     };
-    status(QStringLiteral("Alte Dateien werden gelöscht..."));
-    // Only what the catalogue wrote goes: a folder that holds the user's own
-    // files under the catalogue's names is refused before anything is removed.
-    const Failure refused = m_target->check([this] { return modelNames(); });
-    if (refused.failed()) {
-        fail(refused.german(), refused.english(), int(UserDialogs::Icon::Error));
+    status({QStringLiteral("Alte Dateien werden gelöscht..."), QStringLiteral("deleting the old files")});
+    if (!clearTarget())
         return CatalogueResult::End::Failed;
-    }
-    if (m_options.update()) {
-        m_target->removeLinks();
-        DeleteHtmlFiles(m_settings.target);
-    } else if (QFileInfo(m_settings.target).isDir() && !m_target->removeOutputs()) {
-        fail(QStringLiteral("Verzeichnis kann nicht geleert werden\nEs ist von einem Programm gesperrt"),
-             QStringLiteral("cannot clear the catalogue's files and folders in %1: a file is in use or access is "
-                            "denied")
-                 .arg(shown(m_settings.target)),
-             int(UserDialogs::Icon::Error));
-        return CatalogueResult::End::Failed;
-    }
-    m_target->startRecord();
 
     if (m_desktop) {
         m_desktop->screenSaverOff();
@@ -324,14 +183,38 @@ CatalogueResult::End Form_Vorschau::runSteps()
     if (m_options.byCategory() && categoryCatalogue() == Step::Stop)
         return stopped();
 
-    status(QStringLiteral("Hauptseiten werden erstellt..."));
+    status({QStringLiteral("Hauptseiten werden erstellt..."), QStringLiteral("writing the main pages")});
     if (!writeMainPages())
         return CatalogueResult::End::Failed;
-    status(QStringLiteral("Logdatei wird geschrieben..."));
+    status({QStringLiteral("Logdatei wird geschrieben..."), QStringLiteral("writing the log")});
     if (!m_errors.isEmpty() && !writeLog())
         return CatalogueResult::End::Failed;
     OpenDocument(m_dialogs, m_result.indexPage);
     return CatalogueResult::End::Completed;
+}
+
+bool Form_Vorschau::clearTarget()
+{
+    // Only what the catalogue wrote goes: a folder that holds the user's own
+    // files under the catalogue's names is refused before anything is removed.
+    const Failure refused = m_target->check([this] { return modelNames(); });
+    if (refused.failed()) {
+        fail(refused.german(), refused.english(), int(UserDialogs::Icon::Error));
+        return false;
+    }
+    if (m_options.update()) {
+        m_target->removeLinks();
+        m_target->removePages([this] { m_job.yield(); }, [this] { return cancelled(); });
+    } else if (QFileInfo(m_settings.target).isDir() && !m_target->removeOutputs()) {
+        fail(QStringLiteral("Verzeichnis kann nicht geleert werden\nEs ist von einem Programm gesperrt"),
+             QStringLiteral("cannot clear the catalogue's files and folders in %1: a file is in use or access is "
+                            "denied")
+                 .arg(shown(m_settings.target)),
+             int(UserDialogs::Icon::Error));
+        return false;
+    }
+    m_target->startRecord();
+    return true;
 }
 
 QSet<QString> Form_Vorschau::modelNames()
@@ -341,9 +224,8 @@ QSet<QString> Form_Vorschau::modelNames()
     db.file = DatabaseCheck::databaseFile(m_settings.databaseFolder);
     if (!QFileInfo(db.file).isFile() || !db.openDB(m_settings.password))
         return names;
-    if (db.execute(QStringLiteral("SELECT gsbfile FROM gsbfiles"))) {
-        for (const QVariant& value : db.GetRows().value(0)) {
-            QString name = value.toString();
+    if (const std::optional<QStringList> files = CatalogueQueries::modelFiles(db)) {
+        for (QString name : *files) {
             name.chop(4);
             name.replace(QLatin1Char('\\'), QLatin1Char('/'));
             names.insert(name.toCaseFolded());
@@ -362,44 +244,6 @@ bool Form_Vorschau::recordOutput(const QString& path)
     return false;
 }
 
-void Form_Vorschau::DeleteHtmlFiles(const QString& folder)
-{
-    const QString target = QDir::fromNativeSeparators(folder);
-    for (const QString& kata : {kKata1, kKata2}) {
-        const QString path = native(target, kata);
-        if (CatalogueTarget::isLink(QFileInfo(path)))
-            CatalogueTarget::removeFile(path);
-        else
-            deleteHtmlBelow(path);
-    }
-    m_job.yield();
-    // In the target folder itself only the catalogue's own pages: whatever
-    // else is there is the user's.
-    const FolderListing listing = FolderListing::of(target);
-    for (const QString& file : listing.files) {
-        if (file.endsWith(QLatin1String(".html"), Qt::CaseInsensitive) &&
-            ownFiles().contains(file, Qt::CaseInsensitive))
-            CatalogueTarget::removeFile(native(target, file));
-    }
-}
-
-void Form_Vorschau::deleteHtmlBelow(const QString& folder)
-{
-    m_job.yield();
-    const QFileInfoList entries =
-        QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    for (const QFileInfo& entry : entries) {
-        if (cancelled())
-            return;
-        if (entry.isDir() && !CatalogueTarget::isLink(entry))
-            deleteHtmlBelow(entry.filePath());
-    }
-    for (const QFileInfo& entry : entries) {
-        if (CatalogueTarget::isLink(entry) || (entry.isFile() && entry.fileName().endsWith(QLatin1String(".html"), Qt::CaseInsensitive)))
-            CatalogueTarget::removeFile(entry.filePath());
-    }
-}
-
 bool Form_Vorschau::openDatabase(clsADO& db)
 {
     db.file = DatabaseCheck::databaseFile(m_settings.databaseFolder);
@@ -415,70 +259,23 @@ bool Form_Vorschau::openDatabase(clsADO& db)
     return true;
 }
 
-QString Form_Vorschau::nativeFolder(const QString& relativeFolder)
-{
-    auto found = m_modelFolders.constFind(relativeFolder);
-    if (found != m_modelFolders.constEnd())
-        return *found;
-    const QString folder = EepPath::toNative(m_resourceFolder, relativeFolder);
-    m_modelFolders.insert(relativeFolder, folder);
-    return folder;
-}
-
-bool Form_Vorschau::modelFromRow(const QString& gsbfile, qint64 id, const QString& categoryPath, CatalogueModel& model)
-{
-    const qsizetype cut = gsbfile.lastIndexOf(QLatin1Char('\\'));
-    model.relativeFolder = QLatin1Char('\\') + (cut >= 0 ? gsbfile.left(cut) : QString());
-    model.ModelFile = gsbfile.mid(cut + 1);
-    model.BaseName = model.ModelFile.left(std::max<qsizetype>(0, model.ModelFile.size() - 4));
-    model.ModelId = id;
-    model.CategoryPath = categoryPath;
-    model.ModelFolder = nativeFolder(model.relativeFolder);
-    return true;
-}
-
-QString Form_Vorschau::iniFileOf(const CatalogueModel& model)
-{
-    // EEP's names are compared without case; each model folder is listed
-    // once, not once for every model in it.
-    auto files = m_folderFiles.find(model.ModelFolder);
-    if (files == m_folderFiles.end()) {
-        QHash<QString, QString> names;
-        for (const QString& file : FolderListing::of(model.ModelFolder).files) {
-            const QString key = file.toCaseFolded();
-            if (!names.contains(key) || file == key)
-                names.insert(key, file);
-        }
-        files = m_folderFiles.insert(model.ModelFolder, names);
-    }
-    const QString wanted = model.BaseName + QStringLiteral(".ini");
-    if (files->contains(wanted))
-        return native(model.ModelFolder, wanted);
-    const QString name = files->value(wanted.toCaseFolded());
-    return name.isEmpty() ? QString() : native(model.ModelFolder, name);
-}
-
 Form_Vorschau::Step Form_Vorschau::folderCatalogue()
 {
     m_job.setMaximum(0);
-    status(QStringLiteral("Modellbestand wird eingelesen..."));
+    status({QStringLiteral("Modellbestand wird eingelesen..."), QStringLiteral("reading the models")});
     clsADO db;
     if (!openDatabase(db))
         return Step::Stop;
-    if (!db.execute(QStringLiteral(
-            "SELECT * FROM gsbfiles WHERE NOT (gsbfile LIKE '%.def') ORDER BY gsbfile COLLATE GERMAN ASC"))) {
+    const std::optional<QList<CatalogueQueries::ModelRow>> rows = CatalogueQueries::folderModels(db);
+    if (!rows) {
         fail(QString(), QStringLiteral("cannot read the models from the database: %1").arg(db.lastError()), 0);
         return Step::Stop;
     }
-    const QList<QVariantList> columns = db.GetRows();
-    const qint32 rows = db.RowsCount();
     m_models.clear();
-    m_models.reserve(rows);
-    m_job.setMaximum(rows);
-    for (qint32 i = 0; i < rows; ++i) {
-        CatalogueModel model;
-        modelFromRow(columns[0][i].toString(), columns[2][i].toLongLong(), QString(), model);
-        m_models.append(model);
+    m_models.reserve(rows->size());
+    m_job.setMaximum(rows->size());
+    for (qsizetype i = 0; i < rows->size(); ++i) {
+        m_models.append(m_modelFiles->model(rows->at(i).file, rows->at(i).id, QString()));
         m_job.progress(i);
         if (i % 5 == 4)
             m_job.yield();
@@ -486,7 +283,8 @@ Form_Vorschau::Step Form_Vorschau::folderCatalogue()
             return Step::Stop;
     }
 
-    status(QStringLiteral("Katalog nach Verzeichnisstruktur wird erstellt..."));
+    status({QStringLiteral("Katalog nach Verzeichnisstruktur wird erstellt..."),
+            QStringLiteral("writing the catalogue by folder")});
     m_job.setMaximum(qint64(m_models.size()) - 1);
     if (writeModels(db, kKata1, true) == Step::Stop)
         return Step::Stop;
@@ -499,52 +297,12 @@ Form_Vorschau::Step Form_Vorschau::folderCatalogue()
 
 Form_Vorschau::Step Form_Vorschau::categoryCatalogue()
 {
-    m_pages.clear();
     m_job.setMaximum(0);
     clsADO db;
-    if (!openDatabase(db))
+    if (!openDatabase(db) || readCategoryModels(db) == Step::Stop)
         return Step::Stop;
-    EEP_Kategorien categories;
-    categories.Lesen(m_resourceFolder, &m_job);
-    categories.Sort();
-    clsIniFile modelsIni;
-    qint32 errorNumber = 0;
-    QString errorText;
-    modelsIni.IniFileRead(EepPath::toNative(m_resourceFolder, QStringLiteral("\\Categories\\Models.ini")), errorNumber,
-                          errorText);
-
-    m_models.clear();
-    for (qint32 k = 1; k <= categories.count(); ++k) {
-        const SectionKeys section(modelsIni, categories.ItemName(k));
-        const qint32 count = section.count();
-        m_job.setMaximum(std::max(0, count));
-        status(QStringLiteral("Lese Modelle von ") + categories.ItemPath(k) + QStringLiteral(" ein..."));
-        for (qint32 j = 1; j <= count; ++j) {
-            const QString entry = section.value(QStringLiteral("File%1").arg(j - 1, 4, 10, QLatin1Char('0'))).mid(1);
-            // Found as Windows finds the file, without regard to case.
-            if (!db.execute(QStringLiteral("SELECT * FROM gsbfiles WHERE gsbfile_key=?"),
-                            {TextCompare::caseKey(entry)})) {
-                fail(QString(),
-                     QStringLiteral("cannot look up the model %1 in the database: %2").arg(entry, db.lastError()), 0);
-                return Step::Stop;
-            }
-            // A model the database does not know (it is older than the
-            // installation) is left out.
-            if (db.RowsCount() > 0) {
-                const QList<QVariantList> columns = db.GetRows();
-                CatalogueModel model;
-                modelFromRow(columns[0][0].toString(), columns[2][0].toLongLong(), categories.ItemPath(k), model);
-                m_models.append(model);
-            }
-            m_job.progress(j);
-            if (j % 5 == 0)
-                m_job.yield();
-            if (cancelled())
-                return Step::Stop;
-        }
-    }
-
-    status(QStringLiteral("Katalog nach EEP-Kategorie wird erstellt..."));
+    status({QStringLiteral("Katalog nach EEP-Kategorie wird erstellt..."),
+            QStringLiteral("writing the catalogue by EEP category")});
     m_job.setMaximum(m_models.size());
     if (writeModels(db, kKata2, false) == Step::Stop)
         return Step::Stop;
@@ -552,6 +310,45 @@ Form_Vorschau::Step Form_Vorschau::categoryCatalogue()
         return Step::Stop;
     db.closeDB();
     m_modelCount = int(m_models.size());
+    return Step::Done;
+}
+
+// The models of every category of the installation, in the order of the
+// categories, each as often as categories list it.
+Form_Vorschau::Step Form_Vorschau::readCategoryModels(clsADO& db)
+{
+    EEP_Kategorien categories;
+    categories.Lesen(m_resourceFolder, &m_job);
+    categories.Sort();
+    const CategoryModels listed(m_resourceFolder);
+
+    m_models.clear();
+    for (qint32 k = 1; k <= categories.count(); ++k) {
+        const QStringList files = listed.files(categories.ItemName(k));
+        m_job.setMaximum(files.size());
+        status({QStringLiteral("Lese Modelle von ") + categories.ItemPath(k) + QStringLiteral(" ein..."),
+                QStringLiteral("reading the models of ") + categories.ItemPath(k)});
+        for (qsizetype j = 1; j <= files.size(); ++j) {
+            const QString& entry = files[j - 1];
+            // Found as Windows finds the file, without regard to case.
+            const std::optional<QList<CatalogueQueries::ModelRow>> rows =
+                CatalogueQueries::modelByKey(db, TextCompare::caseKey(entry));
+            if (!rows) {
+                fail(QString(),
+                     QStringLiteral("cannot look up the model %1 in the database: %2").arg(entry, db.lastError()), 0);
+                return Step::Stop;
+            }
+            // A model the database does not know (it is older than the
+            // installation) is left out.
+            if (!rows->isEmpty())
+                m_models.append(m_modelFiles->model(rows->first().file, rows->first().id, categories.ItemPath(k)));
+            m_job.progress(j);
+            if (j % 5 == 0)
+                m_job.yield();
+            if (cancelled())
+                return Step::Stop;
+        }
+    }
     return Step::Done;
 }
 
@@ -563,8 +360,7 @@ Form_Vorschau::Step Form_Vorschau::writeModels(clsADO& db, const QString& kata, 
              QStringLiteral("cannot create the folder %1: %2").arg(folder, why.english), int(UserDialogs::Icon::Error));
         return Step::Stop;
     }
-    m_cell = 0;
-    m_previousFolder = QString();
+    m_pages = std::make_unique<CataloguePages>(*m_files, m_settings.target, kata, byFolder);
     db.BeginTrans();
     QElapsedTimer sinceCommit;
     sinceCommit.start();
@@ -584,7 +380,7 @@ Form_Vorschau::Step Form_Vorschau::writeModels(clsADO& db, const QString& kata, 
         }
         QElapsedTimer writing;
         writing.start();
-        const bool written = writeIntoPage(m_models[i], description, kata, byFolder);
+        const bool written = m_pages->add(m_models[i], description, m_options.pictures());
         m_result.pageNanoseconds += writing.nsecsElapsed();
         if (!written) {
             fail(m_files->failure().german(), m_files->failure().english(), int(UserDialogs::Icon::Error));
@@ -641,36 +437,11 @@ bool Form_Vorschau::BuildModelEntry(QString& description, clsADO& db, int index)
     if (m_options.pictures() && !takePictures(db, model))
         return false;
 
-    if (!db.execute(QStringLiteral("SELECT * FROM gsbinfo WHERE gsbfile_ID=?"), {model.ModelId})) {
-        fail(QStringLiteral("Fehler beim Holen vorhandener Infos aus DB"),
-             QStringLiteral("cannot read the stored description of %1 from the database: %2")
-                 .arg(shown(native(model.ModelFolder, model.ModelFile)), db.lastError()),
-             int(UserDialogs::Icon::None));
-        return false;
-    }
-    // The stored text holds whatever the options were when it was made; the
-    // database build removes it when the model changes. One with markup the
-    // catalogue does not write comes from a version that wrote the model's
-    // texts as they stood: it is made anew.
-    if (db.RowsCount() > 0) {
-        description = db.GetField(1, 2);
-        if (CatalogueHtml::isOwnMarkup(description))
-            return true;
-        if (!db.execute(QStringLiteral("DELETE FROM gsbinfo WHERE gsbfile_ID=?"), {model.ModelId})) {
-            fail(QStringLiteral("Fehler beim Speichern der HTML-Daten in DB"),
-                 QStringLiteral("cannot replace the stored description of %1 in the database: %2")
-                     .arg(shown(native(model.ModelFolder, model.ModelFile)), db.lastError()),
-                 int(UserDialogs::Icon::None));
-            return false;
-        }
-    }
-    if (!describe(db, model, description))
-        return false;
-    if (description.size() >= 256)
-        return true;
-    return storeDescription(db, model, description);
+    const Failure described = m_descriptions->describe(db, model, m_options.lights(), m_settings.axes, description);
+    if (described.failed())
+        fail(described.german(), described.english(), int(UserDialogs::Icon::None));
+    return !described.failed();
 }
-
 bool Form_Vorschau::takePictures(clsADO& db, const CatalogueModel& model)
 {
     const QString folder = pictureFolder(model);
@@ -682,22 +453,37 @@ bool Form_Vorschau::takePictures(clsADO& db, const CatalogueModel& model)
     if (m_picturesTaken.contains(second) || CataloguePictures::keeps(first, second))
         return true;
 
+    bool usable = true;
+    if (!usableMeshes(db, model, usable))
+        return false;
+    if (!usable)
+        return true;
+    if (!m_pictures)
+        m_pictures = std::make_unique<CataloguePictures>(m_resourceFolder, m_settings.quality,
+                                                         m_settings.parallelPictures, m_folders.get());
+    if (!recordOutput(first) || !recordOutput(second))
+        return false;
+    m_pictures->add(native(model.ModelFolder, model.ModelFile), first, second);
+    m_picturesTaken.insert(second);
+    return true;
+}
+
+// Whether every mesh of the model is there under a name the pictures can
+// use; the log gets each one that is not. False when the database fails.
+bool Form_Vorschau::usableMeshes(clsADO& db, const CatalogueModel& model, bool& usable)
+{
     const QString modelFile = shown(native(model.ModelFolder, model.ModelFile));
-    if (!db.execute(QStringLiteral("SELECT gsb.mod2file FROM gsb WHERE gsb.gsbfile_id=? GROUP BY gsb.mod2file_key "
-                                   "ORDER BY gsb.mod2file COLLATE GERMAN"),
-                    {model.ModelId})) {
+    const std::optional<QStringList> meshes = CatalogueQueries::meshNames(db, model.ModelId);
+    if (!meshes) {
         fail(QStringLiteral("Fehler bei MOD2 aus DB holen"),
              QStringLiteral("cannot read the meshes of %1 from the database: %2").arg(modelFile, db.lastError()),
              int(UserDialogs::Icon::None));
         return false;
     }
-    const QList<QVariantList> columns = db.GetRows();
-    bool usable = true;
-    for (const QVariant& value : columns.value(0)) {
-        QString name = value.toString();
+    for (QString name : *meshes) {
         if (name.endsWith(QLatin1String(".mod2"), Qt::CaseSensitive))
             name.chop(5);
-        if (!name.isEmpty() && !meshExists(name)) {
+        if (!name.isEmpty() && !m_modelFiles->meshExists(name)) {
             m_errors.append(QStringLiteral("Fehler in ") + modelFile + QLatin1Char(':') + kCrLf +
                             QStringLiteral("MOD2 ") + name + QStringLiteral(".mod2 fehlt") + kCrLf);
             usable = false;
@@ -709,167 +495,7 @@ bool Form_Vorschau::takePictures(clsADO& db, const CatalogueModel& model)
             usable = false;
         }
     }
-    if (!usable)
-        return true;
-    if (!m_pictures)
-        m_pictures =
-            std::make_unique<CataloguePictures>(m_resourceFolder, m_settings.quality, m_settings.parallelPictures);
-    if (!recordOutput(first) || !recordOutput(second))
-        return false;
-    m_pictures->add(native(model.ModelFolder, model.ModelFile), first, second);
-    m_picturesTaken.insert(second);
     return true;
-}
-
-bool Form_Vorschau::meshExists(const QString& name)
-{
-    auto found = m_meshes.constFind(name);
-    if (found != m_meshes.constEnd())
-        return *found;
-    const bool exists =
-        QFileInfo(EepPath::toNative(m_resourceFolder, QStringLiteral("\\Modelle\\") + name + QStringLiteral(".mod2")))
-            .isFile();
-    m_meshes.insert(name, exists);
-    return exists;
-}
-
-bool Form_Vorschau::describe(clsADO& db, const CatalogueModel& model, QString& description)
-{
-    const QString modelFile = shown(native(model.ModelFolder, model.ModelFile));
-    const auto queryFailed = [&](const QString& german, const QString& what) {
-        fail(german,
-             QStringLiteral("cannot read the %1 of %2 from the database: %3").arg(what, modelFile, db.lastError()),
-             int(UserDialogs::Icon::None));
-        return false;
-    };
-    // The rows of a one-column result as text, each followed by ",", the last "," dropped.
-    const auto joined = [&db] {
-        QString text = db.GetString(QStringLiteral(","), QStringLiteral(","));
-        text.chop(1);
-        return text;
-    };
-
-    clsLliste lights;
-    if (m_options.lights()) {
-        if (!db.execute(
-                QStringLiteral("SELECT Beleuchtung.beleuchtung FROM Beleuchtung, mod2files, gsb WHERE "
-                               "Beleuchtung.mod2file_ID=mod2files.ID AND mod2files.mod2file_key=gsb.mod2file_key "
-                               "AND gsb.gsbfile_ID=? GROUP BY Beleuchtung.beleuchtung"),
-                {model.ModelId}))
-            return queryFailed(QStringLiteral("Fehler beim Holen der Beleuchtung aus DB"), QStringLiteral("light IDs"));
-        for (const QVariant& value : db.GetRows().value(0))
-            lights.add(qint32(value.toLongLong()));
-    }
-
-    const QString ini = iniFileOf(model);
-    if (!ini.isEmpty()) {
-        QByteArray bytes;
-        FileBytes::read(ini, bytes);
-        description = CatalogueHtml::EscapeHtml(
-                          ReadIniValueFromBytes(bytes, QStringLiteral("FileInfo"), QStringLiteral("Name_GER")), false) +
-                      QStringLiteral("<br/>");
-        if (!ReadIniValueFromBytes(bytes, QStringLiteral("SMOKE1"), QStringLiteral("ID")).isEmpty())
-            description += QStringLiteral("<b><i>Rauch&nbsp;</i></b>");
-        if (!ReadIniValueFromBytes(bytes, QStringLiteral("FIRE1"), QStringLiteral("ID")).isEmpty())
-            description += QStringLiteral("<b><i>Feuer</i></b>");
-    } else {
-        description = CatalogueHtml::escapeText(model.BaseName);
-    }
-
-    if (lights.count() > 0) {
-        description += QStringLiteral("<br/><b>Licht:</b>") + kCrLf + CatalogueHtml::lightTexts(lights);
-        description.chop(2);
-        description += QStringLiteral("<br/>");
-    }
-
-    if (m_options.lights()) {
-        if (!db.execute(
-                QStringLiteral("SELECT Textur.textur FROM Textur, mod2files, gsb WHERE "
-                               "Textur.mod2file_ID=mod2files.ID AND mod2files.mod2file_key=gsb.mod2file_key AND "
-                               "gsb.gsbfile_ID=? GROUP BY Textur.textur"),
-                {model.ModelId}))
-            return queryFailed(QStringLiteral("Fehler beim Holen der Texturen aus DB"), QStringLiteral("texture IDs"));
-        const QString textures = db.RowsCount() > 0 ? joined() : QString();
-        if (!textures.isEmpty())
-            description += QStringLiteral("<br/><b>Textur-IDs:</b> ") + textures + kCrLf;
-        description += QStringLiteral("<br/>");
-    }
-
-    if (m_settings.axes) {
-        if (!db.execute(QStringLiteral("SELECT Achsen.Achse FROM Achsen WHERE Achsen.gsbfile_ID=? GROUP BY "
-                                       "Achsen.Achse COLLATE GERMAN ORDER BY Achsen.Achse COLLATE GERMAN"),
-                        {model.ModelId}))
-            return queryFailed(QStringLiteral("Fehler beim Holen der Achsen aus DB"), QStringLiteral("axes"));
-        const QString axes = db.RowsCount() > 0 ? joined() : QString();
-        if (!axes.isEmpty())
-            description += QStringLiteral("<br/><b>Achsen:</b>") + CatalogueHtml::escapeText(axes);
-    }
-    return true;
-}
-
-bool Form_Vorschau::storeDescription(clsADO& db, const CatalogueModel& model, const QString& description)
-{
-    if (db.execute(QStringLiteral("INSERT INTO gsbinfo (gsbfile_ID, Info) VALUES (?, ?)"),
-                   {model.ModelId, description}))
-        return true;
-    const QString why = db.lastError();
-    writeDiagnostic(model, description);
-    fail(QStringLiteral("Fehler beim Speichern der HTML-Daten in DB"),
-         QStringLiteral("cannot store the description of %1 in the database: %2")
-             .arg(shown(native(model.ModelFolder, model.ModelFile)), why),
-         int(UserDialogs::Icon::None));
-    return false;
-}
-
-void Form_Vorschau::writeDiagnostic(const CatalogueModel& model, const QString& description)
-{
-    // In the program's data folder, where the program may write, not in the
-    // root of a drive. Whether it can be written does not matter.
-    if (m_settings.dataFolder.isEmpty() || !QDir().mkpath(m_settings.dataFolder))
-        return;
-    FileBytes::write(native(m_settings.dataFolder, QStringLiteral("trassomat.txt")),
-                     ansi(QString::number(model.ModelId) + QLatin1Char('\t') + description + kCrLf));
-}
-
-bool Form_Vorschau::writeIntoPage(const CatalogueModel& model, const QString& description, const QString& kata,
-                                  bool byFolder)
-{
-    const QString key = byFolder ? model.relativeFolder : model.CategoryPath;
-    auto name = m_pageNames.constFind(key);
-    if (name == m_pageNames.constEnd())
-        name = m_pageNames.insert(key,
-                                  byFolder ? CatalogueHtml::folderPageName(key) : CatalogueHtml::categoryPageName(key));
-    const QString folder = native(m_settings.target, kata);
-    const QString file = native(folder, *name);
-    if (!m_files->isOpen(file) && !QFileInfo::exists(file)) {
-        const QString title = byFolder ? model.relativeFolder.mid(1) : model.CategoryPath;
-        const QByteArray shownTitle = ansi(CatalogueHtml::escapeText(title));
-        const QByteArray head = CatalogueTemplates::bytes(Template::Kopf) + shownTitle +
-                                CatalogueTemplates::bytes(Template::Body) + shownTitle +
-                                CatalogueTemplates::bytes(Template::Tab1);
-        if (!m_files->create(file, head))
-            return false;
-        m_pages.append({folder, kata + QLatin1Char('\\') + *name, title});
-        m_cell = 0;
-    }
-    if (m_previousFolder.isNull() || model.relativeFolder != m_previousFolder)
-        m_cell = 0;
-    m_previousFolder = model.relativeFolder;
-
-    QString cell;
-    if (m_cell == 0)
-        cell += CatalogueHtml::rowStart();
-    cell += CatalogueHtml::cellStart();
-    if (m_options.pictures()) {
-        const QString path = CatalogueHtml::picturePath(model.relativeFolder, model.BaseName);
-        cell += CatalogueHtml::firstPicture(path) + CatalogueHtml::secondPicture(path);
-    }
-    cell += description + CatalogueHtml::cellEnd();
-    if (++m_cell == 2) {
-        cell += CatalogueHtml::rowEnd();
-        m_cell = 0;
-    }
-    return m_files->append(file, ansi(cell));
 }
 
 Form_Vorschau::Step Form_Vorschau::closeCatalogue(const QString& navigationFile)
@@ -883,55 +509,21 @@ Form_Vorschau::Step Form_Vorschau::closeCatalogue(const QString& navigationFile)
         return Step::Stop;
     }
     timer.restart();
-    const Step step = writeNavigation(navigationFile);
+    const bool written = m_pages->finish(navigationFile, m_settings.homePage, [this] {
+        m_job.yield();
+        return !cancelled();
+    });
     m_result.pageNanoseconds += timer.nsecsElapsed();
-    return step;
-}
-
-Form_Vorschau::Step Form_Vorschau::writeNavigation(const QString& navigationFile)
-{
-    const auto written = [this] {
-        if (!m_files->failure().failed())
-            return true;
+    if (written)
+        return Step::Done;
+    if (m_files->failure().failed())
         fail(m_files->failure().german(), m_files->failure().english(), int(UserDialogs::Icon::Error));
-        return false;
-    };
-    const QString navigation = native(m_settings.target, navigationFile);
-    m_files->create(navigation, CatalogueTemplates::bytes(Template::Kopf) + ansi(CatalogueHtml::navigationHead()));
-    const QByteArray pageEnd = CatalogueTemplates::bytes(Template::Tab2) +
-                               ansi(CatalogueHtml::pageFooter(m_settings.homePage)) +
-                               CatalogueTemplates::bytes(Template::Ende);
-    for (qsizetype p = 0; p < m_pages.size(); ++p) {
-        const CataloguePage& page = m_pages[p];
-        m_files->append(native(page.PageFolder, page.PagePath.section(QLatin1Char('\\'), 1)), pageEnd);
-        m_files->append(navigation, ansi(CatalogueHtml::navigationLink(page.PagePath, page.PageLabel)));
-        if (!written())
-            return Step::Stop;
-        if (p % 5 == 4) {
-            m_job.yield();
-            if (cancelled()) {
-                m_files->close();
-                return Step::Stop;
-            }
-        }
-    }
-    m_files->append(navigation, ansi(CatalogueHtml::navigationEnd()));
-    m_files->close();
-    return written() ? Step::Done : Step::Stop;
+    return Step::Stop;
 }
 
 bool Form_Vorschau::writeMainPages()
 {
     const QString target = m_settings.target;
-    const auto write = [this, &target](const QString& name, const QByteArray& bytes) {
-        if (!recordOutput(native(target, name)))
-            return false;
-        const Failure failure = FileBytes::write(native(target, name), bytes);
-        if (!failure.failed())
-            return true;
-        fail(failure.german(), failure.english(), int(UserDialogs::Icon::Error));
-        return false;
-    };
     if (Failure::Reason why; !MakeFolders(target, &why)) {
         fail(QStringLiteral("Der Ordner %1 kann nicht angelegt werden (%2).")
                  .arg(Failure::quoted(shown(target)), why.german),
@@ -939,41 +531,25 @@ bool Form_Vorschau::writeMainPages()
              int(UserDialogs::Icon::Error));
         return false;
     }
-
-    const QDateTime now = m_settings.now ? m_settings.now() : QDateTime::currentDateTime();
-    const QString computer = m_settings.computerName ? m_settings.computerName() : QSysInfo::machineHostName();
-    QString facts =
-        now.toString(QStringLiteral("dd.MM.yyyy")) + QLatin1Char(' ') + now.toString(QStringLiteral("HH:mm:ss"));
-    // A Windows computer name has at most 15 characters, and one of 15 did
-    // not fit the original's buffer beside its closing NUL.
-    if (!computer.isEmpty() && computer.size() < 15)
-        facts += QStringLiteral(" auf Rechner ") + CatalogueHtml::escapeText(computer);
-    facts += QStringLiteral("<br/>") + kCrLf + QString::number(m_modelCount) + QStringLiteral(" Modelle") +
-             QStringLiteral("<br/>davon ") + QString::number(m_errors.size()) +
-             QStringLiteral(" Modelle, die nicht katalogisiert werden konnten");
-    QByteArray index = CatalogueTemplates::bytes(Template::Start1) + ansi(facts) +
-                       CatalogueTemplates::bytes(Template::Start2, m_settings.homePage);
-    const bool byFolder = m_options.byFolder();
-    const bool byCategory = m_options.byCategory();
-    if (byFolder)
-        index += ansi(CatalogueHtml::folderCatalogueLink());
-    if (byCategory)
-        index += ansi(CatalogueHtml::categoryCatalogueLink());
-    index += CatalogueTemplates::bytes(Template::Ende);
-    m_result.indexPage = native(target, QStringLiteral("index.html"));
-    if (!write(QStringLiteral("index.html"), index))
-        return false;
-
-    using CatalogueTemplates::Picture;
-    if (byFolder && !(write(QStringLiteral("kata1.html"), CatalogueTemplates::bytes(Template::Frameset)) &&
-                      write(QStringLiteral("startseite1.html"), CatalogueTemplates::bytes(Template::Startseite1)) &&
-                      write(QStringLiteral("kat1.gif"), CatalogueTemplates::bytes(Picture::Kat1))))
-        return false;
-    if (byCategory && !(write(QStringLiteral("kata2.html"), CatalogueTemplates::categoryFrameset()) &&
-                        write(QStringLiteral("startseite2.html"), CatalogueTemplates::bytes(Template::Startseite2)) &&
-                        write(QStringLiteral("kat2.gif"), CatalogueTemplates::bytes(Picture::Kat2))))
-        return false;
-    return write(QStringLiteral("tannwald.gif"), CatalogueTemplates::bytes(Picture::Logo));
+    CatalogueMainPages::Facts facts;
+    facts.now = m_settings.now ? m_settings.now() : QDateTime::currentDateTime();
+    facts.computer = m_settings.computerName ? m_settings.computerName() : QSysInfo::machineHostName();
+    facts.modelCount = m_modelCount;
+    facts.errorCount = int(m_errors.size());
+    facts.homePage = m_settings.homePage;
+    facts.byFolder = m_options.byFolder();
+    facts.byCategory = m_options.byCategory();
+    m_result.indexPage = native(target, CatalogueMainPages::kIndexPage);
+    for (const auto& [name, bytes] : CatalogueMainPages::files(facts)) {
+        if (!recordOutput(native(target, name)))
+            return false;
+        const Failure failure = FileBytes::write(native(target, name), bytes);
+        if (failure.failed()) {
+            fail(failure.german(), failure.english(), int(UserDialogs::Icon::Error));
+            return false;
+        }
+    }
+    return true;
 }
 
 bool Form_Vorschau::writeLog()

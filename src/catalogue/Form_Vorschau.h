@@ -1,5 +1,7 @@
 #pragma once
 
+#include "catalogue/CatalogueModel.h"
+
 #include <QDateTime>
 #include <QFile>
 #include <QHash>
@@ -11,29 +13,20 @@
 #include <functional>
 #include <memory>
 
+class CatalogueDescriptions;
+class CataloguePageFiles;
+class CataloguePages;
 class CataloguePictures;
 class CatalogueTarget;
+class JobStatus;
+class ModelFiles;
+namespace EepPath {
+class FolderCache;
+}
 class DesktopSession;
 class JobContext;
 class UserDialogs;
 class clsADO;
-
-// One model of a catalogue run.
-struct CatalogueModel {
-    QString ModelFolder;     // native path of the folder of the model file
-    QString ModelFile;       // file name with extension
-    QString BaseName;        // ModelFile without its last four characters
-    qint64 ModelId = 0;      // gsbfiles.ID
-    QString CategoryPath;    // the category's display path (category catalogue only)
-    QString relativeFolder;  // the folder below the resource folder, with a leading "\"
-};
-
-// One page written in a run.
-struct CataloguePage {
-    QString PageFolder;  // native: the target folder's "Kata1" or "Kata2"
-    QString PagePath;    // "Kata1\" or "Kata2\" and the page's file name
-    QString PageLabel;   // the text of its navigation link
-};
 
 // What a run starts from and keeps for its whole length.
 struct CatalogueSettings {
@@ -52,7 +45,7 @@ struct CatalogueSettings {
     // The start page's date and computer; by default the clock and this computer's name.
     std::function<QDateTime()> now;
     std::function<QString()> computerName;
-    // Draw the pictures on a second thread (CataloguePictures).
+    // Draw the pictures on threads of their own (CataloguePictures).
     bool parallelPictures = true;
 };
 
@@ -110,28 +103,15 @@ public:
     void Cancel() { m_cancel = true; }
     bool running() const { return m_running; }
 
-    // Removes the catalogue's pages from `folder` before an update: every
-    // ".html" file below its "Kata1" and "Kata2" (depth first, read-only ones
-    // too) and the catalogue's own pages in the folder itself. A link there is
-    // removed, not entered. Errors are ignored.
-    void DeleteHtmlFiles(const QString& folder);
-
-    // The English form of a status text the run shows, for the command line.
-    static QString englishStatus(const QString& german);
-    // The names the catalogue writes into its target folder; a run without
-    // "Update" removes them first, and only them.
-    static const QStringList& ownFiles();
-    static const QStringList& ownFolders();
-
 private:
     enum class Step { Done, Stop };
-    class PageFiles;
 
     CatalogueResult::End runSteps();
     bool cancelled() const;
-    void status(const QString& text);
+    void status(const JobStatus& text);
     void fail(const QString& german, const QString& english, int icon);
-    void deleteHtmlBelow(const QString& folder);
+    void endRun();
+    bool clearTarget();
     void confineMouse();
     // Adds a file to the target's record before it is written; false, with
     // the run failed, when the record cannot be written.
@@ -140,24 +120,17 @@ private:
 
     Step folderCatalogue();
     Step categoryCatalogue();
+    Step readCategoryModels(clsADO& db);
     Step writeModels(clsADO& db, const QString& kata, bool byFolder);
     bool openDatabase(clsADO& db);
-    bool modelFromRow(const QString& gsbfile, qint64 id, const QString& categoryPath, CatalogueModel& model);
-    QString nativeFolder(const QString& relativeFolder);
-    QString iniFileOf(const CatalogueModel& model);
     // The model's folder below the target's "Bilder", made when missing; "" when it cannot be made.
     QString pictureFolder(const CatalogueModel& model);
-    bool meshExists(const QString& name);
 
     bool BuildModelEntry(QString& description, clsADO& db, int index);
     bool takePictures(clsADO& db, const CatalogueModel& model);
-    bool describe(clsADO& db, const CatalogueModel& model, QString& description);
-    bool storeDescription(clsADO& db, const CatalogueModel& model, const QString& description);
-    void writeDiagnostic(const CatalogueModel& model, const QString& description);
+    bool usableMeshes(clsADO& db, const CatalogueModel& model, bool& usable);
 
-    bool writeIntoPage(const CatalogueModel& model, const QString& description, const QString& kata, bool byFolder);
     Step closeCatalogue(const QString& navigationFile);
-    Step writeNavigation(const QString& navigationFile);
     bool writeMainPages();
     bool writeLog();
 
@@ -175,19 +148,18 @@ private:
     bool m_screenSaverOff = false;
 
     QList<CatalogueModel> m_models;
-    QList<CataloguePage> m_pages;
     QStringList m_errors;
-    int m_cell = 0;
-    QString m_previousFolder;  // null before a catalogue's first model
     int m_modelCount = 0;
 
+    // The folders below the resource folder, listed once a run for the
+    // model files and the pictures' meshes alike.
+    std::unique_ptr<EepPath::FolderCache> m_folders;
+    std::unique_ptr<ModelFiles> m_modelFiles;
+    std::unique_ptr<CatalogueDescriptions> m_descriptions;
     std::unique_ptr<CataloguePictures> m_pictures;
     QSet<QString> m_picturesTaken;                          // second pictures drawn or queued in this run
-    QHash<QString, QString> m_modelFolders;                 // relative folder -> native folder
     QHash<QString, QString> m_pictureFolders;               // relative folder -> its created folder below "Bilder"
-    QHash<QString, QHash<QString, QString>> m_folderFiles;  // native folder -> its files by case-folded name
-    QHash<QString, QString> m_pageNames;                    // relative folder or category path -> page file name
-    QHash<QString, bool> m_meshes;                          // mesh name -> whether its file exists
-    std::unique_ptr<PageFiles> m_files;
+    std::unique_ptr<CataloguePageFiles> m_files;
+    std::unique_ptr<CataloguePages> m_pages;  // of the catalogue being written
     std::unique_ptr<CatalogueTarget> m_target;
 };

@@ -1,6 +1,7 @@
 // trassomat-cli catalogue TARGET: the HTML model catalogue of the "Modellkatalog" tab.
 
 #include "CliCommand.h"
+#include "CommonOptions.h"
 #include "TerminalProgress.h"
 #include "catalogue/CatalogueStart.h"
 #include "catalogue/Form_Vorschau.h"
@@ -79,15 +80,36 @@ public:
     int run(CliContext& context, const CliArguments& arguments) override
     {
         const QString target = QFileInfo(arguments.positional().first()).absoluteFilePath();
+        const QString password = SettingKeys::read(context.settings, SettingKeys::DbPassword);
+        if (!canStart(context, target, password))
+            return kExitFailed;
+
+        const bool both = !arguments.has(kByFolder) && !arguments.has(kByCategory);
+        const CatalogueOptions options =
+            CatalogueOptions::fixed(arguments.has(kUpdate), !arguments.has(kNoPictures), arguments.has(kLights),
+                                    both || arguments.has(kByFolder), both || arguments.has(kByCategory));
+        NoDialogs dialogs;
+        TerminalProgress job(context.err);
+        const std::unique_ptr<DesktopSession> desktop = SystemEnvironment::openDesktopSession();
+        Form_Vorschau catalogue(dialogs, job, desktop.get());
+        const CatalogueResult result = catalogue.Speichern(settings(context, arguments, target, password), options);
+        job.finishLine();
+        return report(context, result);
+    }
+
+private:
+    // What the tab checks before it starts, told on standard error.
+    static bool canStart(CliContext& context, const QString& target, const QString& password)
+    {
         const QString shownTarget = QDir::toNativeSeparators(target);
         if (QFileInfo::exists(target) && !QFileInfo(target).isDir()) {
             context.err << "trassomat-cli catalogue: " << shownTarget << " is not a folder\n";
-            return kExitFailed;
+            return false;
         }
         if (!context.eepVersion.inRange(4, 6)) {
             context.err << "trassomat-cli catalogue: the EEP version is unknown or not supported (4, 5 or 6); give "
                            "one with --eep N\n";
-            return kExitFailed;
+            return false;
         }
         if (context.respfad.isEmpty() || !QFileInfo(context.respfad).isDir()) {
             context.err << "trassomat-cli catalogue: no EEP resource folder"
@@ -95,26 +117,26 @@ public:
                                 ? QString()
                                 : QStringLiteral(" at ") + QDir::toNativeSeparators(context.respfad))
                         << "; give one with --resbase DIR\n";
-            return kExitFailed;
+            return false;
         }
-        const QString password = SettingKeys::read(context.settings, SettingKeys::DbPassword);
         const QString checked = DatabaseCheck::check(context.databaseFolder, password);
         if (!checked.isEmpty()) {
             context.err << "trassomat-cli catalogue: " << checked << " ("
                         << QDir::toNativeSeparators(DatabaseCheck::databaseFile(context.databaseFolder)) << ")\n";
-            return kExitFailed;
+            return false;
         }
         if (CatalogueStart::databaseInside(context.databaseFolder, target)) {
             context.err << "trassomat-cli catalogue: the model database in "
                         << QDir::toNativeSeparators(context.databaseFolder) << " lies in " << shownTarget
                         << "; choose another folder\n";
-            return kExitFailed;
+            return false;
         }
+        return true;
+    }
 
-        const bool both = !arguments.has(kByFolder) && !arguments.has(kByCategory);
-        const CatalogueOptions options =
-            CatalogueOptions::fixed(arguments.has(kUpdate), !arguments.has(kNoPictures), arguments.has(kLights),
-                                    both || arguments.has(kByFolder), both || arguments.has(kByCategory));
+    static CatalogueSettings settings(const CliContext& context, const CliArguments& arguments, const QString& target,
+                                      const QString& password)
+    {
         CatalogueSettings settings;
         settings.target = target;
         settings.quality = int(arguments.number(kQuality).value_or(100));
@@ -124,18 +146,13 @@ public:
         settings.homePage = SettingKeys::read(context.settings, SettingKeys::HomePage);
         settings.programFolder = AppFolder();
         settings.dataFolder = EepInstallation::programDataFolder(context.commonAppData);
-        // The tab reads EEP's folder again when it starts; --resbase stands in for it.
-        const bool resbase = arguments.has(QStringLiteral("--resbase"));
-        settings.resourceFolder = [&context, resbase] {
-            return resbase ? context.respfad : SystemEnvironment::resourceFolder(*context.registry);
-        };
+        // Read again when the run starts, as the tab does.
+        settings.resourceFolder = SystemEnvironment::resourceFolderReader(CommonOptions::environmentOptions(arguments));
+        return settings;
+    }
 
-        NoDialogs dialogs;
-        TerminalProgress job(context.err, &Form_Vorschau::englishStatus);
-        const std::unique_ptr<DesktopSession> desktop = SystemEnvironment::openDesktopSession();
-        Form_Vorschau catalogue(dialogs, job, desktop.get());
-        const CatalogueResult result = catalogue.Speichern(settings, options);
-        job.finishLine();
+    static int report(CliContext& context, const CatalogueResult& result)
+    {
         if (result.end != CatalogueResult::End::Completed) {
             context.err << "trassomat-cli catalogue: "
                         << (result.failure.isEmpty() ? QStringLiteral("cancelled") : result.failure) << "\n";

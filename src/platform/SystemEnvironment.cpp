@@ -100,6 +100,13 @@ QString resourceFolder(RegistryAccess& registry, QStringList* warnings)
 #endif
 }
 
+std::function<QString()> resourceFolderReader(const Options& options)
+{
+    if (!options.resbase.isEmpty())
+        return [given = QFileInfo(options.resbase).absoluteFilePath()] { return given; };
+    return [] { return resourceFolder(*openRegistry()); };
+}
+
 std::unique_ptr<Automation> openAutomation(const QString& bridgeFolder)
 {
 #ifdef Q_OS_WIN

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -54,6 +55,11 @@ QString commonAppData(RegistryAccess& registry);
 // mapped from the Wine prefix's drive letters on Linux. `warnings` gets why
 // a registered folder cannot be used.
 QString resourceFolder(RegistryAccess& registry, QStringList* warnings = nullptr);
+
+// EEP's resource folder as the catalogue takes it when a run starts: the
+// folder `options.resbase` names, else the registry read anew at each call,
+// since EEP may have been moved or installed since the program started.
+std::function<QString()> resourceFolderReader(const Options& options);
 
 // The window automation that reaches EEP's dialogs, one for the whole run (the
 // title match mode a command sets stays in force, as it does in the library).

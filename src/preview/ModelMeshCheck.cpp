@@ -22,9 +22,9 @@ QString lookupName(const QString& meshName)
     return meshName;
 }
 
-QString meshFile(const QString& respfad, const QString& meshName)
+QString meshFile(const QString& respfad, const QString& meshName, EepPath::FolderCache* folders)
 {
-    return EepPath::toNative(respfad, QStringLiteral("\\Modelle\\") + lookupName(meshName) + kMod2Ending);
+    return EepPath::toNative(respfad, QStringLiteral("\\Modelle\\") + lookupName(meshName) + kMod2Ending, folders);
 }
 
 Result check(const QString& gsbFile, const QString& respfad)

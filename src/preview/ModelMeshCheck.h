@@ -3,6 +3,10 @@
 #include <QString>
 #include <QStringList>
 
+namespace EepPath {
+class FolderCache;
+}
+
 // Whether a model can be handed to the preview: its file must be readable and
 // every mesh it names must exist below the resource folder's "Modelle". The
 // model preview window checks this before it shows a model, and the command
@@ -23,8 +27,9 @@ struct Result {
 QString lookupName(const QString& meshName);
 
 // The native path of the file `respfad`\Modelle\NAME.mod2 for a mesh name,
-// NAME taken by lookupName; resolved without regard to case.
-QString meshFile(const QString& respfad, const QString& meshName);
+// NAME taken by lookupName; resolved without regard to case, through
+// `folders` where given.
+QString meshFile(const QString& respfad, const QString& meshName, EepPath::FolderCache* folders = nullptr);
 
 // Reads the model and checks each mesh name: cut by lookupName, it is usable
 // when its file exists and the cut name does not end in "od2" (a name that

@@ -31,7 +31,7 @@ void ModelPreview::setPreviewFile(const QString& gsbFile)
     for (const QString& name : names) {
         // Without placements of their own, a mesh named twice would be drawn
         // twice in the same place.
-        const QString path = ModelMeshCheck::meshFile(folder, name);
+        const QString path = ModelMeshCheck::meshFile(folder, name, m_folders);
         if (seen.contains(path))
             continue;
         seen.insert(path);

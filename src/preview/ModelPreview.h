@@ -8,6 +8,9 @@
 #include <QStringList>
 
 class MeshCache;
+namespace EepPath {
+class FolderCache;
+}
 
 // Our stand-in for EEP's preview control: it takes a model file and three
 // view values and draws the model by itself.
@@ -27,6 +30,10 @@ public:
     // (ModelMeshCheck::resourceFolderOf). Takes effect at the next PreviewFile.
     void setResourceFolder(const QString& respfad) { m_resourceFolder = respfad; }
     QString resourceFolder() const { return m_resourceFolder; }
+    // The listings the mesh names are looked up in (the catalogue's, for
+    // its whole run); nullptr: the folders are listed when a name is not
+    // found as written.
+    void setFolderCache(EepPath::FolderCache* folders) { m_folders = folders; }
 
     // The full path of a model's ".gsb" file; setting it loads the model,
     // also when it is the same path as before (the files may have changed).
@@ -58,6 +65,7 @@ public:
 private:
     MeshCache& m_cache;
     QString m_resourceFolder;
+    EepPath::FolderCache* m_folders = nullptr;
     QString m_file;
     PreviewView m_view{2.6, 1.2, 6.0};  // the model window's start values
     PreviewScene m_scene;
