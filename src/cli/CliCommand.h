@@ -1,7 +1,7 @@
 #pragma once
 
-#include "CliArguments.h"
-#include "CliSyntax.h"
+#include "support/CliArguments.h"
+#include "support/CliSyntax.h"
 #include "shell/EepInstallation.h"
 #include "support/RegistryAccess.h"
 #include "support/SettingsStore.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "CliArguments.h"
-#include "CliSyntax.h"
+#include "support/CliArguments.h"
+#include "support/CliSyntax.h"
 #include "platform/SystemEnvironment.h"
 
 // The options every command takes, wherever they stand on the line (before

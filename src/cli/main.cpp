@@ -1,6 +1,6 @@
 // trassomat-cli: Trassomat's tools without a window.
 
-#include "CliArguments.h"
+#include "support/CliArguments.h"
 #include "CliCommand.h"
 #include "CommonOptions.h"
 #include "PrintableText.h"

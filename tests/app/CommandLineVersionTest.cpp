@@ -42,11 +42,11 @@ protected:
     void start(const QStringList& options)
     {
         const QStringList line = QStringList{QStringLiteral("--resbase"), resources.path()} + options;
-        const GuiCommandLine::VersionChoice choice = GuiCommandLine::versionChoice(line);
-        ASSERT_EQ(choice.error, QString());
+        const GuiCommandLine::Line choice = GuiCommandLine::read(line);
+        ASSERT_EQ(choice.usageError, QString());
         window = std::make_unique<Form1>(state, clock, nullptr);
         window->show();
-        window->setVersionFromCommandLine(choice.entry);
+        window->setVersionFromCommandLine(choice.versionEntry);
         window->restoreSettings();
         window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));

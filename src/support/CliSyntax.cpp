@@ -1,4 +1,4 @@
-#include "CliSyntax.h"
+#include "support/CliSyntax.h"
 
 #include <algorithm>
 #include <limits>
@@ -100,67 +100,75 @@ bool CliSyntax::looksLikeOption(const QString& argument)
     return !(second.isDigit() || second == QLatin1Char(',') || second == QLatin1Char('.'));
 }
 
+QString CliSyntax::readValue(const CliOption& option, const QString& value, CliArguments& result) const
+{
+    if (!option.number) {
+        result.set(option.name, value);
+        return QString();
+    }
+    bool ok = false;
+    const qint64 number = value.toLongLong(&ok);
+    const CliOption::Range range = option.range.value_or(
+        CliOption::Range{std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max()});
+    if (!ok || number < range.low || number > range.high) {
+        return option.range ? QStringLiteral("%1 needs a number from %2 to %3, not '%4'")
+                                  .arg(option.name)
+                                  .arg(range.low)
+                                  .arg(range.high)
+                                  .arg(value)
+                            : QStringLiteral("%1 needs a number, not '%2'").arg(option.name, value);
+    }
+    result.set(option.name, value, number);
+    return QString();
+}
+
+QString CliSyntax::readOption(const QStringList& arguments, qsizetype& position, CliArguments& result) const
+{
+    const QString& argument = arguments[position];
+    const qsizetype equals = argument.startsWith(QLatin1String("--")) ? argument.indexOf(QLatin1Char('=')) : -1;
+    const QString name = equals < 0 ? argument : argument.left(equals);
+    const CliOption* option = find(name);
+    if (!option) {
+        if (!m_keepsUnknown)
+            return QStringLiteral("unknown option '%1'").arg(name);
+        result.addPositional(argument);
+        return QString();
+    }
+    if (!option->takesValue()) {
+        if (equals >= 0)
+            return QStringLiteral("%1 takes no value").arg(option->name);
+        result.set(option->name, QString());
+        return QString();
+    }
+    if (equals >= 0)
+        return readValue(*option, argument.mid(equals + 1), result);
+    if (position + 1 < arguments.size())
+        return readValue(*option, arguments[++position], result);
+    // Given, if without its value: a check of the value names the option too.
+    result.set(option->name, QString());
+    return QStringLiteral("%1 needs a value").arg(option->name);
+}
+
 QString CliSyntax::read(const QStringList& arguments, qsizetype& position, CliArguments& result,
                         bool untilPositional) const
 {
     QString problem;
-    const auto note = [&problem](const QString& text) {
-        if (problem.isEmpty())
-            problem = text;
-    };
     for (; position < arguments.size(); ++position) {
         const QString& argument = arguments[position];
+        QString found;
         if (result.optionsEnded() || !looksLikeOption(argument)) {
             if (untilPositional)
                 return problem;
             result.addPositional(argument);
-            continue;
-        }
-        if (argument == QLatin1String("--")) {
+        } else if (argument == QLatin1String("--")) {
+            if (m_keepsUnknown)
+                result.addPositional(argument);
             result.endOptions();
-            continue;
-        }
-        const qsizetype equals = argument.startsWith(QLatin1String("--")) ? argument.indexOf(QLatin1Char('=')) : -1;
-        const QString name = equals < 0 ? argument : argument.left(equals);
-        const CliOption* option = find(name);
-        if (!option) {
-            note(QStringLiteral("unknown option '%1'").arg(name));
-            continue;
-        }
-        if (!option->takesValue()) {
-            if (equals >= 0)
-                note(QStringLiteral("%1 takes no value").arg(option->name));
-            else
-                result.set(option->name, QString());
-            continue;
-        }
-        QString value;
-        if (equals >= 0) {
-            value = argument.mid(equals + 1);
-        } else if (position + 1 < arguments.size()) {
-            value = arguments[++position];
         } else {
-            note(QStringLiteral("%1 needs a value").arg(option->name));
-            continue;
+            found = readOption(arguments, position, result);
         }
-        if (!option->number) {
-            result.set(option->name, value);
-            continue;
-        }
-        bool ok = false;
-        const qint64 number = value.toLongLong(&ok);
-        const CliOption::Range range = option->range.value_or(
-            CliOption::Range{std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max()});
-        if (!ok || number < range.low || number > range.high) {
-            note(option->range ? QStringLiteral("%1 needs a number from %2 to %3, not '%4'")
-                                     .arg(option->name)
-                                     .arg(range.low)
-                                     .arg(range.high)
-                                     .arg(value)
-                               : QStringLiteral("%1 needs a number, not '%2'").arg(option->name, value));
-            continue;
-        }
-        result.set(option->name, value, number);
+        if (problem.isEmpty())
+            problem = found;
     }
     return problem;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CliArguments.h"
+#include "support/CliArguments.h"
 
 #include <QString>
 #include <QStringList>
@@ -64,6 +64,10 @@ public:
     // that a "--help" later on the line is still seen.
     QString read(const QStringList& arguments, qsizetype& position, CliArguments& result,
                  bool untilPositional = false) const;
+    // Unknown options, and the "--" that ends the options, become positional
+    // arguments instead of problems: for a program that hands on what it does
+    // not read itself (the window program, whose line Qt reads as well).
+    void keepUnknownOptions() { m_keepsUnknown = true; }
     // Too few or too many positional arguments in `result`, or an empty text.
     QString checkPositionals(const CliArguments& result) const;
 
@@ -86,7 +90,11 @@ public:
 
 private:
     void addOption(CliOption option);
+    // One option at `position` (and its value after it); the problem or an empty text.
+    QString readOption(const QStringList& arguments, qsizetype& position, CliArguments& result) const;
+    QString readValue(const CliOption& option, const QString& value, CliArguments& result) const;
 
     std::vector<CliOption> m_options;
     std::vector<CliPositional> m_positionals;
+    bool m_keepsUnknown = false;
 };
