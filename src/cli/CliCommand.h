@@ -1,8 +1,8 @@
 #pragma once
 
+#include "shell/EepInstallation.h"
 #include "support/CliArguments.h"
 #include "support/CliSyntax.h"
-#include "shell/EepInstallation.h"
 #include "support/RegistryAccess.h"
 #include "support/SettingsStore.h"
 

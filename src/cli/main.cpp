@@ -1,11 +1,11 @@
 // trassomat-cli: Trassomat's tools without a window.
 
-#include "support/CliArguments.h"
 #include "CliCommand.h"
 #include "CommonOptions.h"
 #include "PrintableText.h"
 #include "Version.h"
 #include "platform/SystemEnvironment.h"
+#include "support/CliArguments.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -108,8 +108,8 @@ QString CliSyntax::readValue(const CliOption& option, const QString& value, CliA
     }
     bool ok = false;
     const qint64 number = value.toLongLong(&ok);
-    const CliOption::Range range = option.range.value_or(
-        CliOption::Range{std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max()});
+    const CliOption::Range range =
+        option.range.value_or(CliOption::Range{std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max()});
     if (!ok || number < range.low || number > range.high) {
         return option.range ? QStringLiteral("%1 needs a number from %2 to %3, not '%4'")
                                   .arg(option.name)

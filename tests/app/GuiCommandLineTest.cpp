@@ -55,7 +55,8 @@ QByteArray startupMessages(const QStringList& arguments, const QString& prefix)
     first.setProcessEnvironment(environment);
     first.start(program, arguments);
     QByteArray err;
-    if (first.waitForStarted(10000) && waitForServer(SingleInstanceGui::serverNameFor(SettingsStore().location()), 60000)) {
+    if (first.waitForStarted(10000) &&
+        waitForServer(SingleInstanceGui::serverNameFor(SettingsStore().location()), 60000)) {
         QProcess second;
         second.setProcessEnvironment(environment);
         second.start(program, {});
@@ -189,10 +190,10 @@ TEST(GuiCommandLine, AnEepVersionOutsideTheListIsAUsageError)
 TEST(GuiCommandLine, OnlyTheExactWordUninstallAloneCounts)
 {
     EXPECT_TRUE(GuiCommandLine::read({QStringLiteral("uninstall")}).uninstall);
-    for (const QStringList& arguments : {QStringList{}, QStringList{"Uninstall"}, QStringList{"UNINSTALL"},
-                                         QStringList{"uninstall "}, QStringList{" uninstall"},
-                                         QStringList{"uninstall", "x"}, QStringList{"/uninstall"},
-                                         QStringList{"--resbase", "/eep", "uninstall"}})
+    for (const QStringList& arguments :
+         {QStringList{}, QStringList{"Uninstall"}, QStringList{"UNINSTALL"}, QStringList{"uninstall "},
+          QStringList{" uninstall"}, QStringList{"uninstall", "x"}, QStringList{"/uninstall"},
+          QStringList{"--resbase", "/eep", "uninstall"}})
         EXPECT_FALSE(GuiCommandLine::read(arguments).uninstall) << qPrintable(arguments.join('|'));
 }
 
