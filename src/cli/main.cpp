@@ -74,6 +74,62 @@ int printVersion(QTextStream& out)
     return kExitOk;
 }
 
+// Runs `command` on the line read for it; no failure of a command ends the
+// program without a word.
+int runCommand(CliCommand& command, const CliArguments& arguments, QTextStream& out, QTextStream& err)
+{
+    SettingsStore settings;
+    SystemEnvironment::Environment environment =
+        SystemEnvironment::resolve(settings, CommonOptions::environmentOptions(arguments));
+    if (command.usesEepInstallation(arguments)) {
+        for (const QString& warning : environment.warnings)
+            err << "trassomat-cli: warning: " << printableText(warning) << "\n";
+        err.flush();
+    }
+    CliContext context{std::move(settings),
+                       std::move(environment.registry),
+                       environment.commonAppData,
+                       environment.respfad,
+                       environment.databaseFolder,
+                       environment.eepVersion,
+                       out,
+                       err};
+    try {
+        return command.run(context, arguments);
+    } catch (const std::bad_alloc&) {
+        err << "trassomat-cli " << command.name() << ": not enough memory\n";
+    } catch (const std::exception& exception) {
+        err << "trassomat-cli " << command.name() << ": " << exception.what() << "\n";
+    }
+    return kExitFailed;
+}
+
+// Reads the command's part of the line after its name (with the common
+// options already read before it), answers --help and --version, refuses a
+// malformed line, and runs the command.
+int readAndRun(CliCommand& command, const QStringList& line, qsizetype position, CliArguments& arguments,
+               QTextStream& out, QTextStream& err)
+{
+    CliSyntax syntax = command.syntax();
+    syntax.addOptions(CommonOptions::syntax());
+    QString problem = syntax.read(line, position, arguments);
+    if (arguments.has(QStringLiteral("--help"))) {
+        out << command.help();
+        return kExitOk;
+    }
+    if (arguments.has(QStringLiteral("--version")))
+        return printVersion(out);
+    if (problem.isEmpty())
+        problem = syntax.checkPositionals(arguments);
+    if (problem.isEmpty())
+        problem = CommonOptions::check(arguments);
+    if (problem.isEmpty())
+        problem = command.checkArguments(arguments);
+    if (!problem.isEmpty())
+        return command.usageError(err, problem);
+    return runCommand(command, arguments, out, err);
+}
+
 // Reads the line, finds the command and runs it.
 int runLine(const QStringList& line, QTextStream& out, QTextStream& err)
 {
@@ -97,51 +153,7 @@ int runLine(const QStringList& line, QTextStream& out, QTextStream& err)
         printHelp(err);
         return kExitUsage;
     }
-    CliCommand& command = *found->second;
-
-    CliSyntax syntax = command.syntax();
-    syntax.addOptions(CommonOptions::syntax());
-    QString problem = syntax.read(line, position, arguments);
-    if (arguments.has(QStringLiteral("--help"))) {
-        out << command.help();
-        return kExitOk;
-    }
-    if (arguments.has(QStringLiteral("--version")))
-        return printVersion(out);
-    if (problem.isEmpty())
-        problem = syntax.checkPositionals(arguments);
-    if (problem.isEmpty())
-        problem = CommonOptions::check(arguments);
-    if (problem.isEmpty())
-        problem = command.checkArguments(arguments);
-    if (!problem.isEmpty())
-        return command.usageError(err, problem);
-
-    SettingsStore settings;
-    SystemEnvironment::Environment environment =
-        SystemEnvironment::resolve(settings, CommonOptions::environmentOptions(arguments));
-    if (command.usesEepInstallation(arguments)) {
-        for (const QString& warning : environment.warnings)
-            err << "trassomat-cli: warning: " << printableText(warning) << "\n";
-        err.flush();
-    }
-    CliContext context{std::move(settings),
-                       std::move(environment.registry),
-                       environment.commonAppData,
-                       environment.respfad,
-                       environment.databaseFolder,
-                       environment.eepVersion,
-                       out,
-                       err};
-    // No failure of a command ends the program without a word.
-    try {
-        return command.run(context, arguments);
-    } catch (const std::bad_alloc&) {
-        err << "trassomat-cli " << command.name() << ": not enough memory\n";
-    } catch (const std::exception& exception) {
-        err << "trassomat-cli " << command.name() << ": " << exception.what() << "\n";
-    }
-    return kExitFailed;
+    return readAndRun(*found->second, line, position, arguments, out, err);
 }
 
 }  // namespace
