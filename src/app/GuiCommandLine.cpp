@@ -61,10 +61,10 @@ QString chooseVersion(const CliArguments& arguments, Line& line)
         if (value && value->isEmpty())
             return QStringLiteral("%1 needs a number").arg(name);
     }
-    QString problem;
-    const std::optional<EepVersion> chosen = EepVersionOption::fromOptions(eep, plugin, &problem);
-    if (!chosen)
-        return problem;
+    const Expected<std::optional<EepVersion>> read = EepVersionOption::fromOptions(eep, plugin);
+    if (!read)
+        return read.failure().english();
+    const std::optional<EepVersion> chosen = *read;
     for (const EepVersionEntry& entry : EepInstallation::versionEntries()) {
         if (!entry.detect && entry.version == chosen->version && entry.plugin == chosen->plugin) {
             line.version = chosen;

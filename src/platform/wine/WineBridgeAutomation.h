@@ -46,7 +46,7 @@ public:
     qint64 bridgeProcessId() const;
 
     // Starts the bridge when it does not run.
-    QString unreachableReason() override;
+    Failure unreachable() override;
 
     void WinActivate(const QString& title, const QString& text) override;
     int WinWaitActive(const QString& title, const QString& text, int timeoutSeconds) override;
@@ -67,7 +67,7 @@ public:
 
 private:
     // Starts the bridge unless it runs; `why` (German) when it cannot.
-    bool ensureRunning(QString* why = nullptr);
+    bool ensureRunning(Failure* why = nullptr);
     // Politely: the end of its input first, and time to go.
     void stop(bool politely = true);
     // One request; its result, or nullopt when the bridge could not answer.
