@@ -66,8 +66,10 @@ public:
     void UpdateControl(qint32 handle) override;
 
 private:
-    // Starts the bridge unless it runs; `why` (German) when it cannot.
+    // Starts the bridge unless it runs; `why` when it cannot.
     bool ensureRunning(Failure* why = nullptr);
+    // Wine, the bridge or the prefix when one of them is missing.
+    Failure missingPart() const;
     // Politely: the end of its input first, and time to go.
     void stop(bool politely = true);
     // One request; its result, or nullopt when the bridge could not answer.
