@@ -33,12 +33,15 @@ CliSyntax makeSyntax()
                     QStringLiteral("only the model preview window with this model, beside a running Trassomat; "
                                    "its meshes are looked up below --resbase, else below the resource folder the "
                                    "model lies in, else below EEP's"));
+    syntax.completeWords(kEep, EepVersionOption::eepWords());
+    syntax.completeWords(kPlugin, EepVersionOption::pluginWords());
     syntax.addSwitch(kHelp, QStringLiteral("this text"), QStringLiteral("-h"));
     syntax.addSwitch(kVersion, QStringLiteral("the program's version"));
     syntax.addOptionalPositional(QStringLiteral("uninstall"),
                                  QStringLiteral("asks whether to delete the settings and the program's data folder "
                                                 "too, does so on \"Ja\", and ends without a window; only as the one "
                                                 "and only argument, exactly as written"));
+    syntax.completeWords(QStringLiteral("uninstall"), {QStringLiteral("uninstall")});
     // Qt's options and what shortcuts add are handed on, not refused.
     syntax.keepUnknownOptions();
     return syntax;
@@ -128,28 +131,48 @@ const CliSyntax& syntax()
     return window;
 }
 
-QString help()
+QStringList usages()
+{
+    return {QStringLiteral("[--resbase DIR]"), QStringLiteral("[--resbase DIR] --eep N [--plugin N]"),
+            QStringLiteral("[--resbase DIR] --preview MODEL.gsb"), QStringLiteral("uninstall")};
+}
+
+QString summary()
+{
+    return QStringLiteral("Trassomat, the toolbox for building EEP layouts: the window with its seven tools.");
+}
+
+QString notes()
 {
     return QStringLiteral(
-               "usage: trassomat [--resbase DIR]\n"
-               "       trassomat [--resbase DIR] --eep N [--plugin N]\n"
-               "       trassomat [--resbase DIR] --preview MODEL.gsb\n"
-               "       trassomat uninstall\n"
-               "\n"
-               "Trassomat, the toolbox for building EEP layouts: the window with its seven tools.\n"
-               "\n"
-               "Options:\n") +
-           syntax().describeOptions() + QStringLiteral("\nCommand:\n") + syntax().describeArguments() +
-           QStringLiteral(
-               "\n"
-               "Qt's own options (-platform NAME, -style NAME, -display DISPLAY, ...) are read as\n"
-               "well. A second start brings the running window to the front. The manual is\n"
-               "trassomat.pdf beside the program (\"Hilfe\" opens it); trassomat-cli --help lists\n"
-               "the same tools without a window.\n"
-               "\n"
-               "Environment: WINEPREFIX (the Wine prefix of EEP, else ~/.wine), WINE (the Wine that\n"
-               "runs EEP, else wine from PATH).\n"
-               "Exit codes: 0 success, 1 the model of --preview cannot be shown, 2 a usage error.\n");
+        "Qt's own options (-platform NAME, -style NAME, -display DISPLAY, ...) are read as well. A second start "
+        "brings the running window to the front. The manual is trassomat.pdf beside the program (\"Hilfe\" opens "
+        "it); trassomat-cli --help lists the same tools without a window.");
+}
+
+QString environment()
+{
+    return QStringLiteral(
+        "WINEPREFIX (the Wine prefix of EEP, else ~/.wine), WINE (the Wine that runs EEP, else wine from PATH).");
+}
+
+QString exitCodes()
+{
+    return QStringLiteral("0 success, 1 the model of --preview cannot be shown, 2 a usage error.");
+}
+
+QString help()
+{
+    QString text;
+    for (const QString& usage : usages())
+        text += (text.isEmpty() ? QStringLiteral("usage: trassomat ") : QStringLiteral("       trassomat ")) + usage +
+                QLatin1Char('\n');
+    text += QLatin1Char('\n') + summary() + QStringLiteral("\n\nOptions:\n") + syntax().describeOptions() +
+            QStringLiteral("\nCommand:\n") + syntax().describeArguments() + QLatin1Char('\n');
+    text += CliSyntax::wrap(notes(), 0) + QStringLiteral("\n\n");
+    text += CliSyntax::wrap(QStringLiteral("Environment: ") + environment(), 0) + QLatin1Char('\n');
+    text += CliSyntax::wrap(QStringLiteral("Exit codes: ") + exitCodes(), 0) + QLatin1Char('\n');
+    return text;
 }
 
 QString version()

@@ -49,8 +49,14 @@ Line read(const QStringList& arguments);
 // The options the program reads, as declared for the help and the manual page.
 const CliSyntax& syntax();
 
-// The text of `trassomat --help`, every option and the "uninstall" command.
+// The text of `trassomat --help`, every option and the "uninstall" command,
+// and its parts, which the manual page shows too.
 QString help();
+QStringList usages();  // what may follow the program's name
+QString summary();
+QString notes();
+QString environment();
+QString exitCodes();
 // "trassomat 1.2.3".
 QString version();
 

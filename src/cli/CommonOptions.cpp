@@ -23,6 +23,8 @@ CliSyntax makeSyntax()
                     QStringLiteral("folder of the model database instead of the stored setting"));
     syntax.addValue(kEep, QStringLiteral("N"), EepVersionOption::eepHelp());
     syntax.addValue(kPlugin, QStringLiteral("N"), EepVersionOption::pluginHelp());
+    syntax.completeWords(kEep, EepVersionOption::eepWords());
+    syntax.completeWords(kPlugin, EepVersionOption::pluginWords());
     syntax.addSwitch(QStringLiteral("--help"), QStringLiteral("this text"), QStringLiteral("-h"));
     syntax.addSwitch(QStringLiteral("--version"), QStringLiteral("the program's version"));
     return syntax;

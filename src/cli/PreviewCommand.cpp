@@ -90,6 +90,8 @@ public:
         syntax.addPositional(QStringLiteral("MODEL.gsb"), QStringLiteral("the model file"));
         syntax.addPositional(QStringLiteral("OUT"),
                              QStringLiteral("the picture to write: JPEG when it ends in .jpg or .jpeg, else PNG"));
+        syntax.completeFiles(QStringLiteral("OUT"),
+                             {QStringLiteral("png"), QStringLiteral("jpg"), QStringLiteral("jpeg")});
         syntax.addValue(kSize, QStringLiteral("WxH"),
                         QStringLiteral("size in pixels, each side 1 to %1").arg(kLargestSide),
                         QStringLiteral("225x361, the catalogue's pictures"));

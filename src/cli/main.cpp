@@ -21,8 +21,6 @@
 
 namespace {
 
-const QString kProgramUsage = QStringLiteral("usage: trassomat-cli [common options] COMMAND [arguments]");
-
 // A standard stream the program was started without would be taken over by
 // the next file it opens, and output meant for the terminal would land in
 // that file. /dev/null opened for reading takes its place instead: writing
@@ -44,7 +42,7 @@ void guardStandardStreams()
 
 void printHelp(QTextStream& stream)
 {
-    stream << kProgramUsage << "\n\nCommands:\n";
+    stream << CliCommands::programUsage() << "\n\nCommands:\n";
     for (const auto& [name, command] : CliCommands::all()) {
         const QString line = QStringLiteral("  ") + name.leftJustified(10) + QLatin1Char(' ') + command->summary();
         stream << CliSyntax::wrap(line, 13) << "\n";
@@ -58,13 +56,12 @@ void printHelp(QTextStream& stream)
     stream << "\nCommon options, before or after the command:\n"
            << CommonOptions::describe() << "\n"
            << "'trassomat-cli COMMAND --help' describes a command and its options.\n"
-           << "Exit codes: 0 success, 1 a failed job (also when standard output cannot be written), 2 a usage "
-              "error.\n";
+           << "Exit codes: " << CliCommands::exitCodes() << ".\n";
 }
 
 int globalUsageError(QTextStream& err, const QString& problem)
 {
-    err << "trassomat-cli: " << problem << "\n" << kProgramUsage << "\n";
+    err << "trassomat-cli: " << problem << "\n" << CliCommands::programUsage() << "\n";
     return kExitUsage;
 }
 

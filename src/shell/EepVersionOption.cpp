@@ -76,6 +76,16 @@ Expected<std::optional<EepVersion>> fromOptions(const std::optional<QString>& ee
     return std::optional<EepVersion>(EepVersion{*version, bits});
 }
 
+QStringList eepWords()
+{
+    return {QStringLiteral("4"), QStringLiteral("5"), QStringLiteral("6")};
+}
+
+QStringList pluginWords()
+{
+    return {QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("5"), QStringLiteral("0"), QStringLiteral("none")};
+}
+
 QString eepHelp()
 {
     return QStringLiteral("EEP version 4, 5 or 6, as if chosen in the version list");

@@ -4,6 +4,7 @@
 #include "support/Expected.h"
 
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 // "--eep N" and "--plugin N" as both programs take them: in the terms of the
@@ -25,6 +26,10 @@ std::optional<qint32> pluginBits(const QString& text);
 // usage error.
 Expected<std::optional<EepVersion>> fromOptions(const std::optional<QString>& eep,
                                                 const std::optional<QString>& plugin);
+
+// The values the two options take, for the shell's completion.
+QStringList eepWords();
+QStringList pluginWords();
 
 // The help texts of the two options.
 QString eepHelp();
