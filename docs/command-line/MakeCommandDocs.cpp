@@ -24,6 +24,7 @@ CommandLineDocs::Program windowProgram()
     program.synopsis = GuiCommandLine::usages();
     program.description = {GuiCommandLine::summary(), GuiCommandLine::notes()};
     program.options = &GuiCommandLine::syntax();
+    program.argumentsTitle = QStringLiteral("COMMAND");
     program.sections = {{QStringLiteral("ENVIRONMENT"), {GuiCommandLine::environment()}},
                         {QStringLiteral("EXIT STATUS"), {GuiCommandLine::exitCodes()}},
                         {QStringLiteral("SEE ALSO"), {QStringLiteral("trassomat-cli(1)")}}};

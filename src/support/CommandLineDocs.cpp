@@ -335,17 +335,18 @@ QString manPage(const Program& program)
             page += commandSection(program, command);
     }
     if (!program.options->positionals().empty()) {
-        page += QStringLiteral(".SH ARGUMENTS\n");
+        page += QStringLiteral(".SH ") + roffText(program.argumentsTitle) + QLatin1Char('\n');
         for (const CliPositional& positional : program.options->positionals())
             page += item(bold(positional.name), positional.help);
     }
     page += QStringLiteral(".SH ") + roffText(program.optionsTitle) + QLatin1Char('\n');
     for (const CliOption& option : program.options->options())
         page += item(optionTerm(option), CliSyntax::fullHelp(option));
-    for (const auto& [label, text] : program.extraOptions)
-        page += item(bold(label), text);
-    for (const auto& [title, texts] : program.sections)
-        page += QStringLiteral(".SH ") + roffText(title) + QLatin1Char('\n') + paragraphs(texts);
+    // Without structured bindings: g++'s UBSan takes them for a null reference on an empty list.
+    for (const auto& row : program.extraOptions)
+        page += item(bold(row.first), row.second);
+    for (const auto& section : program.sections)
+        page += QStringLiteral(".SH ") + roffText(section.first) + QLatin1Char('\n') + paragraphs(section.second);
     return page;
 }
 

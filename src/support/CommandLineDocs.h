@@ -30,6 +30,7 @@ struct Program {
     // positional arguments when it has no commands.
     const CliSyntax* options = nullptr;
     QString optionsTitle = QStringLiteral("OPTIONS");
+    QString argumentsTitle = QStringLiteral("ARGUMENTS");
     // More rows of the options' list (label, text), such as "--".
     std::vector<std::pair<QString, QString>> extraOptions;
     std::vector<Command> commands;
