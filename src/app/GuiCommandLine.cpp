@@ -11,137 +11,173 @@ namespace GuiCommandLine {
 
 namespace {
 
-bool asksFor(const QStringList& arguments, std::initializer_list<const char*> names)
+const QString kResbase = QStringLiteral("--resbase");
+const QString kPreview = QStringLiteral("--preview");
+const QString kEep = QStringLiteral("--eep");
+const QString kPlugin = QStringLiteral("--plugin");
+const QString kHelp = QStringLiteral("--help");
+const QString kVersion = QStringLiteral("--version");
+
+CliSyntax makeSyntax()
 {
-    for (const QString& argument : arguments) {
-        if (argument == QLatin1String("--"))
-            return false;
-        for (const char* name : names) {
-            if (argument == QLatin1String(name))
-                return true;
-        }
-    }
-    return false;
+    CliSyntax syntax;
+    syntax.addValue(kResbase, QStringLiteral("DIR"),
+                    QStringLiteral("EEP resource folder to use instead of the one EEP registered (a copied "
+                                   "resource folder, or EEP's below a Wine prefix)"));
+    syntax.addValue(kEep, QStringLiteral("N"),
+                    QStringLiteral("EEP version for this run, as if chosen under \"EEP-Version\": 4, 5 or 6 "
+                                   "(with --resbase there is no registry to detect it)"));
+    syntax.addValue(kPlugin, QStringLiteral("N"),
+                    QStringLiteral("EEP5's plugin, with --eep 5: 3, 4 or 5; 0 or none for none"));
+    syntax.addValue(kPreview, QStringLiteral("MODEL.gsb"),
+                    QStringLiteral("only the model preview window with this model, beside a running Trassomat; "
+                                   "its meshes are looked up below --resbase, else below the resource folder the "
+                                   "model lies in, else below EEP's"));
+    syntax.completeWords(kEep, EepVersionOption::eepWords());
+    syntax.completeWords(kPlugin, EepVersionOption::pluginWords());
+    syntax.addSwitch(kHelp, QStringLiteral("this text"), QStringLiteral("-h"));
+    syntax.addSwitch(kVersion, QStringLiteral("the program's version"));
+    syntax.addOptionalPositional(QStringLiteral("uninstall"),
+                                 QStringLiteral("asks whether to delete the settings and the program's data folder "
+                                                "too, does so on \"Ja\", and ends without a window; only as the one "
+                                                "and only argument, exactly as written"));
+    syntax.completeWords(QStringLiteral("uninstall"), {QStringLiteral("uninstall")});
+    // Qt's options and what shortcuts add are handed on, not refused.
+    syntax.keepUnknownOptions();
+    return syntax;
 }
 
-// The options that take a value, alone ("--eep 6") or joined ("--eep=6").
-const char* const kValueOptions[] = {"--resbase", "--preview", "--eep", "--plugin"};
-
-// The value of `name` on the line: nullopt when it is not there, an empty
-// text when it lacks one. The last one given counts.
-std::optional<QString> optionValue(const QStringList& arguments, const QString& name)
+std::optional<QString> given(const CliArguments& arguments, const QString& option)
 {
-    std::optional<QString> value;
-    for (qsizetype i = 0; i < arguments.size(); ++i) {
-        const QString& argument = arguments[i];
-        if (argument == QLatin1String("--"))
-            break;
-        if (argument == name)
-            value = i + 1 < arguments.size() ? arguments[++i] : QString();
-        else if (argument.startsWith(name + QLatin1Char('=')))
-            value = argument.mid(name.size() + 1);
+    return arguments.has(option) ? std::optional<QString>(arguments.value(option)) : std::nullopt;
+}
+
+// "--eep N" and "--plugin N" as an entry of the version list; the English
+// problem when they name none.
+QString chooseVersion(const CliArguments& arguments, Line& line)
+{
+    const std::optional<QString> eep = given(arguments, kEep);
+    const std::optional<QString> plugin = given(arguments, kPlugin);
+    if (!eep)
+        return plugin ? QStringLiteral("--plugin needs --eep 5") : QString();
+    for (const auto& [name, value] : {std::pair{kEep, eep}, std::pair{kPlugin, plugin}}) {
+        if (value && value->isEmpty())
+            return QStringLiteral("%1 needs a number").arg(name);
     }
-    return value;
+    const Expected<std::optional<EepVersion>> read = EepVersionOption::fromOptions(eep, plugin);
+    if (!read)
+        return read.failure().english();
+    const std::optional<EepVersion> chosen = *read;
+    for (const EepVersionEntry& entry : EepInstallation::versionEntries()) {
+        if (!entry.detect && entry.version == chosen->version && entry.plugin == chosen->plugin) {
+            line.version = chosen;
+            line.versionEntry = entry.text;
+            return QString();
+        }
+    }
+    return QStringLiteral("--eep %1 is not in the version list").arg(chosen->version);
+}
+
+// The refusal of a line, in the order the program has always named them.
+QString usageError(const CliArguments& arguments, const QString& syntaxProblem, Line& line)
+{
+    const QString hint = QStringLiteral(" (trassomat --help lists the options)");
+    const QString version = chooseVersion(arguments, line);
+    if (!version.isEmpty())
+        return version + hint;
+    if (arguments.has(kResbase) && line.resbase.isEmpty())
+        return QStringLiteral("--resbase needs a folder: trassomat --resbase DIR");
+    if (arguments.has(kPreview) && line.previewModel.isEmpty())
+        return QStringLiteral("--preview needs a model file: trassomat --preview MODEL.gsb");
+    return syntaxProblem.isEmpty() ? QString() : syntaxProblem + hint;
 }
 
 }  // namespace
 
-Request request(const QStringList& arguments)
+Line read(const QStringList& arguments)
 {
-    if (asksFor(arguments, {"--help", "-h"}))
-        return Request::Help;
-    if (asksFor(arguments, {"--version"}))
-        return Request::Version;
-    return Request::Run;
+    CliArguments given;
+    qsizetype position = 0;
+    const QString problem = syntax().read(arguments, position, given);
+    Line line;
+    if (given.has(kHelp))
+        line.request = Request::Help;
+    else if (given.has(kVersion))
+        line.request = Request::Version;
+    line.resbase = given.value(kResbase);
+    line.previewModel = given.value(kPreview);
+    line.usageError = usageError(given, problem, line);
+    line.uninstall = arguments == QStringList{QStringLiteral("uninstall")};
+    if (!line.uninstall)
+        line.unknown = given.positional();
+    return line;
+}
+
+void Line::leaveToQt(const QStringList& remaining)
+{
+    uninstall = remaining == QStringList{QStringLiteral("uninstall")};
+    QStringList left = remaining;
+    QStringList stray;
+    for (const QString& word : std::as_const(unknown)) {
+        if (!uninstall && left.removeOne(word))
+            stray << word;
+    }
+    unknown = stray;
+}
+
+const CliSyntax& syntax()
+{
+    static const CliSyntax window = makeSyntax();
+    return window;
+}
+
+QStringList usages()
+{
+    return {QStringLiteral("[--resbase DIR]"), QStringLiteral("[--resbase DIR] --eep N [--plugin N]"),
+            QStringLiteral("[--resbase DIR] --preview MODEL.gsb"), QStringLiteral("uninstall")};
+}
+
+QString summary()
+{
+    return QStringLiteral("Trassomat, the toolbox for building EEP layouts: the window with its seven tools.");
+}
+
+QString notes()
+{
+    return QStringLiteral(
+        "Qt's own options (-platform NAME, -style NAME, -display DISPLAY, ...) are read as well. A second start "
+        "brings the running window to the front. The manual is trassomat.pdf beside the program or, installed, in "
+        "PREFIX/share/doc/trassomat (\"Hilfe\" opens it); trassomat-cli --help lists the same tools without a window.");
+}
+
+QString environment()
+{
+    return QStringLiteral(
+        "WINEPREFIX (the Wine prefix of EEP, else ~/.wine), WINE (the Wine that runs EEP, else wine from PATH).");
+}
+
+QString exitCodes()
+{
+    return QStringLiteral("0 success, 1 the model of --preview cannot be shown, 2 a usage error.");
 }
 
 QString help()
 {
-    return QStringLiteral(
-        "usage: trassomat [--resbase DIR]\n"
-        "       trassomat [--resbase DIR] --eep N [--plugin N]\n"
-        "       trassomat [--resbase DIR] --preview MODEL.gsb\n"
-        "       trassomat uninstall\n"
-        "\n"
-        "Trassomat, the toolbox for building EEP layouts: the window with its seven tools.\n"
-        "\n"
-        "Options:\n"
-        "  --resbase DIR        EEP resource folder to use instead of the one EEP registered\n"
-        "                       (a copied resource folder, or EEP's below a Wine prefix)\n"
-        "  --eep N              EEP version for this run, as if chosen under \"EEP-Version\":\n"
-        "                       4, 5 or 6 (with --resbase there is no registry to detect it)\n"
-        "  --plugin N           EEP5's plugin, with --eep 5: 3, 4 or 5; 0 or none for none\n"
-        "  --preview MODEL.gsb  only the model preview window with this model, beside a running\n"
-        "                       Trassomat; its meshes are looked up below --resbase, else below\n"
-        "                       the resource folder the model lies in, else below EEP's\n"
-        "  -h, --help           this text\n"
-        "  --version            the program's version\n"
-        "\n"
-        "Command:\n"
-        "  uninstall            asks whether to delete the settings and the program's data\n"
-        "                       folder too, does so on \"Ja\", and ends without a window; only\n"
-        "                       as the one and only argument, exactly as written\n"
-        "\n"
-        "Qt's own options (-platform NAME, -style NAME, -display DISPLAY, ...) are read as\n"
-        "well. A second start brings the running window to the front. The manual is\n"
-        "trassomat.pdf beside the program or, installed, in PREFIX/share/doc/trassomat\n"
-        "(\"Hilfe\" opens it); trassomat-cli --help lists the same tools without a window.\n"
-        "\n"
-        "Environment: WINEPREFIX (the Wine prefix of EEP, else ~/.wine), WINE (the Wine that\n"
-        "runs EEP, else wine from PATH).\n"
-        "Exit codes: 0 success, 1 the model of --preview cannot be shown, 2 a usage error.\n");
+    QString text;
+    for (const QString& usage : usages())
+        text += (text.isEmpty() ? QStringLiteral("usage: trassomat ") : QStringLiteral("       trassomat ")) + usage +
+                QLatin1Char('\n');
+    text += QLatin1Char('\n') + summary() + QStringLiteral("\n\nOptions:\n") + syntax().describeOptions() +
+            QStringLiteral("\nCommand:\n") + syntax().describeArguments() + QLatin1Char('\n');
+    text += CliSyntax::wrap(notes(), 0) + QStringLiteral("\n\n");
+    text += CliSyntax::wrap(QStringLiteral("Environment: ") + environment(), 0) + QLatin1Char('\n');
+    text += CliSyntax::wrap(QStringLiteral("Exit codes: ") + exitCodes(), 0) + QLatin1Char('\n');
+    return text;
 }
 
 QString version()
 {
     return QStringLiteral("trassomat %1\n").arg(QLatin1String(trassomat::kVersionText));
-}
-
-VersionChoice versionChoice(const QStringList& arguments)
-{
-    const std::optional<QString> eep = optionValue(arguments, QStringLiteral("--eep"));
-    const std::optional<QString> plugin = optionValue(arguments, QStringLiteral("--plugin"));
-    if (!eep) {
-        if (plugin)
-            return {QString(), QStringLiteral("--plugin needs --eep 5")};
-        return {};
-    }
-    for (const auto& [name, value] : {std::pair{"--eep", eep}, std::pair{"--plugin", plugin}}) {
-        if (value && value->isEmpty())
-            return {QString(), QStringLiteral("%1 needs a number").arg(QLatin1String(name))};
-    }
-    QString problem;
-    const std::optional<EepVersion> chosen = EepVersionOption::fromOptions(eep, plugin, &problem);
-    if (!chosen)
-        return {QString(), problem};
-    for (const EepVersionEntry& entry : EepInstallation::versionEntries()) {
-        if (!entry.detect && entry.version == chosen->version && entry.plugin == chosen->plugin)
-            return {entry.text, QString()};
-    }
-    return {QString(), QStringLiteral("--eep %1 is not in the version list").arg(chosen->version)};
-}
-
-QStringList unknownArguments(const QStringList& arguments)
-{
-    if (arguments.size() == 1 && arguments.first() == QLatin1String("uninstall"))
-        return {};
-    QStringList unknown;
-    for (qsizetype i = 0; i < arguments.size(); ++i) {
-        const QString& argument = arguments[i];
-        bool known = false;
-        for (const char* option : kValueOptions) {
-            const QLatin1String name(option);
-            if (argument == name) {
-                ++i;
-                known = true;
-            } else if (argument.startsWith(name + QLatin1Char('='))) {
-                known = true;
-            }
-        }
-        if (!known)
-            unknown << argument;
-    }
-    return unknown;
 }
 
 }  // namespace GuiCommandLine

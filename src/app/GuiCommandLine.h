@@ -1,7 +1,11 @@
 #pragma once
 
+#include "shell/EepInstallation.h"
+#include "support/CliSyntax.h"
+
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 // The window program's command line: what `trassomat --help` lists, and
 // what is answered before a window (or a display) is needed.
@@ -14,29 +18,46 @@ enum class Request {
     Version,  // --version: print version() and end with 0
 };
 
-// `arguments` without the program's name. --help and --version win wherever
-// they stand, as in trassomat-cli.
-Request request(const QStringList& arguments);
+// The line as the program reads it, once, before the application exists.
+struct Line {
+    // --help and --version win wherever they stand, as in trassomat-cli.
+    Request request = Request::Run;
+    QString resbase;       // "--resbase DIR"; empty without
+    QString previewModel;  // "--preview MODEL.gsb": only the model preview window
+    // "--eep N" (with "--plugin N" for EEP5): the version for this run and the
+    // text of its entry in the version list. Without --eep both are empty.
+    std::optional<EepVersion> version;
+    QString versionEntry;
+    // "uninstall" as the one and only argument, exactly as written.
+    bool uninstall = false;
+    // Words the program does not know. It starts all the same: Windows
+    // shortcuts may pass more than the program reads.
+    QStringList unknown;
+    // A line the program refuses before it opens (exit code 2): the text for
+    // standard error after "Trassomat: "; empty for a line that may run.
+    QString usageError;
 
-// The text of `trassomat --help`, every option and the "uninstall" command.
+    // Qt's own options (-platform NAME, ...) are taken by the application,
+    // which leaves `remaining` (the line without the program's name): what Qt
+    // took is no stray word, and "uninstall" is alone once Qt's are gone.
+    void leaveToQt(const QStringList& remaining);
+};
+
+// `arguments` without the program's name.
+Line read(const QStringList& arguments);
+
+// The options the program reads, as declared for the help and the manual page.
+const CliSyntax& syntax();
+
+// The text of `trassomat --help`, every option and the "uninstall" command,
+// and its parts, which the manual page shows too.
 QString help();
+QStringList usages();  // what may follow the program's name
+QString summary();
+QString notes();
+QString environment();
+QString exitCodes();
 // "trassomat 1.2.3".
 QString version();
-
-// The EEP version that "--eep N" (with "--plugin N" for EEP5) chooses for
-// this run: the text of its entry in the version list, as the command line
-// takes them (N 4, 5 or 6; the plugin 3, 4 or 5, 0 for none). Both empty
-// without --eep; `error` (English, for standard error) for a value that is
-// no entry of the list.
-struct VersionChoice {
-    QString entry;
-    QString error;
-};
-VersionChoice versionChoice(const QStringList& arguments);
-
-// Arguments the program does not know (Qt's own options are gone by the
-// time the application has read them). The program starts all the same:
-// Windows shortcuts may pass more than the program reads.
-QStringList unknownArguments(const QStringList& arguments);
 
 }  // namespace GuiCommandLine

@@ -14,19 +14,6 @@
 
 namespace ModelPreviewStart {
 
-QString modelOption(const QStringList& arguments, bool& missingValue)
-{
-    missingValue = false;
-    const qsizetype at = arguments.indexOf(QStringLiteral("--preview"));
-    if (at < 0)
-        return QString();
-    if (at + 1 >= arguments.size()) {
-        missingValue = true;
-        return QString();
-    }
-    return arguments[at + 1];
-}
-
 int run(SettingsStore& settings, const QString& resbase, const QString& model)
 {
     SystemEnvironment::Options options;

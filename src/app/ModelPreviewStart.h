@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-#include <QStringList>
 
 class SettingsStore;
 
@@ -9,10 +8,6 @@ class SettingsStore;
 // the main window and beside a running Trassomat, for model builders who
 // want to look at the model they are working on.
 namespace ModelPreviewStart {
-
-// The model file after "--preview"; empty when the option is not given.
-// `missingValue` is set when "--preview" is the last argument.
-QString modelOption(const QStringList& arguments, bool& missingValue);
 
 // Shows the window with the model and runs until it is closed; returns the
 // exit code. The meshes are looked up below `resbase` when given, else below

@@ -18,16 +18,31 @@
 #include <QApplication>
 #include <QFontDatabase>
 #include <cstdio>
+#include <optional>
 
 namespace {
 
-// "--resbase DIR" points the program at a copied EEP resource folder.
-QString resbaseOption(const QStringList& arguments)
+// Help, version and a refused line are answered before the application
+// connects to a display, so that they work in a terminal without one.
+std::optional<int> answerWithoutDisplay(const GuiCommandLine::Line& line)
 {
-    const qsizetype at = arguments.indexOf(QStringLiteral("--resbase"));
-    if (at >= 0 && at + 1 < arguments.size())
-        return arguments[at + 1];
-    return QString();
+    const auto print = [](const QString& text) {
+        std::fputs(text.toLocal8Bit().constData(), stdout);
+        return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
+    };
+    switch (line.request) {
+        case GuiCommandLine::Request::Help:
+            return print(GuiCommandLine::help());
+        case GuiCommandLine::Request::Version:
+            return print(GuiCommandLine::version());
+        case GuiCommandLine::Request::Run:
+            break;
+    }
+    if (!line.usageError.isEmpty()) {
+        std::fprintf(stderr, "Trassomat: %s\n", qPrintable(line.usageError));
+        return 2;
+    }
+    return std::nullopt;
 }
 
 // The window is laid out for the narrow 8-point dialog font of Windows; on
@@ -43,34 +58,8 @@ void useDialogFont()
     QApplication::setFont(font);
 }
 
-}  // namespace
-
-int main(int argc, char* argv[])
+void prepareApplication(SafeApplication& app)
 {
-    SystemEnvironment::prepareProcess();
-    // Help and version are answered before the application connects to a
-    // display, so that they work in a terminal without one.
-    QStringList line;
-    for (int i = 1; i < argc; ++i)
-        line << QString::fromLocal8Bit(argv[i]);
-    switch (GuiCommandLine::request(line)) {
-        case GuiCommandLine::Request::Help:
-            std::fputs(GuiCommandLine::help().toLocal8Bit().constData(), stdout);
-            return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
-        case GuiCommandLine::Request::Version:
-            std::fputs(GuiCommandLine::version().toLocal8Bit().constData(), stdout);
-            return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
-        case GuiCommandLine::Request::Run:
-            break;
-    }
-    // Also refused before a display is needed.
-    const GuiCommandLine::VersionChoice versionChoice = GuiCommandLine::versionChoice(line);
-    if (!versionChoice.error.isEmpty()) {
-        std::fprintf(stderr, "Trassomat: %s (trassomat --help lists the options)\n", qPrintable(versionChoice.error));
-        return 2;
-    }
-
-    SafeApplication app(argc, argv);
     QApplication::setOrganizationName(SettingsStore::organisationName());
     QApplication::setApplicationName(SettingsStore::applicationName());
     QApplication::setQuitOnLastWindowClosed(false);
@@ -80,32 +69,35 @@ int main(int argc, char* argv[])
     useDialogFont();
     if (!installGermanTranslations(app))
         std::fprintf(stderr, "Trassomat: Qt's German translations are not installed; standard dialogs speak English\n");
+}
 
-    const QStringList arguments = app.arguments().mid(1);
-    if (arguments.endsWith(QStringLiteral("--resbase"))) {
-        std::fprintf(stderr, "Trassomat: --resbase needs a folder: trassomat --resbase DIR\n");
-        return 2;
-    }
-    for (const QString& unknown : GuiCommandLine::unknownArguments(arguments))
-        std::fprintf(stderr, "Trassomat: ignoring the argument '%s' (trassomat --help lists the options)\n",
-                     qPrintable(unknown));
-    SettingsStore settings;
+// From the start of the window on a later start is answered: during the
+// "uninstall" question by bringing the question to the front, then by
+// bringing the window.
+void answerLaterStarts(SingleInstanceGui& instance, Form1& window)
+{
+    QObject::connect(&instance, &SingleInstanceGui::activationRequested, &window, [&window] {
+        if (window.isVisible()) {
+            window.bringToFront();
+        } else if (QWidget* question = QApplication::activeModalWidget()) {
+            question->raise();
+            question->activateWindow();
+            std::fprintf(stderr, "Trassomat: a second start brought the open question to the front\n");
+        }
+    });
+}
 
-    bool previewWithoutModel = false;
-    const QString previewModel = ModelPreviewStart::modelOption(arguments, previewWithoutModel);
-    if (previewWithoutModel) {
-        std::fprintf(stderr, "Trassomat: --preview needs a model file: trassomat --preview MODEL.gsb\n");
-        return 2;
-    }
-    if (!previewModel.isEmpty())
-        return ModelPreviewStart::run(settings, resbaseOption(arguments), previewModel);
-
+// The main window (or the uninstall question) until the program ends.
+int runWindow(SafeApplication& app, SettingsStore& settings, const GuiCommandLine::Line& line)
+{
     SingleInstanceGui instance(settings.location());
     if (!instance.becomePrimary())
         return 0;
 
     SystemEnvironment::Options options;
-    options.resbase = resbaseOption(arguments);
+    options.resbase = line.resbase;
+    // A version given here is no reason to say that the registry lacks one.
+    options.version = line.version;
     const SystemEnvironment::Environment environment = SystemEnvironment::resolve(settings, options);
     for (const QString& warning : environment.warnings)
         std::fprintf(stderr, "Trassomat: %s\n", qPrintable(warning));
@@ -121,20 +113,8 @@ int main(int argc, char* argv[])
     SteadyClock clock;
     Form1 window(state, clock, automation.get());
     dialogs.setOwner(&window);
-
-    // From here on a later start is answered: during the "uninstall" question
-    // by bringing the question to the front, then by bringing the window.
-    QObject::connect(&instance, &SingleInstanceGui::activationRequested, &window, [&window] {
-        if (window.isVisible()) {
-            window.bringToFront();
-        } else if (QWidget* question = QApplication::activeModalWidget()) {
-            question->raise();
-            question->activateWindow();
-            std::fprintf(stderr, "Trassomat: a second start brought the open question to the front\n");
-        }
-    });
-
-    if (Uninstall::isUninstallCommand(arguments)) {
+    answerLaterStarts(instance, window);
+    if (line.uninstall) {
         Uninstall::run(dialogs, settings, state.commonAppData);
         return 0;
     }
@@ -142,7 +122,7 @@ int main(int argc, char* argv[])
     window.show();
     state.randomSeed = timeOfDaySeed();
     state.respfad = environment.respfad;
-    window.setVersionFromCommandLine(versionChoice.entry);
+    window.setVersionFromCommandLine(line.versionEntry);
     window.restoreSettings();
     if (state.eepVersion.version == 0)
         std::fprintf(stderr,
@@ -156,4 +136,28 @@ int main(int argc, char* argv[])
         QApplication::quit();
     });
     return app.exec();
+}
+
+}  // namespace
+
+int main(int argc, char* argv[])
+{
+    SystemEnvironment::prepareProcess();
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    GuiCommandLine::Line line = GuiCommandLine::read(arguments);
+    if (const std::optional<int> answered = answerWithoutDisplay(line))
+        return *answered;
+
+    SafeApplication app(argc, argv);
+    prepareApplication(app);
+    line.leaveToQt(app.arguments().mid(1));
+    for (const QString& unknown : line.unknown)
+        std::fprintf(stderr, "Trassomat: ignoring the argument '%s' (trassomat --help lists the options)\n",
+                     qPrintable(unknown));
+    SettingsStore settings;
+    if (!line.previewModel.isEmpty())
+        return ModelPreviewStart::run(settings, line.resbase, line.previewModel);
+    return runWindow(app, settings, line);
 }

@@ -60,4 +60,14 @@ const std::map<QString, std::unique_ptr<CliCommand>>& all()
     return registry();
 }
 
+QString programUsage()
+{
+    return QStringLiteral("usage: trassomat-cli [common options] COMMAND [arguments]");
+}
+
+QString exitCodes()
+{
+    return QStringLiteral("0 success, 1 a failed job (also when standard output cannot be written), 2 a usage error");
+}
+
 }  // namespace CliCommands

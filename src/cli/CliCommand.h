@@ -1,8 +1,8 @@
 #pragma once
 
-#include "CliArguments.h"
-#include "CliSyntax.h"
 #include "shell/EepInstallation.h"
+#include "support/CliArguments.h"
+#include "support/CliSyntax.h"
 #include "support/RegistryAccess.h"
 #include "support/SettingsStore.h"
 
@@ -76,6 +76,10 @@ private:
 namespace CliCommands {
 bool add(std::unique_ptr<CliCommand> command);
 const std::map<QString, std::unique_ptr<CliCommand>>& all();
+
+// What the program's help and its manual page say of it as a whole.
+QString programUsage();  // "usage: trassomat-cli [common options] COMMAND [arguments]"
+QString exitCodes();     // "0 success, 1 a failed job (...), 2 a usage error"
 }  // namespace CliCommands
 
 #define TRASSOMAT_CLI_COMMAND(Type) \

@@ -23,6 +23,8 @@ CliSyntax makeSyntax()
                     QStringLiteral("folder of the model database instead of the stored setting"));
     syntax.addValue(kEep, QStringLiteral("N"), EepVersionOption::eepHelp());
     syntax.addValue(kPlugin, QStringLiteral("N"), EepVersionOption::pluginHelp());
+    syntax.completeWords(kEep, EepVersionOption::eepWords());
+    syntax.completeWords(kPlugin, EepVersionOption::pluginWords());
     syntax.addSwitch(QStringLiteral("--help"), QStringLiteral("this text"), QStringLiteral("-h"));
     syntax.addSwitch(QStringLiteral("--version"), QStringLiteral("the program's version"));
     return syntax;
@@ -50,9 +52,9 @@ std::optional<QString> given(const CliArguments& arguments, const QString& optio
     return arguments.has(option) ? std::optional<QString>(arguments.value(option)) : std::nullopt;
 }
 
-std::optional<EepVersion> chosenVersion(const CliArguments& arguments, QString* problem)
+Expected<std::optional<EepVersion>> chosenVersion(const CliArguments& arguments)
 {
-    return EepVersionOption::fromOptions(given(arguments, kEep), given(arguments, kPlugin), problem);
+    return EepVersionOption::fromOptions(given(arguments, kEep), given(arguments, kPlugin));
 }
 
 }  // namespace
@@ -72,10 +74,9 @@ QString describe()
 
 QString check(const CliArguments& arguments)
 {
-    QString problem;
-    chosenVersion(arguments, &problem);
-    if (!problem.isEmpty())
-        return problem;
+    const Expected<std::optional<EepVersion>> version = chosenVersion(arguments);
+    if (!version)
+        return version.failure().english();
     for (const QString& option : {kResbase, kDatabaseFolder}) {
         const QString problem = checkFolder(arguments, option);
         if (!problem.isEmpty())
@@ -89,7 +90,9 @@ SystemEnvironment::Options environmentOptions(const CliArguments& arguments)
     SystemEnvironment::Options options;
     options.resbase = arguments.value(kResbase);
     options.databaseFolder = arguments.value(kDatabaseFolder);
-    options.version = chosenVersion(arguments, nullptr);
+    const Expected<std::optional<EepVersion>> version = chosenVersion(arguments);
+    if (version)
+        options.version = *version;
     return options;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "CliArguments.h"
-#include "CliSyntax.h"
 #include "platform/SystemEnvironment.h"
+#include "support/CliArguments.h"
+#include "support/CliSyntax.h"
 
 // The options every command takes, wherever they stand on the line (before
 // the "--" that ends the options).

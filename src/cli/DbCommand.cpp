@@ -28,6 +28,8 @@ public:
         CliSyntax& syntax = declare();
         syntax.addPositional(QStringLiteral("ACTION"),
                              QStringLiteral("build (or update with --update), check, or query"));
+        syntax.completeWords(QStringLiteral("ACTION"),
+                             {QStringLiteral("build"), QStringLiteral("check"), QStringLiteral("query")});
         syntax.addSwitch(kUpdate, QStringLiteral("build: keep the database and enter only new and changed files"));
         syntax.addValue(kTexture, QStringLiteral("ID"), QStringLiteral("query: the models that use texture ID"));
         syntax.addValue(kLight, QStringLiteral("ID"), QStringLiteral("query: the models that use light ID"));

@@ -13,6 +13,7 @@ public:
     FieldsCommand()
     {
         declare().addPositional(QStringLiteral("TABLE"), QStringLiteral("track, or contact for a contact point"));
+        declare().completeWords(QStringLiteral("TABLE"), {QStringLiteral("track"), QStringLiteral("contact")});
         declare().addOptionalPositional(
             QStringLiteral("TYPE"),
             QStringLiteral("the contact-point type with contact, e.g. \"Kontaktpunkt für Signal\" (quoted)"));

@@ -11,7 +11,11 @@ namespace {
 
 class GsbCommand : public CliCommand {
 public:
-    GsbCommand() { declare().addPositional(QStringLiteral("FILE"), QStringLiteral("the model file (.gsb)")); }
+    GsbCommand()
+    {
+        declare().addPositional(QStringLiteral("FILE"), QStringLiteral("the model file (.gsb)"));
+        declare().completeFiles(QStringLiteral("FILE"), {QStringLiteral("gsb")});
+    }
     QString name() const override { return QStringLiteral("gsb"); }
     QString summary() const override
     {

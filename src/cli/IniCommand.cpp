@@ -15,6 +15,7 @@ public:
     IniCommand()
     {
         declare().addPositional(QStringLiteral("FILE"), QStringLiteral("the INI file"));
+        declare().completeFiles(QStringLiteral("FILE"), {QStringLiteral("ini")});
         declare().addPositional(QStringLiteral("SECTION"), QStringLiteral("the section, in any case"));
         declare().addPositional(QStringLiteral("KEY"), QStringLiteral("the key, in any case"));
     }

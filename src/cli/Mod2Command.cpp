@@ -10,7 +10,11 @@ namespace {
 
 class Mod2Command : public CliCommand {
 public:
-    Mod2Command() { declare().addPositional(QStringLiteral("FILE"), QStringLiteral("the mesh file (.mod2)")); }
+    Mod2Command()
+    {
+        declare().addPositional(QStringLiteral("FILE"), QStringLiteral("the mesh file (.mod2)"));
+        declare().completeFiles(QStringLiteral("FILE"), {QStringLiteral("mod2")});
+    }
     QString name() const override { return QStringLiteral("mod2"); }
     QString summary() const override
     {

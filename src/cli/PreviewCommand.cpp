@@ -90,6 +90,8 @@ public:
         syntax.addPositional(QStringLiteral("MODEL.gsb"), QStringLiteral("the model file"));
         syntax.addPositional(QStringLiteral("OUT"),
                              QStringLiteral("the picture to write: JPEG when it ends in .jpg or .jpeg, else PNG"));
+        syntax.completeFiles(QStringLiteral("OUT"),
+                             {QStringLiteral("png"), QStringLiteral("jpg"), QStringLiteral("jpeg")});
         syntax.addValue(kSize, QStringLiteral("WxH"),
                         QStringLiteral("size in pixels, each side 1 to %1").arg(kLargestSide),
                         QStringLiteral("225x361, the catalogue's pictures"));
@@ -154,36 +156,52 @@ public:
             if (!own.isEmpty())
                 folder = own;
         }
-        const QString shown = QDir::toNativeSeparators(arguments.positional()[0]);
-
-        const ModelMeshCheck::Result check = ModelMeshCheck::check(model, folder);
-        if (!check.modelRead) {
-            context.err << "trassomat-cli preview: " << shown << ": cannot read the model: " << check.modelError
-                        << "\n";
+        QStringList meshNames;
+        if (!checkModel(context, arguments.positional()[0], folder, meshNames))
             return kExitFailed;
-        }
-        if (!check.problems.isEmpty()) {
-            for (const QString& problem : check.problems)
-                context.err << "trassomat-cli preview: " << shown << ": " << problem << "\n";
-            return kExitFailed;
-        }
-
         // Refused before anything is drawn, so that a FIFO is not waited on
         // and no model file is overwritten by its own picture.
         QString target;
         Failure::Reason why;
-        if (!FileBytes::followLinks(out, target, why) || !FileBytes::canReplace(target, why)) {
-            context.err << "trassomat-cli preview: cannot write " << QDir::toNativeSeparators(out) << ": "
-                        << why.english << "\n";
-            return kExitFailed;
-        }
-        const QString own = modelsOwnFile(target, model, folder, check.meshNames);
-        if (!own.isEmpty()) {
-            context.err << "trassomat-cli preview: cannot write " << QDir::toNativeSeparators(out) << ": " << own
-                        << "\n";
-            return kExitFailed;
-        }
+        if (!FileBytes::followLinks(out, target, why) || !FileBytes::canReplace(target, why))
+            return cannotWrite(context, out, why.english);
+        const QString own = modelsOwnFile(target, model, folder, meshNames);
+        if (!own.isEmpty())
+            return cannotWrite(context, out, own);
 
+        const QSize size = arguments.has(kSize) ? *pictureSize(arguments.value(kSize)) : kDefaultSize;
+        const QImage picture = draw(context, arguments, model, folder, size);
+        const int quality = int(arguments.number(kQuality).value_or(100));
+        // The name given says JPEG or PNG, also where a link leads to a file of another name.
+        QByteArray bytes;
+        if (!PictureFile::encode(picture, PictureFile::isJpeg(out), quality, bytes, why) ||
+            !FileBytes::replace(target, bytes, why))
+            return cannotWrite(context, out, why.english);
+        context.out << "saved " << QDir::toNativeSeparators(out) << " (" << size.width() << " x " << size.height()
+                    << ")\n";
+        return kExitOk;
+    }
+
+private:
+    // Whether the model and all its meshes can be read; what is wrong goes to standard error.
+    static bool checkModel(CliContext& context, const QString& given, const QString& folder, QStringList& meshNames)
+    {
+        const QString shown = QDir::toNativeSeparators(given);
+        const ModelMeshCheck::Result check = ModelMeshCheck::check(QDir::fromNativeSeparators(given), folder);
+        if (!check.modelRead) {
+            context.err << "trassomat-cli preview: " << shown << ": cannot read the model: " << check.modelError
+                        << "\n";
+            return false;
+        }
+        for (const QString& problem : check.problems)
+            context.err << "trassomat-cli preview: " << shown << ": " << problem << "\n";
+        meshNames = check.meshNames;
+        return check.problems.isEmpty();
+    }
+
+    static QImage draw(CliContext& context, const CliArguments& arguments, const QString& model, const QString& folder,
+                       QSize size)
+    {
         ModelPreview preview;
         preview.setResourceFolder(folder);
         preview.setPreviewFile(model);
@@ -192,25 +210,17 @@ public:
         preview.setPreviewZoom(valueOf(arguments, kZoom, kDefaultZoom));
         for (const QString& problem : preview.problems())
             context.err << "trassomat-cli preview: warning: " << problem << "\n";
-
-        const QSize size = arguments.has(kSize) ? *pictureSize(arguments.value(kSize)) : kDefaultSize;
         QImage picture(size, QImage::Format_RGB32);
         preview.render(picture);
-        const int quality = int(arguments.number(kQuality).value_or(100));
-        // The name given says JPEG or PNG, also where a link leads to a file of another name.
-        QByteArray bytes;
-        if (!PictureFile::encode(picture, PictureFile::isJpeg(out), quality, bytes, why) ||
-            !FileBytes::replace(target, bytes, why)) {
-            context.err << "trassomat-cli preview: cannot write " << QDir::toNativeSeparators(out) << ": "
-                        << why.english << "\n";
-            return kExitFailed;
-        }
-        context.out << "saved " << QDir::toNativeSeparators(out) << " (" << size.width() << " x " << size.height()
-                    << ")\n";
-        return kExitOk;
+        return picture;
     }
 
-private:
+    static int cannotWrite(CliContext& context, const QString& out, const QString& why)
+    {
+        context.err << "trassomat-cli preview: cannot write " << QDir::toNativeSeparators(out) << ": " << why << "\n";
+        return kExitFailed;
+    }
+
     static double valueOf(const CliArguments& arguments, const QString& option, double fallback)
     {
         return arguments.has(option) ? decimal(arguments.value(option)).value_or(fallback) : fallback;

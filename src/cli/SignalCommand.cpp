@@ -32,6 +32,7 @@ public:
         CliSyntax& syntax = declare();
         syntax.addPositional(QStringLiteral("ACTION"),
                              QStringLiteral("list: the installed signals; replace: change one signal of a layout"));
+        syntax.completeWords(QStringLiteral("ACTION"), {QStringLiteral("list"), QStringLiteral("replace")});
         syntax.addOptionalPositional(QStringLiteral("LAYOUT.anl3"),
                                      QStringLiteral("the layout whose signal is replaced (with replace)"));
         syntax.addValue(kNumber, QStringLiteral("N"),

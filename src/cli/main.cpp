@@ -1,11 +1,11 @@
 // trassomat-cli: Trassomat's tools without a window.
 
-#include "CliArguments.h"
 #include "CliCommand.h"
 #include "CommonOptions.h"
 #include "PrintableText.h"
 #include "Version.h"
 #include "platform/SystemEnvironment.h"
+#include "support/CliArguments.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -20,8 +20,6 @@
 #endif
 
 namespace {
-
-const QString kProgramUsage = QStringLiteral("usage: trassomat-cli [common options] COMMAND [arguments]");
 
 // A standard stream the program was started without would be taken over by
 // the next file it opens, and output meant for the terminal would land in
@@ -44,7 +42,7 @@ void guardStandardStreams()
 
 void printHelp(QTextStream& stream)
 {
-    stream << kProgramUsage << "\n\nCommands:\n";
+    stream << CliCommands::programUsage() << "\n\nCommands:\n";
     for (const auto& [name, command] : CliCommands::all()) {
         const QString line = QStringLiteral("  ") + name.leftJustified(10) + QLatin1Char(' ') + command->summary();
         stream << CliSyntax::wrap(line, 13) << "\n";
@@ -58,13 +56,12 @@ void printHelp(QTextStream& stream)
     stream << "\nCommon options, before or after the command:\n"
            << CommonOptions::describe() << "\n"
            << "'trassomat-cli COMMAND --help' describes a command and its options.\n"
-           << "Exit codes: 0 success, 1 a failed job (also when standard output cannot be written), 2 a usage "
-              "error.\n";
+           << "Exit codes: " << CliCommands::exitCodes() << ".\n";
 }
 
 int globalUsageError(QTextStream& err, const QString& problem)
 {
-    err << "trassomat-cli: " << problem << "\n" << kProgramUsage << "\n";
+    err << "trassomat-cli: " << problem << "\n" << CliCommands::programUsage() << "\n";
     return kExitUsage;
 }
 
@@ -72,6 +69,62 @@ int printVersion(QTextStream& out)
 {
     out << "trassomat-cli " << trassomat::kVersionText << "\n";
     return kExitOk;
+}
+
+// Runs `command` on the line read for it; no failure of a command ends the
+// program without a word.
+int runCommand(CliCommand& command, const CliArguments& arguments, QTextStream& out, QTextStream& err)
+{
+    SettingsStore settings;
+    SystemEnvironment::Environment environment =
+        SystemEnvironment::resolve(settings, CommonOptions::environmentOptions(arguments));
+    if (command.usesEepInstallation(arguments)) {
+        for (const QString& warning : environment.warnings)
+            err << "trassomat-cli: warning: " << printableText(warning) << "\n";
+        err.flush();
+    }
+    CliContext context{std::move(settings),
+                       std::move(environment.registry),
+                       environment.commonAppData,
+                       environment.respfad,
+                       environment.databaseFolder,
+                       environment.eepVersion,
+                       out,
+                       err};
+    try {
+        return command.run(context, arguments);
+    } catch (const std::bad_alloc&) {
+        err << "trassomat-cli " << command.name() << ": not enough memory\n";
+    } catch (const std::exception& exception) {
+        err << "trassomat-cli " << command.name() << ": " << exception.what() << "\n";
+    }
+    return kExitFailed;
+}
+
+// Reads the command's part of the line after its name (with the common
+// options already read before it), answers --help and --version, refuses a
+// malformed line, and runs the command.
+int readAndRun(CliCommand& command, const QStringList& line, qsizetype position, CliArguments& arguments,
+               QTextStream& out, QTextStream& err)
+{
+    CliSyntax syntax = command.syntax();
+    syntax.addOptions(CommonOptions::syntax());
+    QString problem = syntax.read(line, position, arguments);
+    if (arguments.has(QStringLiteral("--help"))) {
+        out << command.help();
+        return kExitOk;
+    }
+    if (arguments.has(QStringLiteral("--version")))
+        return printVersion(out);
+    if (problem.isEmpty())
+        problem = syntax.checkPositionals(arguments);
+    if (problem.isEmpty())
+        problem = CommonOptions::check(arguments);
+    if (problem.isEmpty())
+        problem = command.checkArguments(arguments);
+    if (!problem.isEmpty())
+        return command.usageError(err, problem);
+    return runCommand(command, arguments, out, err);
 }
 
 // Reads the line, finds the command and runs it.
@@ -97,51 +150,7 @@ int runLine(const QStringList& line, QTextStream& out, QTextStream& err)
         printHelp(err);
         return kExitUsage;
     }
-    CliCommand& command = *found->second;
-
-    CliSyntax syntax = command.syntax();
-    syntax.addOptions(CommonOptions::syntax());
-    QString problem = syntax.read(line, position, arguments);
-    if (arguments.has(QStringLiteral("--help"))) {
-        out << command.help();
-        return kExitOk;
-    }
-    if (arguments.has(QStringLiteral("--version")))
-        return printVersion(out);
-    if (problem.isEmpty())
-        problem = syntax.checkPositionals(arguments);
-    if (problem.isEmpty())
-        problem = CommonOptions::check(arguments);
-    if (problem.isEmpty())
-        problem = command.checkArguments(arguments);
-    if (!problem.isEmpty())
-        return command.usageError(err, problem);
-
-    SettingsStore settings;
-    SystemEnvironment::Environment environment =
-        SystemEnvironment::resolve(settings, CommonOptions::environmentOptions(arguments));
-    if (command.usesEepInstallation(arguments)) {
-        for (const QString& warning : environment.warnings)
-            err << "trassomat-cli: warning: " << printableText(warning) << "\n";
-        err.flush();
-    }
-    CliContext context{std::move(settings),
-                       std::move(environment.registry),
-                       environment.commonAppData,
-                       environment.respfad,
-                       environment.databaseFolder,
-                       environment.eepVersion,
-                       out,
-                       err};
-    // No failure of a command ends the program without a word.
-    try {
-        return command.run(context, arguments);
-    } catch (const std::bad_alloc&) {
-        err << "trassomat-cli " << command.name() << ": not enough memory\n";
-    } catch (const std::exception& exception) {
-        err << "trassomat-cli " << command.name() << ": " << exception.what() << "\n";
-    }
-    return kExitFailed;
+    return readAndRun(*found->second, line, position, arguments, out, err);
 }
 
 }  // namespace

@@ -21,63 +21,59 @@ constexpr int kTargetContactWaitSeconds = 15;
 const QString kAbbrechen = QStringLiteral("Abbrechen");
 const QString kOk = QStringLiteral("ok");
 
-void trackProcedure(EepSession& session, Result& result)
+// Asks for a track's property dialog and waits for it; with it open, input
+// blocked and its angle fields set to "Winkel + Länge", `title` is its title.
+// False, with the outcome set and the user told, when none came or it is a
+// track object's.
+bool openTrackDialog(EepSession& session, const QString& request, int waitSeconds, QString& title, Result& result)
 {
     Automation& a = session.automation();
-    AutoITCopyPaste table(&a);
+    const QString& position = AutomationNames::kPositionText;
+    const QString& track = AutomationNames::kTrackText;
+    session.prompt(request);
+    if (!session.waitForDialog(AutomationNames::kEepMainWindow, QString(), position, waitSeconds)) {
+        session.activateMainWindow();
+        session.error(EepMessages::waitedTooLong());
+        result.outcome = Outcome::TimedOut;
+        return false;
+    }
+    session.blockInput();
+    title = a.WinGetTitle(QString(), position);
+    // A track object's dialog has a position but no start position.
+    if (!a.WinExists(title, track)) {
+        session.releaseInput();
+        session.activateMainWindow();
+        session.error(EepMessages::trackObjectsNotSupported());
+        result.outcome = Outcome::NotATrack;
+        return false;
+    }
+    a.ControlCommand(title, track, QStringLiteral("ComboBox1"), QStringLiteral("SelectString"),
+                     QStringLiteral("Winkel + Länge"));
+    return true;
+}
+
+void trackProcedure(EepSession& session, Result& result)
+{
+    AutoITCopyPaste table(&session.automation());
     if (!AddTrackFields(table, session.version())) {
         session.error(EepInstallation::refusalMessage());
         result.outcome = Outcome::UnsupportedVersion;
         return;
     }
-
-    const QString& position = AutomationNames::kPositionText;
     const QString& track = AutomationNames::kTrackText;
-    const QString angleAndLength = QStringLiteral("Winkel + Länge");
 
-    session.prompt(QStringLiteral("Öffnen Sie bitte das Eigenschaftsfenster Quellgleises"));
-    if (!session.waitForDialog(AutomationNames::kEepMainWindow, QString(), position, kSourceWaitSeconds)) {
-        session.activateMainWindow();
-        session.error(EepMessages::waitedTooLong());
-        result.outcome = Outcome::TimedOut;
+    if (!openTrackDialog(session, QStringLiteral("Öffnen Sie bitte das Eigenschaftsfenster Quellgleises"),
+                         kSourceWaitSeconds, result.sourceTitle, result))
         return;
-    }
-    session.blockInput();
-    result.sourceTitle = a.WinGetTitle(QString(), position);
-    // A track object's dialog has a position but no start position.
-    if (!a.WinExists(result.sourceTitle, track)) {
-        session.releaseInput();
-        session.activateMainWindow();
-        session.error(EepMessages::trackObjectsNotSupported());
-        result.outcome = Outcome::NotATrack;
-        return;
-    }
-    a.ControlCommand(result.sourceTitle, track, QStringLiteral("ComboBox1"), QStringLiteral("SelectString"),
-                     angleAndLength);
     table.CopyData(result.sourceTitle, track);
     // Cancelled, so EEP keeps the source track as it was.
     table.Click(result.sourceTitle, track, kAbbrechen);
     session.releaseInput();
     session.activateMainWindow();
 
-    session.prompt(QStringLiteral("Öffnen Sie bitte das Eigenschaftsfenster Zielgleises"));
-    if (!session.waitForDialog(AutomationNames::kEepMainWindow, QString(), position, kTargetTrackWaitSeconds)) {
-        session.activateMainWindow();
-        session.error(EepMessages::waitedTooLong());
-        result.outcome = Outcome::TimedOut;
+    if (!openTrackDialog(session, QStringLiteral("Öffnen Sie bitte das Eigenschaftsfenster Zielgleises"),
+                         kTargetTrackWaitSeconds, result.targetTitle, result))
         return;
-    }
-    session.blockInput();
-    result.targetTitle = a.WinGetTitle(QString(), position);
-    if (!a.WinExists(result.targetTitle, track)) {
-        session.releaseInput();
-        session.activateMainWindow();
-        session.error(EepMessages::trackObjectsNotSupported());
-        result.outcome = Outcome::NotATrack;
-        return;
-    }
-    a.ControlCommand(result.targetTitle, track, QStringLiteral("ComboBox1"), QStringLiteral("SelectString"),
-                     angleAndLength);
     table.PasteData(result.targetTitle, track);
     // Writing released the block; the confirmation belongs inside it too.
     session.blockInput();

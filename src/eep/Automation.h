@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/Failure.h"
+
 #include <QString>
 #include <QtGlobal>
 #include <functional>
@@ -58,10 +60,10 @@ public:
     virtual qint64 SendControlMessage(qint32 handle, quint32 message, qint64 wParam, qint64 lParam) = 0;
     virtual void UpdateControl(qint32 handle) = 0;
 
-    // Also beside the library, asked as each EEP command starts: empty when
-    // EEP's windows can be reached, else why not, in German for the user. An
-    // automation that works through a helper program starts it here.
-    virtual QString unreachableReason() { return QString(); }
+    // Also beside the library, asked as each EEP command starts: no failure
+    // when EEP's windows can be reached, else why not. An automation that
+    // works through a helper program starts it here.
+    virtual Failure unreachable() { return Failure(); }
 
     // What the program does while an operation waits: for a window to become
     // active (up to 20 seconds while the user opens a dialog in EEP), for the

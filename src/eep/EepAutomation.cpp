@@ -14,13 +14,13 @@ QString unavailableMessage(const QString& reason)
 
 bool available(Automation* automation, UserDialogs& dialogs)
 {
-    QString reason;
+    Failure reason;
     if (automation) {
-        reason = automation->unreachableReason();
-        if (reason.isEmpty())
+        reason = automation->unreachable();
+        if (!reason.failed())
             return true;
     }
-    dialogs.message(unavailableMessage(reason), UserDialogs::Icon::Error);
+    dialogs.message(unavailableMessage(reason.german()), UserDialogs::Icon::Error);
     return false;
 }
 

@@ -133,6 +133,30 @@ std::optional<double> distance(double x1, double y1, double x2, double y2)
     return finite(std::sqrt(dx * dx + dy * dy));
 }
 
+// Step 6: where the two lines through the connection ends meet, and how far
+// each end is from there; why not when they do not meet in numbers that can
+// be computed.
+ConnectionFailure distancesToMeeting(const TrackEnd& end1, const TrackEnd& end2, double& d1, double& d2)
+{
+    const double m1 = std::tan(Angles::ToRadians(end1.direction));
+    const double m2 = std::tan(Angles::ToRadians(end2.direction));
+    const double w = end1.y - m1 * end1.x;
+    const double d = end2.y - m2 * end2.x;
+    if (m1 - m2 == 0.0)
+        return ConnectionFailure::Parallel;
+    const std::optional<double> sx = divide(d - w, m1 - m2);
+    const std::optional<double> sy = divide(m1 * d - m2 * w, m1 - m2);
+    if (!sx || !sy)
+        return ConnectionFailure::Uncomputable;
+    const std::optional<double> first = distance(end1.x, end1.y, *sx, *sy);
+    const std::optional<double> second = distance(end2.x, end2.y, *sx, *sy);
+    if (!first || !second)
+        return ConnectionFailure::Uncomputable;
+    d1 = *first;
+    d2 = *second;
+    return ConnectionFailure::None;
+}
+
 ConnectionResult failure(ConnectionResult result, ConnectionFailure why)
 {
     result.failure = why;
@@ -174,23 +198,11 @@ ConnectionResult gleisverb_berechnen(const ConnectionInput& input, const QLocale
         return failure(result, ConnectionFailure::Uncomputable);
     end1->direction = normalisedDirection(end1->direction);
     end2->direction = normalisedDirection(end2->direction);
-
-    // Where the two lines through the connection points meet.
-    const double m1 = std::tan(Angles::ToRadians(end1->direction));
-    const double m2 = std::tan(Angles::ToRadians(end2->direction));
-    const double w = end1->y - m1 * end1->x;
-    const double d = end2->y - m2 * end2->x;
-    if (m1 - m2 == 0.0)
-        return failure(result, ConnectionFailure::Parallel);
-    const std::optional<double> sx = divide(d - w, m1 - m2);
-    const std::optional<double> sy = divide(m1 * d - m2 * w, m1 - m2);
-    if (!sx || !sy)
-        return failure(result, ConnectionFailure::Uncomputable);
-
-    const std::optional<double> d1 = distance(end1->x, end1->y, *sx, *sy);
-    const std::optional<double> d2 = distance(end2->x, end2->y, *sx, *sy);
-    if (!d1 || !d2)
-        return failure(result, ConnectionFailure::Uncomputable);
+    double d1 = 0.0;
+    double d2 = 0.0;
+    const ConnectionFailure unmet = distancesToMeeting(*end1, *end2, d1, d2);
+    if (unmet != ConnectionFailure::None)
+        return failure(result, unmet);
     const double delta = std::fabs(end2->direction - end1->direction);
     const double halfTurn = std::tan(Angles::ToRadians(delta / 2.0));
 
@@ -199,12 +211,12 @@ ConnectionResult gleisverb_berechnen(const ConnectionInput& input, const QLocale
     double piece1 = 0.0;
     double piece2 = 0.0;
     double radius = 0.0;
-    if (*d1 > *d2) {
-        piece1 = NumberText::round4(*d1 - *d2);
-        radius = NumberText::round4(*d2 * halfTurn);
+    if (d1 > d2) {
+        piece1 = NumberText::round4(d1 - d2);
+        radius = NumberText::round4(d2 * halfTurn);
     } else {
-        piece2 = NumberText::round4(*d2 - *d1);
-        radius = NumberText::round4(*d1 * halfTurn);
+        piece2 = NumberText::round4(d2 - d1);
+        radius = NumberText::round4(d1 * halfTurn);
     }
     const auto withinReach = [](double piece) { return piece >= 0.0 && piece < 100.0; };
     if (!std::isfinite(radius))

@@ -103,6 +103,92 @@ bool addWriteFields(AutoITCopyPaste& table, const EepVersion& version)
     return true;
 }
 
+namespace {
+
+// The three tables of a reading: the dialog's mode, its fields, its cancel button.
+struct ReadTables {
+    explicit ReadTables(Automation* automation) : mode(automation), data(automation), cancel(automation) {}
+
+    AutoITCopyPaste mode;
+    AutoITCopyPaste data;
+    AutoITCopyPaste cancel;
+};
+
+// Asks for the dialog of track `track` (0 or 1), reads its fields and
+// cancels it, so that EEP keeps the track as it was. Completed with the
+// texts in `result`, else why not (the user has been told).
+Outcome readTrack(EepSession& session, ReadTables& tables, int track,
+                  const std::function<void(int track, const TrackTexts&)>& onTrackRead, ImportResult& result)
+{
+    Automation& automation = session.automation();
+    const QString prompts[2] = {QStringLiteral("Öffnen Sie bitte das Eigenschaftsfenster des ersten Gleises"),
+                                QStringLiteral("Öffnen Sie bitte das Eigenschaftsfenster des zweiten Gleises")};
+    session.prompt(prompts[track]);
+    if (!session.waitForDialog(AutomationNames::kEepMainWindow, QString(), AutomationNames::kPositionText,
+                               kWaitSeconds)) {
+        session.activateMainWindow();
+        session.error(EepMessages::waitedTooLong());
+        return Outcome::TimedOut;
+    }
+
+    session.blockInput();
+    const QString title = automation.WinGetTitle(QString(), AutomationNames::kPositionText);
+    if (!automation.WinExists(title, AutomationNames::kTrackText)) {
+        session.releaseInput();
+        session.activateMainWindow();
+        session.error(EepMessages::trackObjectsNotSupported());
+        tables.cancel.Click(title, AutomationNames::kPositionText, QStringLiteral("abbrechen"));
+        return Outcome::NotATrack;
+    }
+
+    tables.mode.PasteData(title, AutomationNames::kTrackText);
+    // Writing the mode released the block; reading belongs inside it too.
+    session.blockInput();
+    tables.data.CopyData(title, AutomationNames::kTrackText);
+    const TrackTexts texts = textsOf(tables.data);
+    result.tracks.append(texts);
+    if (onTrackRead)
+        onTrackRead(track, texts);
+    tables.data.Click(title, AutomationNames::kTrackText, QStringLiteral("abbrechen"));
+    session.releaseInput();
+    session.activateMainWindow();
+    return Outcome::Completed;
+}
+
+// Whether the chosen result box has nothing to send. An empty box has
+// nothing either: before the first computation the result boxes are empty.
+bool nothingToSend(const SendInput& input)
+{
+    if (input.index == 0 || input.index == 1) {
+        const QString piece = input.index == 0 ? input.erg1 : input.erg2;
+        return piece == kNotComputable || piece == kCurveHere || piece.trimmed().isEmpty();
+    }
+    return input.index != 2 || input.winkel.isEmpty();
+}
+
+// The values of the chosen piece in the fields of the new track's dialog.
+void fillTrackFields(const EepCommandContext& context, EepSession& session, AutoITCopyPaste& table,
+                     const SendInput& input)
+{
+    if (input.index == 0 || input.index == 1) {
+        // A straight track: its length, radius 0.
+        table.SetData(QStringLiteral("Feld1"), input.index == 0 ? input.erg1 : input.erg2);
+        table.SetData(QStringLiteral("Feld2"), QStringLiteral("0"));
+        return;
+    }
+    table.SetData(QStringLiteral("Funktionswahl"), kAngleAndRadius);
+    table.SetData(QStringLiteral("Feld1"), input.winkel);
+    table.SetData(QStringLiteral("Feld2"), input.radius);
+    if (input.pieces > 1) {
+        session.activateMainWindow();
+        session.releaseInput();
+        context.dialogs.message(QStringLiteral("Nach dem Andocken des Gleises duplizieren Sie dieses noch ") +
+                                QString::number(input.pieces - 1) + QStringLiteral("x geradeaus"));
+    }
+}
+
+}  // namespace
+
 ImportResult importFromEep(const EepCommandContext& context,
                            const std::function<void(int track, const TrackTexts&)>& onTrackRead)
 {
@@ -117,54 +203,19 @@ ImportResult importFromEep(const EepCommandContext& context,
         return result;
     }
 
-    Automation* automation = context.automation;
-    AutoITCopyPaste mode(automation);
-    AutoITCopyPaste data(automation);
-    AutoITCopyPaste cancel(automation);
-    addModeFields(mode);
-    addReadFields(data, context.version);
-    addCancelFields(cancel, context.version);
+    ReadTables tables(context.automation);
+    addModeFields(tables.mode);
+    addReadFields(tables.data, context.version);
+    addCancelFields(tables.cancel, context.version);
 
     EepSession session(context);
     session.leaveTopmost();
-
-    const QString prompts[2] = {QStringLiteral("Öffnen Sie bitte das Eigenschaftsfenster des ersten Gleises"),
-                                QStringLiteral("Öffnen Sie bitte das Eigenschaftsfenster des zweiten Gleises")};
-    for (int track = 0; track < 2; ++track) {
-        session.prompt(prompts[track]);
-        if (!session.waitForDialog(AutomationNames::kEepMainWindow, QString(), AutomationNames::kPositionText,
-                                   kWaitSeconds)) {
-            session.activateMainWindow();
-            session.error(EepMessages::waitedTooLong());
-            result.outcome = Outcome::TimedOut;
-            session.restoreTopmost();
-            return result;
-        }
-
-        session.blockInput();
-        const QString title = automation->WinGetTitle(QString(), AutomationNames::kPositionText);
-        if (!automation->WinExists(title, AutomationNames::kTrackText)) {
-            session.releaseInput();
-            session.activateMainWindow();
-            session.error(EepMessages::trackObjectsNotSupported());
-            cancel.Click(title, AutomationNames::kPositionText, QStringLiteral("abbrechen"));
-            result.outcome = Outcome::NotATrack;
-            break;
-        }
-
-        mode.PasteData(title, AutomationNames::kTrackText);
-        // Writing the mode released the block; reading belongs inside it too.
-        session.blockInput();
-        data.CopyData(title, AutomationNames::kTrackText);
-        const TrackTexts texts = textsOf(data);
-        result.tracks.append(texts);
-        if (onTrackRead)
-            onTrackRead(track, texts);
-        data.Click(title, AutomationNames::kTrackText, QStringLiteral("abbrechen"));
-        session.releaseInput();
-        session.activateMainWindow();
+    for (int track = 0; track < 2 && result.outcome == Outcome::Completed; ++track)
+        result.outcome = readTrack(session, tables, track, onTrackRead, result);
+    if (result.outcome == Outcome::TimedOut) {
+        session.restoreTopmost();
+        return result;
     }
-
     session.activateMainWindow();
     session.releaseInput();
     session.restoreTopmost();
@@ -188,14 +239,7 @@ SendResult sendToEep(const EepCommandContext& context, const SendInput& input)
         result.outcome = Outcome::UnsupportedVersion;
         return result;
     }
-
-    const bool straight = input.index == 0 || input.index == 1;
-    const QString piece = input.index == 0 ? input.erg1 : input.erg2;
-    // An empty box has nothing to send either: before the first computation
-    // the result boxes are still empty.
-    const bool noValue = straight ? (piece == kNotComputable || piece == kCurveHere || piece.trimmed().isEmpty())
-                                  : (input.index != 2 || input.winkel.isEmpty());
-    if (noValue) {
+    if (nothingToSend(input)) {
         session.error(QStringLiteral("Hier ist kein Wert zu Übernehmen"));
         result.outcome = Outcome::NoValue;
         return result;
@@ -210,21 +254,7 @@ SendResult sendToEep(const EepCommandContext& context, const SendInput& input)
     }
 
     session.blockInput();
-    if (straight) {
-        // A straight track: its length, radius 0.
-        table.SetData(QStringLiteral("Feld1"), piece);
-        table.SetData(QStringLiteral("Feld2"), QStringLiteral("0"));
-    } else {
-        table.SetData(QStringLiteral("Funktionswahl"), kAngleAndRadius);
-        table.SetData(QStringLiteral("Feld1"), input.winkel);
-        table.SetData(QStringLiteral("Feld2"), input.radius);
-        if (input.pieces > 1) {
-            session.activateMainWindow();
-            session.releaseInput();
-            context.dialogs.message(QStringLiteral("Nach dem Andocken des Gleises duplizieren Sie dieses noch ") +
-                                    QString::number(input.pieces - 1) + QStringLiteral("x geradeaus"));
-        }
-    }
+    fillTrackFields(context, session, table, input);
     result.funktionswahl = table.GetData(QStringLiteral("Funktionswahl"));
     result.feld1 = table.GetData(QStringLiteral("Feld1"));
     result.feld2 = table.GetData(QStringLiteral("Feld2"));

@@ -48,35 +48,42 @@ std::optional<qint32> pluginBits(const QString& text)
     }
 }
 
-std::optional<EepVersion> fromOptions(const std::optional<QString>& eep, const std::optional<QString>& plugin,
-                                      QString* problem)
+Expected<std::optional<EepVersion>> fromOptions(const std::optional<QString>& eep, const std::optional<QString>& plugin)
 {
-    const auto refuse = [problem](const QString& text) {
-        if (problem)
-            *problem = text;
-        return std::nullopt;
-    };
-    if (problem)
-        problem->clear();
     if (!eep) {
         if (plugin)
-            return refuse(QStringLiteral("--plugin needs --eep"));
-        return std::nullopt;
+            return Failure(QStringLiteral("--plugin braucht --eep"), QStringLiteral("--plugin needs --eep"));
+        return std::optional<EepVersion>();
     }
     const std::optional<qint32> version = mainVersion(*eep);
     if (!version)
-        return refuse(QStringLiteral("--eep needs 4, 5 or 6, not '%1'").arg(*eep));
+        return Failure(QStringLiteral("--eep braucht 4, 5 oder 6, nicht „%1“").arg(*eep),
+                       QStringLiteral("--eep needs 4, 5 or 6, not '%1'").arg(*eep));
     qint32 bits = 0;
     if (plugin) {
         const std::optional<qint32> chosen = pluginBits(*plugin);
         if (!chosen)
-            return refuse(QStringLiteral("--plugin needs 3, 4 or 5 (EEP5 Plugin3 to Plugin5), or 0 or none, not '%1'")
-                              .arg(*plugin));
+            return Failure(
+                QStringLiteral("--plugin braucht 3, 4 oder 5 (EEP5 Plugin3 bis Plugin5), oder 0 oder none, nicht „%1“")
+                    .arg(*plugin),
+                QStringLiteral("--plugin needs 3, 4 or 5 (EEP5 Plugin3 to Plugin5), or 0 or none, not '%1'")
+                    .arg(*plugin));
         if (*chosen != 0 && *version != 5)
-            return refuse(QStringLiteral("--plugin %1 needs --eep 5: only EEP5 has plugins").arg(*plugin));
+            return Failure(QStringLiteral("--plugin %1 braucht --eep 5: nur EEP5 hat Plugins").arg(*plugin),
+                           QStringLiteral("--plugin %1 needs --eep 5: only EEP5 has plugins").arg(*plugin));
         bits = *chosen;
     }
-    return EepVersion{*version, bits};
+    return std::optional<EepVersion>(EepVersion{*version, bits});
+}
+
+QStringList eepWords()
+{
+    return {QStringLiteral("4"), QStringLiteral("5"), QStringLiteral("6")};
+}
+
+QStringList pluginWords()
+{
+    return {QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("5"), QStringLiteral("0"), QStringLiteral("none")};
 }
 
 QString eepHelp()

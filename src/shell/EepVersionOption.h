@@ -1,8 +1,10 @@
 #pragma once
 
 #include "shell/EepInstallation.h"
+#include "support/Expected.h"
 
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 // "--eep N" and "--plugin N" as both programs take them: in the terms of the
@@ -20,10 +22,14 @@ std::optional<qint32> pluginBits(const QString& text);
 
 // The EEP version the two options name. `eep` and `plugin` are the values as
 // given, nullopt for an option not given; without "--eep" there is no version
-// to choose (nullopt, no problem). A refusal returns nullopt and sets
-// `problem` to an English text for a usage error.
-std::optional<EepVersion> fromOptions(const std::optional<QString>& eep, const std::optional<QString>& plugin,
-                                      QString* problem);
+// to choose (nullopt). A refusal is a Failure whose English text serves as a
+// usage error.
+Expected<std::optional<EepVersion>> fromOptions(const std::optional<QString>& eep,
+                                                const std::optional<QString>& plugin);
+
+// The values the two options take, for the shell's completion.
+QStringList eepWords();
+QStringList pluginWords();
 
 // The help texts of the two options.
 QString eepHelp();

@@ -10,11 +10,6 @@
 
 namespace Uninstall {
 
-bool isUninstallCommand(const QStringList& arguments)
-{
-    return arguments.size() == 1 && arguments.first() == QLatin1String("uninstall");
-}
-
 QString question()
 {
     return QStringLiteral(

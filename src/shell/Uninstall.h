@@ -1,15 +1,11 @@
 #pragma once
 
 #include <QString>
-#include <QStringList>
 
 class SettingsStore;
 class UserDialogs;
 
 namespace Uninstall {
-
-// True only for exactly one argument "uninstall" (case-sensitive).
-bool isUninstallCommand(const QStringList& arguments);
 
 QString question();
 

@@ -75,6 +75,68 @@ void appendLetters(const char* letters, quint16 secondary, Elements& out)
     out.append({0, secondary});
 }
 
+void appendStroked(char letter, Elements& out)
+{
+    out.append({kLatin + quint32(letter - 'A'), kBare});
+    out.append({0, kStroke});
+}
+
+// The ligatures and stroked letters, which have no decomposition of their
+// own; false for every other character.
+bool appendSpecialLetter(char32_t c, Elements& out)
+{
+    switch (c) {
+        case 0x00DF:  // ß
+        case 0x1E9E:  // ẞ
+            appendLetters("SS", kLigature, out);
+            return true;
+        case 0x00C6:  // Æ
+            appendLetters("AE", kLigature, out);
+            return true;
+        case 0x0152:  // Œ
+            appendLetters("OE", kLigature, out);
+            return true;
+        case 0x0132:  // Ĳ
+            appendLetters("IJ", kLigature, out);
+            return true;
+        case 0x00D8:  // Ø
+            appendStroked('O', out);
+            return true;
+        case 0x00D0:  // Ð
+        case 0x0110:  // Đ
+            appendStroked('D', out);
+            return true;
+        case 0x0141:  // Ł
+            appendStroked('L', out);
+            return true;
+        default:
+            return false;
+    }
+}
+
+// A character that decomposes, as the elements of its parts (a variant form
+// after them); false for one that does not.
+bool appendDecomposed(char32_t c, Elements& out, int depth)
+{
+    const QChar::Decomposition tag = QChar::decompositionTag(c);
+    if (tag == QChar::NoDecomposition || depth >= 4)
+        return false;
+    const QString parts = QChar::decomposition(c);
+    if (parts.isEmpty())
+        return false;
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        char32_t part = parts[i].unicode();
+        if (parts[i].isHighSurrogate() && i + 1 < parts.size() && parts[i + 1].isLowSurrogate()) {
+            part = QChar::surrogateToUcs4(parts[i], parts[i + 1]);
+            ++i;
+        }
+        appendBase(QChar::toUpper(part), out, depth + 1);
+    }
+    if (tag != QChar::Canonical)
+        out.append({0, kVariant});
+    return true;
+}
+
 // The elements of one character of a case key (already in upper case).
 void appendBase(char32_t c, Elements& out, int depth)
 {
@@ -82,53 +144,8 @@ void appendBase(char32_t c, Elements& out, int depth)
         out.append({0, markWeight(c)});
         return;
     }
-    switch (c) {
-        case 0x00DF:  // ß
-        case 0x1E9E:  // ẞ
-            appendLetters("SS", kLigature, out);
-            return;
-        case 0x00C6:  // Æ
-            appendLetters("AE", kLigature, out);
-            return;
-        case 0x0152:  // Œ
-            appendLetters("OE", kLigature, out);
-            return;
-        case 0x0132:  // Ĳ
-            appendLetters("IJ", kLigature, out);
-            return;
-        case 0x00D8:  // Ø
-            out.append({kLatin + ('O' - 'A'), kBare});
-            out.append({0, kStroke});
-            return;
-        case 0x00D0:  // Ð
-        case 0x0110:  // Đ
-            out.append({kLatin + ('D' - 'A'), kBare});
-            out.append({0, kStroke});
-            return;
-        case 0x0141:  // Ł
-            out.append({kLatin + ('L' - 'A'), kBare});
-            out.append({0, kStroke});
-            return;
-        default:
-            break;
-    }
-    const QChar::Decomposition tag = QChar::decompositionTag(c);
-    if (tag != QChar::NoDecomposition && depth < 4) {
-        const QString parts = QChar::decomposition(c);
-        if (!parts.isEmpty()) {
-            for (qsizetype i = 0; i < parts.size(); ++i) {
-                char32_t part = parts[i].unicode();
-                if (parts[i].isHighSurrogate() && i + 1 < parts.size() && parts[i + 1].isLowSurrogate()) {
-                    part = QChar::surrogateToUcs4(parts[i], parts[i + 1]);
-                    ++i;
-                }
-                appendBase(QChar::toUpper(part), out, depth + 1);
-            }
-            if (tag != QChar::Canonical)
-                out.append({0, kVariant});
-            return;
-        }
-    }
+    if (appendSpecialLetter(c, out) || appendDecomposed(c, out, depth))
+        return;
     const QChar::Category category = QChar::category(c);
     if (category == QChar::Other_Control || category == QChar::Other_Format)
         return;  // the soft hyphen and control characters are not seen

@@ -43,9 +43,9 @@ protected:
     void start(const QStringList& options)
     {
         const QStringList line = QStringList{QStringLiteral("--resbase"), resources.path()} + options;
-        const GuiCommandLine::VersionChoice choice = GuiCommandLine::versionChoice(line);
-        ASSERT_EQ(choice.error, QString());
-        ASSERT_NO_FATAL_FAILURE(startActive(choice.entry));
+        const GuiCommandLine::Line choice = GuiCommandLine::read(line);
+        ASSERT_EQ(choice.usageError, QString());
+        ASSERT_NO_FATAL_FAILURE(startActive(choice.versionEntry));
     }
 
     // The user replaces signal 2 of the first layout on "Signaltauscher",

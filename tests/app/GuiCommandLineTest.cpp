@@ -4,8 +4,17 @@
 
 #include "TestEnvironment.h"
 #include "app/GuiCommandLine.h"
+#include "app/SingleInstanceGui.h"
+#include "support/SettingsStore.h"
 
 #include <gtest/gtest.h>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLocalSocket>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
 
 using TestEnvironment::ProcessResult;
 
@@ -18,6 +27,50 @@ ProcessResult gui(const QStringList& arguments)
     return TestEnvironment::run(QStringLiteral("TRASSOMAT_GUI"), arguments, 30000,
                                 {QStringLiteral("QT_QPA_PLATFORM=xcb"), QStringLiteral("DISPLAY="),
                                  QStringLiteral("WAYLAND_DISPLAY=")});
+}
+
+bool waitForServer(const QString& name, int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < timeoutMs) {
+        QLocalSocket probe;
+        probe.connectToServer(name);
+        if (probe.waitForConnected(200))
+            return true;
+        QThread::msleep(100);
+    }
+    return false;
+}
+
+// What the window program says on standard error from its start until it
+// runs (a second start has reached it), started with `arguments` in the
+// Wine prefix `prefix`.
+QByteArray startupMessages(const QStringList& arguments, const QString& prefix)
+{
+    const QString program = qEnvironmentVariable("TRASSOMAT_GUI");
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("WINEPREFIX"), prefix);
+    QProcess first;
+    first.setProcessEnvironment(environment);
+    first.start(program, arguments);
+    QByteArray err;
+    if (first.waitForStarted(10000) &&
+        waitForServer(SingleInstanceGui::serverNameFor(SettingsStore().location()), 60000)) {
+        QProcess second;
+        second.setProcessEnvironment(environment);
+        second.start(program, {});
+        second.waitForFinished(60000);
+        QElapsedTimer timer;
+        timer.start();
+        while (!err.contains("brought this window to the front") && timer.elapsed() < 20000) {
+            first.waitForReadyRead(200);
+            err += first.readAllStandardError();
+        }
+    }
+    first.kill();
+    first.waitForFinished(10000);
+    return err + first.readAllStandardError();
 }
 
 }  // namespace
@@ -69,10 +122,11 @@ TEST(GuiCommandLine, RequestsAndUnknownArguments)
         {{"--eep", "5", "--plugin", "4", "--bogus"}, Request::Run, {"--bogus"}},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(GuiCommandLine::request(c.line), c.request) << qPrintable(c.line.join(' '));
+        const GuiCommandLine::Line line = GuiCommandLine::read(c.line);
+        EXPECT_EQ(line.request, c.request) << qPrintable(c.line.join(' '));
         // Only a line that starts the window is checked further.
         if (c.request == Request::Run) {
-            EXPECT_EQ(GuiCommandLine::unknownArguments(c.line), c.unknown) << qPrintable(c.line.join(' '));
+            EXPECT_EQ(line.unknown, c.unknown) << qPrintable(c.line.join(' '));
         }
     }
 }
@@ -110,12 +164,12 @@ TEST(GuiCommandLine, EepAndPluginChooseAnEntryOfTheVersionList)
         {{"--", "--eep", "9"}, "", ""},
     };
     for (const auto& c : cases) {
-        const GuiCommandLine::VersionChoice choice = GuiCommandLine::versionChoice(c.line);
-        EXPECT_EQ(choice.entry, QLatin1String(c.entry)) << qPrintable(c.line.join(' '));
+        const GuiCommandLine::Line choice = GuiCommandLine::read(c.line);
+        EXPECT_EQ(choice.versionEntry, QLatin1String(c.entry)) << qPrintable(c.line.join(' '));
         if (*c.error)
-            EXPECT_TRUE(choice.error.contains(QLatin1String(c.error))) << qPrintable(choice.error);
+            EXPECT_TRUE(choice.usageError.contains(QLatin1String(c.error))) << qPrintable(choice.usageError);
         else
-            EXPECT_EQ(choice.error, QString()) << qPrintable(c.line.join(' '));
+            EXPECT_EQ(choice.usageError, QString()) << qPrintable(c.line.join(' '));
     }
 }
 
@@ -131,4 +185,101 @@ TEST(GuiCommandLine, AnEepVersionOutsideTheListIsAUsageError)
     const ProcessResult plugin = gui({QStringLiteral("--plugin"), QStringLiteral("3")});
     EXPECT_EQ(plugin.exitCode, 2);
     EXPECT_TRUE(plugin.err.contains(QStringLiteral("--plugin needs --eep"))) << qPrintable(plugin.err);
+}
+
+TEST(GuiCommandLine, OnlyTheExactWordUninstallAloneCounts)
+{
+    EXPECT_TRUE(GuiCommandLine::read({QStringLiteral("uninstall")}).uninstall);
+    for (const QStringList& arguments :
+         {QStringList{}, QStringList{"Uninstall"}, QStringList{"UNINSTALL"}, QStringList{"uninstall "},
+          QStringList{" uninstall"}, QStringList{"uninstall", "x"}, QStringList{"/uninstall"},
+          QStringList{"--resbase", "/eep", "uninstall"}})
+        EXPECT_FALSE(GuiCommandLine::read(arguments).uninstall) << qPrintable(arguments.join('|'));
+}
+
+// Every option of the window is read in both forms, and a value that is
+// missing is a usage error whichever option lacks it.
+TEST(GuiCommandLine, OptionsTakeTheirValueAloneOrJoined)
+{
+    const struct {
+        QStringList line;
+        const char* resbase;
+        const char* preview;
+        const char* error;
+    } cases[] = {
+        {{"--resbase", "/eep"}, "/eep", "", ""},
+        {{"--resbase=/eep", "--preview=Haus.gsb"}, "/eep", "Haus.gsb", ""},
+        {{"--preview", "Haus.gsb", "--resbase", "/a", "--resbase", "/b"}, "/b", "Haus.gsb", ""},
+        // After "--" nothing is an option.
+        {{"--", "--resbase", "/eep"}, "", "", ""},
+        {{"--resbase"}, "", "", "--resbase needs a folder: trassomat --resbase DIR"},
+        {{"--resbase="}, "", "", "--resbase needs a folder: trassomat --resbase DIR"},
+        {{"--resbase", "/eep", "--preview"}, "/eep", "", "--preview needs a model file: trassomat --preview MODEL.gsb"},
+        // The version is named first, as before the display.
+        {{"--eep", "9", "--resbase"}, "", "", "--eep needs 4, 5 or 6, not '9' (trassomat --help lists the options)"},
+        {{"--version=2"}, "", "", "--version takes no value (trassomat --help lists the options)"},
+    };
+    for (const auto& c : cases) {
+        const GuiCommandLine::Line line = GuiCommandLine::read(c.line);
+        EXPECT_EQ(line.resbase, QLatin1String(c.resbase)) << qPrintable(c.line.join(' '));
+        EXPECT_EQ(line.previewModel, QLatin1String(c.preview)) << qPrintable(c.line.join(' '));
+        EXPECT_EQ(line.usageError, QLatin1String(c.error)) << qPrintable(c.line.join(' '));
+    }
+}
+
+// What Qt's application took from the line is no stray word of the program's.
+TEST(GuiCommandLine, QtsOwnOptionsAreLeftToQt)
+{
+    GuiCommandLine::Line line =
+        GuiCommandLine::read({"-platform", "offscreen", "--resbase", "/eep", "--bogus", "-style", "fusion"});
+    EXPECT_EQ(line.unknown, (QStringList{"-platform", "offscreen", "--bogus", "-style", "fusion"}));
+    line.leaveToQt({"--resbase", "/eep", "--bogus"});
+    EXPECT_EQ(line.unknown, QStringList{"--bogus"});
+    EXPECT_FALSE(line.uninstall);
+    EXPECT_EQ(line.resbase, QStringLiteral("/eep"));
+
+    GuiCommandLine::Line uninstall = GuiCommandLine::read({"-platform", "offscreen", "uninstall"});
+    EXPECT_FALSE(uninstall.uninstall);
+    uninstall.leaveToQt({"uninstall"});
+    EXPECT_TRUE(uninstall.uninstall);
+    EXPECT_EQ(uninstall.unknown, QStringList());
+}
+
+// A line the window refuses ends before a display is needed, whichever option is wrong.
+TEST(GuiCommandLine, AMissingValueIsAUsageErrorWithoutADisplay)
+{
+    for (const char* option : {"--resbase", "--preview"}) {
+        const ProcessResult result = gui({QLatin1String(option)});
+        EXPECT_EQ(result.exitCode, 2) << option << qPrintable(result.err);
+        EXPECT_TRUE(result.err.startsWith(QStringLiteral("Trassomat: %1 needs a").arg(QLatin1String(option))))
+            << qPrintable(result.err);
+    }
+}
+
+// A Wine prefix whose registry has no EEP: the program tells that it cannot
+// detect the version, unless the line chose one.
+TEST(GuiCommandLine, AVersionOnTheLineSilencesTheMissingRegistryKey)
+{
+    QTemporaryDir prefix;
+    QTemporaryDir resources;
+    for (const char* name : {"system.reg", "user.reg"}) {
+        QFile file(QDir(prefix.path()).filePath(QLatin1String(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("WINE REGISTRY Version 2\n");
+    }
+    const struct {
+        QStringList options;
+        bool warned;
+    } cases[] = {
+        {{}, true},
+        {{"--eep", "6"}, false},
+        {{"--eep=5", "--plugin", "3"}, false},
+    };
+    for (const auto& c : cases) {
+        SettingsStore().SettingsDeleteAll();
+        const QByteArray err = startupMessages(QStringList{"--resbase", resources.path()} + c.options, prefix.path());
+        ASSERT_TRUE(err.contains("brought this window to the front")) << err.constData();
+        EXPECT_EQ(err.contains("choose one with --eep N"), c.warned) << err.constData();
+        EXPECT_EQ(err.contains("the EEP version is unknown"), c.warned) << err.constData();
+    }
 }

@@ -197,3 +197,44 @@ TEST_F(Install, HilfeOpensTheInstalledManual)
             .canonicalFilePath(),
         manual);
 }
+
+// The manual pages and completions made from the programs' declarations, where
+// man, bash-completion and zsh look for them; the page of trassomat-cli
+// names every command the installed program lists.
+TEST_F(Install, ManualPagesAndCompletionsAreInstalledForTheInstalledCommands)
+{
+    for (const char* page : {"trassomat", "trassomat-cli"}) {
+        const QString file = path(QStringLiteral("share/man/man1/%1.1.gz").arg(QLatin1String(page)));
+        ASSERT_TRUE(QFileInfo(file).isFile()) << page;
+        const Outcome shown = runProgram(
+            QStringLiteral("man"), {QStringLiteral("-l"), file},
+            {QStringLiteral("MANPAGER=cat"), QStringLiteral("MANWIDTH=100"), QStringLiteral("LANG=C.UTF-8")});
+        EXPECT_EQ(shown.exitCode, 0) << page << qPrintable(shown.err);
+        EXPECT_TRUE(shown.out.contains(QStringLiteral("--resbase DIR"))) << page;
+    }
+    const Outcome help = runProgram(path(QStringLiteral("bin/trassomat-cli")), {QStringLiteral("--help")});
+    const QString commandsList =
+        help.out.section(QStringLiteral("Commands:\n"), 1).section(QStringLiteral("\n\n"), 0, 0);
+    QStringList commands;
+    for (const QString& line : commandsList.split(QLatin1Char('\n'))) {
+        if (line.startsWith(QStringLiteral("  ")) && !line.startsWith(QStringLiteral("   ")))
+            commands << line.simplified().section(QLatin1Char(' '), 0, 0);
+    }
+    EXPECT_GE(commands.size(), 10) << qPrintable(help.out);
+    const Outcome page = runProgram(
+        QStringLiteral("man"), {QStringLiteral("-l"), path(QStringLiteral("share/man/man1/trassomat-cli.1.gz"))},
+        {QStringLiteral("MANPAGER=cat"), QStringLiteral("MANWIDTH=200"), QStringLiteral("LANG=C.UTF-8")});
+    for (const QString& command : commands)
+        EXPECT_TRUE(page.out.contains(QStringLiteral("trassomat-cli ") + command)) << qPrintable(command);
+
+    const QString bash = path(QStringLiteral("share/bash-completion/completions/trassomat-cli"));
+    ASSERT_TRUE(QFileInfo(bash).isFile());
+    const Outcome completed =
+        runProgram(QStringLiteral("bash"),
+                   {QStringLiteral("-c"), QStringLiteral("source '%1'; COMP_WORDS=(trassomat-cli ''); COMP_CWORD=1; "
+                                                         "_trassomat_cli; echo \"${COMPREPLY[*]}\"")
+                                              .arg(bash)});
+    EXPECT_EQ(completed.out.simplified(), commands.join(QLatin1Char(' '))) << qPrintable(completed.err);
+    const QByteArray zsh = readFile(path(QStringLiteral("share/zsh/vendor-completions/_trassomat-cli")));
+    EXPECT_TRUE(zsh.startsWith("#compdef trassomat-cli\n"));
+}

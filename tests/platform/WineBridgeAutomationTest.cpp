@@ -74,15 +74,20 @@ TEST(WineBridgeAutomation, WhatIsMissingIsSaidByTheFirstEepCommand)
         QString wine;
         bool bridgeThere;
         QString prefix;
-        QString said;  // a part of the reason
+        QString said;     // a part of the reason
+        QString english;  // the same for the command line
     } cases[] = {
-        {"no Wine", QString(), true, folder.path(), QStringLiteral("Wine ist nicht installiert")},
-        {"no bridge", QStringLiteral("/bin/true"), false, folder.path(), bridge},
+        {"no Wine", QString(), true, folder.path(), QStringLiteral("Wine ist nicht installiert"),
+         QStringLiteral("Wine is not installed")},
+        {"no bridge", QStringLiteral("/bin/true"), false, folder.path(), bridge,
+         bridge + QStringLiteral(" is missing")},
         {"no prefix", QStringLiteral("/bin/true"), true, folder.filePath(QStringLiteral("nowhere")),
-         QStringLiteral("Es gibt kein Wine-Präfix unter ") + folder.filePath(QStringLiteral("nowhere"))},
+         QStringLiteral("Es gibt kein Wine-Präfix unter ") + folder.filePath(QStringLiteral("nowhere")),
+         QStringLiteral("there is no Wine prefix at ") + folder.filePath(QStringLiteral("nowhere"))},
         // Wine runs, but the bridge never greets: what Wine said last is passed on.
         {"no greeting", QStringLiteral("/bin/sh"), true, folder.path(),
-         QStringLiteral("nicht geantwortet. Wine meldet: wine: could not load ntdll.so")},
+         QStringLiteral("nicht geantwortet. Wine meldet: wine: could not load ntdll.so"),
+         QStringLiteral("did not answer under Wine; Wine says: wine: could not load ntdll.so")},
     };
     QFile file(bridge);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -93,8 +98,11 @@ TEST(WineBridgeAutomation, WhatIsMissingIsSaidByTheFirstEepCommand)
             QFile::rename(bridge, bridge + QStringLiteral(".away"));
         WineBridgeAutomation automation(WineBridgeAutomation::underWine(c.wine, bridge, c.prefix));
         automation.setTimeouts(5000, 5000);
-        const QString reason = automation.unreachableReason();
+        const Failure unreachable = automation.unreachable();
+        const QString reason = unreachable.german();
         EXPECT_TRUE(reason.contains(c.said)) << c.label << ": " << reason.toStdString();
+        EXPECT_TRUE(unreachable.english().contains(c.english))
+            << c.label << ": " << unreachable.english().toStdString();
         EXPECT_EQ(automation.bridgeProcessId(), 0) << c.label;
         // Every operation then reads as a missing window, at once.
         EXPECT_EQ(automation.WinExists(QStringLiteral("EEP"), QString()), 0) << c.label;
@@ -108,7 +116,7 @@ TEST(WineBridgeAutomation, EepCommandsShowTheReasonInTheirMessage)
     QTemporaryDir folder;
     const std::unique_ptr<Automation> automation = SystemEnvironment::openAutomation(folder.path());
     ASSERT_NE(automation, nullptr);
-    const QString reason = automation->unreachableReason();
+    const QString reason = automation->unreachable().german();
     EXPECT_FALSE(reason.isEmpty());
     EXPECT_TRUE(EepAutomation::unavailableMessage(reason).startsWith(
         QStringLiteral("EEP kann von Trassomat aus nicht erreicht werden: ")));
@@ -141,21 +149,21 @@ TEST(WineBridgeAutomation, TheProgramTakesTheWineThatWineNames)
     {
         const ScopedVariable wine("WINE", QStringLiteral("/bin/sh"));
         const std::unique_ptr<Automation> automation = SystemEnvironment::openAutomation(folder.path());
-        EXPECT_EQ(automation->unreachableReason(), QString());
+        EXPECT_EQ(automation->unreachable().german(), QString());
         EXPECT_EQ(automation->WinExists(QStringLiteral("EEP"), QString()), 1);
     }
     const ScopedVariable wine("WINE", folder.filePath(QStringLiteral("wine-9.0/bin/wine")));
     const std::unique_ptr<Automation> automation = SystemEnvironment::openAutomation(folder.path());
-    EXPECT_TRUE(automation->unreachableReason().startsWith(
+    EXPECT_TRUE(automation->unreachable().german().startsWith(
         QStringLiteral("Wine (%1) lässt sich nicht starten").arg(folder.filePath(QStringLiteral("wine-9.0/bin/wine")))))
-        << automation->unreachableReason().toStdString();
+        << automation->unreachable().german().toStdString();
 }
 
 TEST(WineBridgeAutomation, ABridgeOfAnotherVersionIsRefused)
 {
     ScriptedBridge bridge(QStringLiteral("trassomat-bridge\t2"), kAnswersOne);
     WineBridgeAutomation automation(bridge.launch());
-    EXPECT_TRUE(automation.unreachableReason().contains(QStringLiteral("passt nicht zu diesem Trassomat")));
+    EXPECT_TRUE(automation.unreachable().german().contains(QStringLiteral("passt nicht zu diesem Trassomat")));
     EXPECT_TRUE(bridge.requests().isEmpty());
 }
 
@@ -163,7 +171,7 @@ TEST(WineBridgeAutomation, RequestsAndAnswersAreLinesOfEscapedFields)
 {
     ScriptedBridge bridge(kGreeting, kAnswersOne);
     WineBridgeAutomation automation(bridge.launch());
-    EXPECT_EQ(automation.unreachableReason(), QString());
+    EXPECT_EQ(automation.unreachable().german(), QString());
     EXPECT_EQ(automation.ControlSetText(QStringLiteral("Kontaktpunkt für Signal: 1"), QString(),
                                         QStringLiteral("Edit1"), QStringLiteral("a\tb\\c\nd")),
               1);
@@ -199,7 +207,7 @@ TEST(WineBridgeAutomation, ABridgeThatHangsIsEndedAndReplaced)
                                                     "exec sleep 60"));
     WineBridgeAutomation automation(bridge.launch());
     automation.setTimeouts(5000, 300);
-    EXPECT_EQ(automation.unreachableReason(), QString());
+    EXPECT_EQ(automation.unreachable().german(), QString());
     const qint64 first = automation.bridgeProcessId();
     EXPECT_EQ(automation.ControlGetText(QStringLiteral("Gleis"), QString(), QStringLiteral("Edit1")), QString());
     EXPECT_EQ(automation.bridgeProcessId(), 0);
@@ -223,7 +231,7 @@ TEST(WineBridgeAutomation, TheWindowPaintsWhileTheBridgeWaits)
                                          .arg(flag));
     WineBridgeAutomation automation(bridge.launch());
     automation.setTimeouts(10000, 2000);
-    ASSERT_EQ(automation.unreachableReason(), QString());
+    ASSERT_EQ(automation.unreachable().german(), QString());
     int calls = 0;
     automation.setWhileWaiting([&] {
         if (++calls == 1)
@@ -265,7 +273,7 @@ TEST(WineBridgeAutomation, TheBridgeEndsWithIt)
     for (const QString& body : {kAnswersOne, QStringLiteral("trap '' TERM; exec sleep 60")}) {
         ScriptedBridge bridge(kGreeting, body);
         auto automation = std::make_unique<WineBridgeAutomation>(bridge.launch());
-        EXPECT_EQ(automation->unreachableReason(), QString());
+        EXPECT_EQ(automation->unreachable().german(), QString());
         const qint64 pid = automation->bridgeProcessId();
         ASSERT_NE(pid, 0);
         automation.reset();

@@ -48,10 +48,15 @@ TEST(EepVersionOption, TakesWhatTheVersionListOffers)
     for (const auto& c : cases) {
         const QString line = QStringLiteral("--eep %1 --plugin %2")
                                  .arg(c.eep.value_or(QStringLiteral("-")), c.plugin.value_or(QStringLiteral("-")));
-        QString problem = QStringLiteral("left over");
-        EXPECT_EQ(EepVersionOption::fromOptions(c.eep, c.plugin, &problem), c.expected) << qPrintable(line);
-        EXPECT_EQ(problem, c.problem) << qPrintable(line);
-        EXPECT_EQ(EepVersionOption::fromOptions(c.eep, c.plugin, nullptr), c.expected) << qPrintable(line);
+        const Expected<std::optional<EepVersion>> chosen = EepVersionOption::fromOptions(c.eep, c.plugin);
+        EXPECT_EQ(chosen ? *chosen : std::nullopt, c.expected) << qPrintable(line);
+        EXPECT_EQ(chosen.failure().english(), c.problem) << qPrintable(line);
+        // The window's text names the same option and value.
+        EXPECT_EQ(chosen.ok(), c.problem.isEmpty()) << qPrintable(line);
+        if (!chosen.ok()) {
+            EXPECT_TRUE(chosen.failure().german().startsWith(c.problem.section(QLatin1Char(' '), 0, 0)))
+                << qPrintable(chosen.failure().german());
+        }
     }
 }
 
@@ -69,8 +74,9 @@ TEST(EepVersionOption, AgreesWithTheVersionList)
     for (const auto& name : names) {
         const EepVersionEntry* entry = EepInstallation::findEntry(QString::fromLatin1(name.entry));
         ASSERT_NE(entry, nullptr) << name.entry;
-        const std::optional<EepVersion> chosen =
-            EepVersionOption::fromOptions(QString::fromLatin1(name.eep), QString::fromLatin1(name.plugin), nullptr);
-        EXPECT_EQ(chosen, (EepVersion{entry->version, entry->plugin})) << name.entry;
+        const Expected<std::optional<EepVersion>> chosen =
+            EepVersionOption::fromOptions(QString::fromLatin1(name.eep), QString::fromLatin1(name.plugin));
+        ASSERT_TRUE(chosen.ok()) << name.entry;
+        EXPECT_EQ(*chosen, (EepVersion{entry->version, entry->plugin})) << name.entry;
     }
 }

@@ -8,15 +8,6 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-TEST(Uninstall, OnlyTheExactWordCounts)
-{
-    EXPECT_TRUE(Uninstall::isUninstallCommand({QStringLiteral("uninstall")}));
-    for (const QStringList& arguments : {QStringList{}, QStringList{"Uninstall"}, QStringList{"UNINSTALL"},
-                                         QStringList{"uninstall "}, QStringList{" uninstall"},
-                                         QStringList{"uninstall", "x"}, QStringList{"/uninstall"}})
-        EXPECT_FALSE(Uninstall::isUninstallCommand(arguments)) << qPrintable(arguments.join('|'));
-}
-
 class UninstallRun : public ::testing::Test {
 protected:
     void SetUp() override

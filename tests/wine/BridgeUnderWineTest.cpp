@@ -38,7 +38,7 @@ TEST_F(BridgeUnderWine, TheProgramsOwnAutomationReachesEepInThePrefixOfWineprefi
     {
         const std::unique_ptr<Automation> own =
             SystemEnvironment::openAutomation(QFileInfo(session.bridgeExe).absolutePath());
-        EXPECT_EQ(own->unreachableReason(), QString());
+        EXPECT_EQ(own->unreachable().german(), QString());
         EXPECT_EQ(own->WinGetTitle(QStringLiteral("EEP - Eisenbahn.exe"), QString()), SimulatedEep::eepMainTitle());
     }
     for (const QString& key : keys)
@@ -47,7 +47,7 @@ TEST_F(BridgeUnderWine, TheProgramsOwnAutomationReachesEepInThePrefixOfWineprefi
 
 TEST_F(BridgeUnderWine, EepsMainWindowIsFoundByItsTitle)
 {
-    EXPECT_EQ(automation->unreachableReason(), QString());
+    EXPECT_EQ(automation->unreachable().german(), QString());
     EXPECT_EQ(automation->WinGetTitle(QStringLiteral("EEP - Eisenbahn.exe"), QString()), SimulatedEep::eepMainTitle());
     EXPECT_EQ(automation->WinExists(QStringLiteral("Eisenbahn.exe"), QString()), 0);
     EXPECT_EQ(automation->Opt(QStringLiteral("WinTitleMatchMode"), 2), 1);
@@ -71,7 +71,7 @@ TEST_F(BridgeUnderWine, ABridgeThatDiedIsStartedAgainInTheSameMatchMode)
 
 TEST_F(BridgeUnderWine, TheBridgeEndsWithTheAutomation)
 {
-    EXPECT_EQ(automation->unreachableReason(), QString());
+    EXPECT_EQ(automation->unreachable().german(), QString());
     const qint64 pid = automation->bridgeProcessId();
     ASSERT_NE(pid, 0);
     automation.reset();

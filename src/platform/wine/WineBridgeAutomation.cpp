@@ -23,6 +23,24 @@ QString field(qint64 number)
     return QString::number(number);
 }
 
+// A bridge that did not greet as this program's does: none at all, or one
+// of another version; what Wine said last tells why.
+Failure noGreeting(const std::optional<QString>& greeting, const QString& wineSaid)
+{
+    QString german = QStringLiteral("trassomat-bridge.exe hat unter Wine nicht geantwortet.");
+    QString english = QStringLiteral("trassomat-bridge.exe did not answer under Wine");
+    const QLatin1String name(bridge::kGreetingName.data(), qsizetype(bridge::kGreetingName.size()));
+    if (greeting && greeting->startsWith(name)) {
+        german = QStringLiteral("trassomat-bridge.exe passt nicht zu diesem Trassomat (%1).").arg(*greeting);
+        english = QStringLiteral("trassomat-bridge.exe does not match this Trassomat (%1)").arg(*greeting);
+    }
+    if (!wineSaid.isEmpty()) {
+        german += QStringLiteral(" Wine meldet: %1").arg(wineSaid);
+        english += QStringLiteral("; Wine says: %1").arg(wineSaid);
+    }
+    return Failure(german, english);
+}
+
 }  // namespace
 
 WineBridgeAutomation::Launch WineBridgeAutomation::underWine(const QString& wine, const QString& bridge,
@@ -52,36 +70,51 @@ qint64 WineBridgeAutomation::bridgeProcessId() const
     return m_process && m_process->state() == QProcess::Running ? m_process->processId() : 0;
 }
 
-QString WineBridgeAutomation::unreachableReason()
+Failure WineBridgeAutomation::unreachable()
 {
-    QString why;
-    return ensureRunning(&why) ? QString() : why;
+    Failure why;
+    return ensureRunning(&why) ? Failure() : why;
 }
 
-bool WineBridgeAutomation::ensureRunning(QString* why)
+Failure WineBridgeAutomation::missingPart() const
+{
+    if (m_launch.program.isEmpty())
+        return Failure(QStringLiteral("Wine ist nicht installiert (das Programm „wine“ fehlt im Suchpfad). Unter "
+                                      "Linux erreicht Trassomat EEP nur, wenn EEP unter Wine läuft."),
+                       QStringLiteral("Wine is not installed (no program 'wine' in the search path); on Linux "
+                                      "Trassomat reaches EEP only when EEP runs under Wine"));
+    const QString bridgeFile = QDir::toNativeSeparators(m_launch.bridge);
+    if (!QFileInfo(m_launch.bridge).isFile())
+        return Failure(QStringLiteral("Die Datei %1 fehlt. Sie gehört zu Trassomat und wird neben dem Programm "
+                                      "installiert.")
+                           .arg(bridgeFile),
+                       QStringLiteral("%1 is missing; it belongs to Trassomat and is installed beside the program")
+                           .arg(bridgeFile));
+    const QString prefixFolder = QDir::toNativeSeparators(m_launch.prefix);
+    if (!QFileInfo(m_launch.prefix).isDir())
+        return Failure(QStringLiteral("Es gibt kein Wine-Präfix unter %1. Trassomat sucht EEP in dem Präfix, das "
+                                      "WINEPREFIX nennt, sonst in ~/.wine.")
+                           .arg(prefixFolder),
+                       QStringLiteral("there is no Wine prefix at %1; Trassomat looks for EEP in the prefix that "
+                                      "WINEPREFIX names, else in ~/.wine")
+                           .arg(prefixFolder));
+    return Failure();
+}
+
+bool WineBridgeAutomation::ensureRunning(Failure* why)
 {
     // Without an event loop the process learns of its end only when asked:
     // a bridge that died since the last call is noticed here, before a request is lost.
     if (m_process && m_process->state() == QProcess::Running && !m_process->waitForFinished(0))
         return true;
     stop();
-    const auto fail = [why](const QString& text) {
+    const auto fail = [why](Failure failure) {
         if (why)
-            *why = text;
+            *why = std::move(failure);
         return false;
     };
-    if (m_launch.program.isEmpty())
-        return fail(
-            QStringLiteral("Wine ist nicht installiert (das Programm „wine“ fehlt im Suchpfad). Unter Linux "
-                           "erreicht Trassomat EEP nur, wenn EEP unter Wine läuft."));
-    if (!QFileInfo(m_launch.bridge).isFile())
-        return fail(QStringLiteral("Die Datei %1 fehlt. Sie gehört zu Trassomat und wird neben dem Programm "
-                                   "installiert.")
-                        .arg(QDir::toNativeSeparators(m_launch.bridge)));
-    if (!QFileInfo(m_launch.prefix).isDir())
-        return fail(QStringLiteral("Es gibt kein Wine-Präfix unter %1. Trassomat sucht EEP in dem Präfix, das "
-                                   "WINEPREFIX nennt, sonst in ~/.wine.")
-                        .arg(QDir::toNativeSeparators(m_launch.prefix)));
+    if (Failure missing = missingPart(); missing.failed())
+        return fail(std::move(missing));
 
     m_errorTail.clear();
     m_process = std::make_unique<QProcess>();
@@ -93,7 +126,8 @@ bool WineBridgeAutomation::ensureRunning(QString* why)
     if (!m_process->waitForStarted(m_startMs)) {
         const QString error = m_process->errorString();
         stop();
-        return fail(QStringLiteral("Wine (%1) lässt sich nicht starten: %2").arg(m_launch.program, error));
+        return fail(Failure(QStringLiteral("Wine (%1) lässt sich nicht starten: %2").arg(m_launch.program, error),
+                            QStringLiteral("Wine (%1) cannot be started: %2").arg(m_launch.program, error)));
     }
 
     const std::optional<QString> greeting = readLine(m_startMs);
@@ -102,13 +136,7 @@ bool WineBridgeAutomation::ensureRunning(QString* why)
     if (greeting != expected) {
         const QString wineSaid = lastErrorLine();
         stop(false);
-        QString text = QStringLiteral("trassomat-bridge.exe hat unter Wine nicht geantwortet.");
-        if (greeting &&
-            greeting->startsWith(QLatin1String(bridge::kGreetingName.data(), qsizetype(bridge::kGreetingName.size()))))
-            text = QStringLiteral("trassomat-bridge.exe passt nicht zu diesem Trassomat (%1).").arg(*greeting);
-        if (!wineSaid.isEmpty())
-            text += QStringLiteral(" Wine meldet: %1").arg(wineSaid);
-        return fail(text);
+        return fail(noGreeting(greeting, wineSaid));
     }
     if (m_matchMode != 1)
         call({QStringLiteral("Opt"), QStringLiteral("WinTitleMatchMode"), QString::number(m_matchMode)});

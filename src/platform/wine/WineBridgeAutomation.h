@@ -46,7 +46,7 @@ public:
     qint64 bridgeProcessId() const;
 
     // Starts the bridge when it does not run.
-    QString unreachableReason() override;
+    Failure unreachable() override;
 
     void WinActivate(const QString& title, const QString& text) override;
     int WinWaitActive(const QString& title, const QString& text, int timeoutSeconds) override;
@@ -66,8 +66,10 @@ public:
     void UpdateControl(qint32 handle) override;
 
 private:
-    // Starts the bridge unless it runs; `why` (German) when it cannot.
-    bool ensureRunning(QString* why = nullptr);
+    // Starts the bridge unless it runs; `why` when it cannot.
+    bool ensureRunning(Failure* why = nullptr);
+    // Wine, the bridge or the prefix when one of them is missing.
+    Failure missingPart() const;
     // Politely: the end of its input first, and time to go.
     void stop(bool politely = true);
     // One request; its result, or nullopt when the bridge could not answer.

@@ -183,6 +183,33 @@ QStringList logicalLines(const QByteArray& fileText)
     return lines;
 }
 
+// One value line of a key ("NAME"=DATA, @=DATA for the default value):
+// its name and its data, no data for a deleted value ("NAME"=-). Returns
+// the problem, or an empty text.
+QString readValueLine(const QString& line, QString& name, std::optional<RegData>& data)
+{
+    qsizetype pos = 0;
+    if (line.startsWith(QLatin1Char('@'))) {
+        pos = 1;
+    } else if (line.startsWith(QLatin1Char('"'))) {
+        pos = 1;
+        if (!parseEscaped(line, pos, QLatin1Char('"'), name))
+            return QStringLiteral("unterminated value name");
+    } else {
+        return QStringLiteral("unexpected text");
+    }
+    if (pos >= line.size() || line[pos] != QLatin1Char('='))
+        return QStringLiteral("missing '=' after the value name");
+    const QString dataText = line.mid(pos + 1).trimmed();
+    if (dataText == QLatin1String("-"))
+        return QString();
+    RegData read;
+    if (!parseData(dataText, read))
+        return QStringLiteral("unreadable value data");
+    data = read;
+    return QString();
+}
+
 }  // namespace
 
 WineRegistry::WineRegistry() : m_hives(false) {}
@@ -232,32 +259,12 @@ bool WineRegistry::parse(const QByteArray& fileText, quint32 root, QString* erro
             continue;
         }
         QString name;
-        qsizetype pos = 0;
-        if (line.startsWith(QLatin1Char('@'))) {
-            pos = 1;
-        } else if (line.startsWith(QLatin1Char('"'))) {
-            pos = 1;
-            if (!parseEscaped(line, pos, QLatin1Char('"'), name)) {
-                fail(QStringLiteral("unterminated value name"));
-                continue;
-            }
-        } else {
-            fail(QStringLiteral("unexpected text"));
-            continue;
-        }
-        if (pos >= line.size() || line[pos] != QLatin1Char('=')) {
-            fail(QStringLiteral("missing '=' after the value name"));
-            continue;
-        }
-        const QString dataText = line.mid(pos + 1).trimmed();
-        if (dataText == QLatin1String("-"))
-            continue;  // a deleted value
-        RegData data;
-        if (!parseData(dataText, data)) {
-            fail(QStringLiteral("unreadable value data"));
-            continue;
-        }
-        m_hives.putValue(root, currentKey, name, data);
+        std::optional<RegData> data;
+        const QString problem = readValueLine(line, name, data);
+        if (!problem.isEmpty())
+            fail(problem);
+        else if (data)
+            m_hives.putValue(root, currentKey, name, *data);
     }
     if (problems.isEmpty())
         return true;

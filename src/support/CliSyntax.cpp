@@ -1,14 +1,9 @@
-#include "CliSyntax.h"
+#include "support/CliSyntax.h"
 
 #include <algorithm>
 #include <limits>
 
 namespace {
-
-QString optionLabel(const CliOption& option)
-{
-    return option.takesValue() ? option.name + QLatin1Char(' ') + option.valueName : option.name;
-}
 
 // Label and help aligned in two columns, the help wrapped under itself.
 QString describe(const std::vector<std::pair<QString, QString>>& rows)
@@ -27,9 +22,45 @@ QString describe(const std::vector<std::pair<QString, QString>>& rows)
 
 }  // namespace
 
+CliCompletion CliCompletion::suggestedBy(const QString& valueName)
+{
+    const qsizetype dot = valueName.lastIndexOf(QLatin1Char('.'));
+    if (dot > 0 && dot + 1 < valueName.size())
+        return {Kind::File, {valueName.mid(dot + 1)}};
+    if (valueName == QLatin1String("FILE") || valueName == QLatin1String("OUT"))
+        return {Kind::File, {}};
+    if (valueName == QLatin1String("DIR") || valueName == QLatin1String("TARGET"))
+        return {Kind::Folder, {}};
+    return {};
+}
+
+void CliSyntax::completeWords(const QString& name, const QStringList& words)
+{
+    setCompletion(name, {CliCompletion::Kind::Word, words});
+}
+
+void CliSyntax::completeFiles(const QString& name, const QStringList& extensions)
+{
+    setCompletion(name, {CliCompletion::Kind::File, extensions});
+}
+
+void CliSyntax::setCompletion(const QString& name, const CliCompletion& completion)
+{
+    for (CliOption& option : m_options) {
+        if (option.name == name)
+            option.completion = completion;
+    }
+    for (CliPositional& positional : m_positionals) {
+        if (positional.name == name)
+            positional.completion = completion;
+    }
+}
+
 void CliSyntax::addOption(CliOption option)
 {
     Q_ASSERT(!find(option.name));
+    if (option.takesValue() && option.completion.kind == CliCompletion::Kind::Text)
+        option.completion = CliCompletion::suggestedBy(option.valueName);
     m_options.push_back(std::move(option));
 }
 
@@ -68,12 +99,12 @@ void CliSyntax::addNumber(const QString& name, const QString& valueName, const Q
 void CliSyntax::addPositional(const QString& name, const QString& help)
 {
     Q_ASSERT(m_positionals.empty() || !m_positionals.back().optional);
-    m_positionals.push_back({name, help, false});
+    m_positionals.push_back({name, help, false, CliCompletion::suggestedBy(name)});
 }
 
 void CliSyntax::addOptionalPositional(const QString& name, const QString& help)
 {
-    m_positionals.push_back({name, help, true});
+    m_positionals.push_back({name, help, true, CliCompletion::suggestedBy(name)});
 }
 
 void CliSyntax::addOptions(const CliSyntax& other)
@@ -100,67 +131,75 @@ bool CliSyntax::looksLikeOption(const QString& argument)
     return !(second.isDigit() || second == QLatin1Char(',') || second == QLatin1Char('.'));
 }
 
+QString CliSyntax::readValue(const CliOption& option, const QString& value, CliArguments& result) const
+{
+    if (!option.number) {
+        result.set(option.name, value);
+        return QString();
+    }
+    bool ok = false;
+    const qint64 number = value.toLongLong(&ok);
+    const CliOption::Range range =
+        option.range.value_or(CliOption::Range{std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max()});
+    if (!ok || number < range.low || number > range.high) {
+        return option.range ? QStringLiteral("%1 needs a number from %2 to %3, not '%4'")
+                                  .arg(option.name)
+                                  .arg(range.low)
+                                  .arg(range.high)
+                                  .arg(value)
+                            : QStringLiteral("%1 needs a number, not '%2'").arg(option.name, value);
+    }
+    result.set(option.name, value, number);
+    return QString();
+}
+
+QString CliSyntax::readOption(const QStringList& arguments, qsizetype& position, CliArguments& result) const
+{
+    const QString& argument = arguments[position];
+    const qsizetype equals = argument.startsWith(QLatin1String("--")) ? argument.indexOf(QLatin1Char('=')) : -1;
+    const QString name = equals < 0 ? argument : argument.left(equals);
+    const CliOption* option = find(name);
+    if (!option) {
+        if (!m_keepsUnknown)
+            return QStringLiteral("unknown option '%1'").arg(name);
+        result.addPositional(argument);
+        return QString();
+    }
+    if (!option->takesValue()) {
+        if (equals >= 0)
+            return QStringLiteral("%1 takes no value").arg(option->name);
+        result.set(option->name, QString());
+        return QString();
+    }
+    if (equals >= 0)
+        return readValue(*option, argument.mid(equals + 1), result);
+    if (position + 1 < arguments.size())
+        return readValue(*option, arguments[++position], result);
+    // Given, if without its value: a check of the value names the option too.
+    result.set(option->name, QString());
+    return QStringLiteral("%1 needs a value").arg(option->name);
+}
+
 QString CliSyntax::read(const QStringList& arguments, qsizetype& position, CliArguments& result,
                         bool untilPositional) const
 {
     QString problem;
-    const auto note = [&problem](const QString& text) {
-        if (problem.isEmpty())
-            problem = text;
-    };
     for (; position < arguments.size(); ++position) {
         const QString& argument = arguments[position];
+        QString found;
         if (result.optionsEnded() || !looksLikeOption(argument)) {
             if (untilPositional)
                 return problem;
             result.addPositional(argument);
-            continue;
-        }
-        if (argument == QLatin1String("--")) {
+        } else if (argument == QLatin1String("--")) {
+            if (m_keepsUnknown)
+                result.addPositional(argument);
             result.endOptions();
-            continue;
-        }
-        const qsizetype equals = argument.startsWith(QLatin1String("--")) ? argument.indexOf(QLatin1Char('=')) : -1;
-        const QString name = equals < 0 ? argument : argument.left(equals);
-        const CliOption* option = find(name);
-        if (!option) {
-            note(QStringLiteral("unknown option '%1'").arg(name));
-            continue;
-        }
-        if (!option->takesValue()) {
-            if (equals >= 0)
-                note(QStringLiteral("%1 takes no value").arg(option->name));
-            else
-                result.set(option->name, QString());
-            continue;
-        }
-        QString value;
-        if (equals >= 0) {
-            value = argument.mid(equals + 1);
-        } else if (position + 1 < arguments.size()) {
-            value = arguments[++position];
         } else {
-            note(QStringLiteral("%1 needs a value").arg(option->name));
-            continue;
+            found = readOption(arguments, position, result);
         }
-        if (!option->number) {
-            result.set(option->name, value);
-            continue;
-        }
-        bool ok = false;
-        const qint64 number = value.toLongLong(&ok);
-        const CliOption::Range range = option->range.value_or(
-            CliOption::Range{std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max()});
-        if (!ok || number < range.low || number > range.high) {
-            note(option->range ? QStringLiteral("%1 needs a number from %2 to %3, not '%4'")
-                                     .arg(option->name)
-                                     .arg(range.low)
-                                     .arg(range.high)
-                                     .arg(value)
-                               : QStringLiteral("%1 needs a number, not '%2'").arg(option->name, value));
-            continue;
-        }
-        result.set(option->name, value, number);
+        if (problem.isEmpty())
+            problem = found;
     }
     return problem;
 }
@@ -183,7 +222,7 @@ QStringList CliSyntax::synopsis() const
     for (const CliPositional& positional : m_positionals)
         parts.append(positional.optional ? QLatin1Char('[') + positional.name + QLatin1Char(']') : positional.name);
     for (const CliOption& option : m_options)
-        parts.append(QLatin1Char('[') + optionLabel(option) + QLatin1Char(']'));
+        parts.append(QLatin1Char('[') + label(option) + QLatin1Char(']'));
     return parts;
 }
 
@@ -195,21 +234,30 @@ QString CliSyntax::describeArguments() const
     return describe(rows);
 }
 
+QString CliSyntax::label(const CliOption& option)
+{
+    return option.takesValue() ? option.name + QLatin1Char(' ') + option.valueName : option.name;
+}
+
+QString CliSyntax::fullHelp(const CliOption& option)
+{
+    QStringList notes;
+    if (option.range)
+        notes.append(QStringLiteral("%1 to %2").arg(option.range->low).arg(option.range->high));
+    if (!option.defaultText.isEmpty())
+        notes.append(QStringLiteral("default %1").arg(option.defaultText));
+    if (notes.isEmpty())
+        return option.help;
+    return option.help + QStringLiteral(" (") + notes.join(QStringLiteral(", ")) + QLatin1Char(')');
+}
+
 QString CliSyntax::describeOptions(const std::vector<std::pair<QString, QString>>& extraRows) const
 {
     std::vector<std::pair<QString, QString>> rows;
     for (const CliOption& option : m_options) {
-        QStringList notes;
-        if (option.range)
-            notes.append(QStringLiteral("%1 to %2").arg(option.range->low).arg(option.range->high));
-        if (!option.defaultText.isEmpty())
-            notes.append(QStringLiteral("default %1").arg(option.defaultText));
-        QString help = option.help;
-        if (!notes.isEmpty())
-            help += QStringLiteral(" (") + notes.join(QStringLiteral(", ")) + QLatin1Char(')');
-        const QString label =
-            option.alias.isEmpty() ? optionLabel(option) : option.alias + QStringLiteral(", ") + optionLabel(option);
-        rows.emplace_back(label, help);
+        const QString shown =
+            option.alias.isEmpty() ? label(option) : option.alias + QStringLiteral(", ") + label(option);
+        rows.emplace_back(shown, fullHelp(option));
     }
     rows.insert(rows.end(), extraRows.begin(), extraRows.end());
     return describe(rows);

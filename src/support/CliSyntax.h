@@ -1,11 +1,23 @@
 #pragma once
 
-#include "CliArguments.h"
+#include "support/CliArguments.h"
 
 #include <QString>
 #include <QStringList>
 #include <optional>
 #include <vector>
+
+// What a value may be, for the shell's completion: any text, a file (of
+// the given extensions, without the dot), a folder, or one of some words.
+struct CliCompletion {
+    enum class Kind { Text, File, Folder, Word };
+    Kind kind = Kind::Text;
+    QStringList words;  // the extensions of a file, the words of a word
+
+    // The completion a value's name suggests: "MODEL.gsb" a model file,
+    // "FILE" and "OUT" any file, "DIR" and "TARGET" a folder.
+    static CliCompletion suggestedBy(const QString& valueName);
+};
 
 // One option: a switch ("--json"), or an option with a value ("--pieces N")
 // that is a text or a whole number, the number in a range where one exists.
@@ -23,6 +35,7 @@ struct CliOption {
     std::optional<Range> range;
     QString defaultText;  // for the help: "1", "the time of day"
     QString alias;        // "-h"
+    CliCompletion completion;
 
     bool takesValue() const { return !valueName.isEmpty(); }
 };
@@ -32,6 +45,7 @@ struct CliPositional {
     QString name;  // "FILE"
     QString help;
     bool optional = false;
+    CliCompletion completion;
 };
 
 // What a command line may hold, read by one parser, so that every command
@@ -50,6 +64,10 @@ public:
                    std::optional<CliOption::Range> range, const QString& defaultText = QString());
     void addPositional(const QString& name, const QString& help);
     void addOptionalPositional(const QString& name, const QString& help);
+    // What the shell completes for the value of the option or positional
+    // argument `name` declared before, where its name does not suggest it.
+    void completeWords(const QString& name, const QStringList& words);
+    void completeFiles(const QString& name, const QStringList& extensions);
     // Appends the options of `other` (the common options to a command's own).
     void addOptions(const CliSyntax& other);
 
@@ -64,6 +82,10 @@ public:
     // that a "--help" later on the line is still seen.
     QString read(const QStringList& arguments, qsizetype& position, CliArguments& result,
                  bool untilPositional = false) const;
+    // Unknown options, and the "--" that ends the options, become positional
+    // arguments instead of problems: for a program that hands on what it does
+    // not read itself (the window program, whose line Qt reads as well).
+    void keepUnknownOptions() { m_keepsUnknown = true; }
     // Too few or too many positional arguments in `result`, or an empty text.
     QString checkPositionals(const CliArguments& result) const;
 
@@ -73,6 +95,10 @@ public:
     QString describeArguments() const;
     // `extraRows` (label, help) follow the options, aligned with them.
     QString describeOptions(const std::vector<std::pair<QString, QString>>& extraRows = {}) const;
+
+    // "--pieces N", and the option's help with its range and default.
+    static QString label(const CliOption& option);
+    static QString fullHelp(const CliOption& option);
 
     // Whether `argument` is read as an option (or as the "--" that ends them).
     static bool looksLikeOption(const QString& argument);
@@ -86,7 +112,12 @@ public:
 
 private:
     void addOption(CliOption option);
+    void setCompletion(const QString& name, const CliCompletion& completion);
+    // One option at `position` (and its value after it); the problem or an empty text.
+    QString readOption(const QStringList& arguments, qsizetype& position, CliArguments& result) const;
+    QString readValue(const CliOption& option, const QString& value, CliArguments& result) const;
 
     std::vector<CliOption> m_options;
     std::vector<CliPositional> m_positionals;
+    bool m_keepsUnknown = false;
 };

@@ -1,4 +1,4 @@
-#include "CliArguments.h"
+#include "support/CliArguments.h"
 
 QString CliArguments::value(const QString& option) const
 {
