@@ -18,13 +18,6 @@ const QString kReplace = QStringLiteral("replace");
 const QString kNumber = QStringLiteral("--number");
 const QString kModel = QStringLiteral("--model");
 
-QString englishStatus(const QString& status)
-{
-    if (status == SignalList::readingStatus())
-        return SignalList::englishStatus(status);
-    return SignalReplacement::englishStatus(status);
-}
-
 class SignalCommand : public CliCommand {
 public:
     SignalCommand()
@@ -103,7 +96,7 @@ public:
 private:
     static QList<SignalList::Signal> signalList(CliContext& context)
     {
-        TerminalProgress job(context.err, &englishStatus);
+        TerminalProgress job(context.err);
         QList<SignalList::Signal> found = SignalList::collect(context.respfad, job);
         job.finishLine();
         return found;
@@ -137,7 +130,7 @@ private:
         const QString key = *SignalReplacement::keyText(arguments.value(kNumber), QLocale::system());
         const QString layout = QDir::fromNativeSeparators(arguments.positional().at(1));
 
-        TerminalProgress job(context.err, &englishStatus);
+        TerminalProgress job(context.err);
         const SignalReplacement::Outcome outcome = SignalReplacement::replace(layout, key, model, job);
         job.finishLine();
         switch (outcome.kind) {

@@ -63,7 +63,7 @@ QList<Signal> collect(const QString& respfad, JobContext& job)
     QList<Signal> signalList;
     if (start.isEmpty())
         return signalList;
-    job.setStatus(readingStatus());
+    job.setStatus(JobStatus(readingStatus(), QStringLiteral("reading signals")));
     job.setMaximum(0);
     CountFolders(start, job, 0);
     FileCollection files;
@@ -77,13 +77,6 @@ QList<Signal> collect(const QString& respfad, JobContext& job)
 QString readingStatus()
 {
     return QStringLiteral("Lese Signale ein...");
-}
-
-QString englishStatus(const QString& status)
-{
-    if (status == readingStatus())
-        return QStringLiteral("reading signals");
-    return status;
 }
 
 }  // namespace SignalList

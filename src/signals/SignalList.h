@@ -40,6 +40,5 @@ struct Signal {
 QList<Signal> collect(const QString& respfad, JobContext& job);
 
 QString readingStatus();  // "Lese Signale ein..."
-QString englishStatus(const QString& status);
 
 }  // namespace SignalList

@@ -1,12 +1,12 @@
 #include "support/FileBytes.h"
 
 #include "support/EepPath.h"
+#include "support/FileSwap.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
-#include <QSaveFile>
 #include <cerrno>
 #include <cstring>
 #include <limits>
@@ -204,50 +204,61 @@ bool isWritable(const QString& path)
 #endif
 }
 
-template <typename Failed>
-Failure writeInPlace(const QString& path, const QByteArray& bytes, const Failed& failed)
+// Where the folder takes no new file while the file itself may be changed,
+// the file is overwritten in place, as Windows programs do.
+bool writeInPlace(const QString& path, const QByteArray& bytes, Failure::Reason& why)
 {
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
-        return failed(reasonAfter(file, errno));
-    if (!writeAll(file, bytes.constData(), bytes.size()))
-        return failed(reasonAfter(file, errno));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered) ||
+        !writeAll(file, bytes.constData(), bytes.size())) {
+        why = reasonAfter(file, errno);
+        return false;
+    }
     file.close();
-    if (file.error() != QFileDevice::NoError)
-        return failed(reasonAfter(file, errno));
-    return Failure();
+    if (file.error() != QFileDevice::NoError) {
+        why = reasonAfter(file, errno);
+        return false;
+    }
+    return true;
+}
+
+// The swap of replace() and write(): `bytes` into a fresh file beside
+// `path`, which then takes its place.
+bool swapIn(const QString& path, const QByteArray& bytes, bool sync, bool inPlaceAllowed, Failure::Reason& why)
+{
+    FileSwap swap({path, QString(), QString(), QString(), sync});
+    if (!swap.create()) {
+        const int error = swap.report().error;
+        if (inPlaceAllowed && (error == EACCES || error == EPERM) && QFileInfo(path).isFile() && isWritable(path))
+            return writeInPlace(path, bytes, why);
+        why = swap.report().why;
+        return false;
+    }
+    if (!writeAll(swap.file(), bytes.constData(), bytes.size())) {
+        why = reasonAfter(swap.file(), errno);
+        return false;
+    }
+    if (swap.commit())
+        return true;
+    why = swap.report().why;
+    return false;
 }
 
 }  // namespace
 
 Failure write(const QString& path, const QByteArray& bytes)
 {
-    const auto failed = [&path](const Failure::Reason& why) {
-        return Failure(
-            QStringLiteral("Die Datei %1 lässt sich nicht speichern: %2.").arg(Failure::quoted(path), why.german),
-            QStringLiteral("%1: cannot write file: %2").arg(Failure::plain(path), why.english));
-    };
-    // QSaveFile would only say that the name is a folder's, in its own words.
+    Failure::Reason why;
+    QString target;
+    // The name of a folder is told in the system's words; a link is followed
+    // to the file it leads to, which then gets the new content.
     if (QFileInfo(path).isDir())
-        return failed(Failure::systemReason(EISDIR));
-    QSaveFile file(path);
-    // Unbuffered, so that the write that fails is ours and its error the system's.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        const int error = errno;
-        // A folder that takes no new file while the file itself may be
-        // changed: the file is overwritten in place, as Windows programs do.
-        if ((error == EACCES || error == EPERM) && QFileInfo(path).isFile() && isWritable(path))
-            return writeInPlace(path, bytes, failed);
-        return failed(reasonAfter(file, error));
-    }
-    if (!writeAll(file, bytes.constData(), bytes.size())) {
-        const Failure::Reason why = reasonAfter(file, errno);
-        file.cancelWriting();
-        return failed(why);
-    }
-    if (!file.commit())
-        return failed(reasonAfter(file, errno));
-    return Failure();
+        why = Failure::systemReason(EISDIR);
+    else if (followLinks(path, target, why) && canReplace(target, why) && swapIn(target, bytes, true, true, why))
+        return Failure();
+    return Failure(
+        QStringLiteral("Die Datei %1 lässt sich nicht speichern: %2.").arg(Failure::quoted(path), why.german),
+        QStringLiteral("%1: cannot write file: %2").arg(Failure::plain(path), why.english));
 }
 
 bool writeAll(QIODevice& device, const char* data, qint64 size)
@@ -340,23 +351,6 @@ bool isRandomCharacter(QChar c)
            (c >= QLatin1Char('0') && c <= QLatin1Char('9'));
 }
 
-// A fresh temporary name beside `path`. A name already near the longest
-// one loses characters at its end, so that its temporary file can be made
-// wherever the file itself can.
-QString temporaryNameFor(const QString& path)
-{
-    static const char kCharacters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    QString random(kRandomLength, Qt::Uninitialized);
-    for (QChar& c : random)
-        c = QLatin1Char(kCharacters[QRandomGenerator::global()->bounded(int(sizeof kCharacters - 1))]);
-    const QFileInfo info(path);
-    QString name = info.fileName();
-    const qsizetype added = 1 + kRandomLength + suffix().size();
-    while (!name.isEmpty() && QFile::encodeName(name).size() + added > kLongestName)
-        name.chop(1);
-    return QDir(info.path()).filePath(name + QLatin1Char('.') + random + suffix());
-}
-
 }  // namespace
 
 QString temporarySuffix()
@@ -376,6 +370,39 @@ bool isTemporaryName(const QString& fileName)
             return false;
     }
     return true;
+}
+
+QString temporaryNameFor(const QString& path)
+{
+    static const char kCharacters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    QString random(kRandomLength, Qt::Uninitialized);
+    for (QChar& c : random)
+        c = QLatin1Char(kCharacters[QRandomGenerator::global()->bounded(int(sizeof kCharacters - 1))]);
+    const QFileInfo info(path);
+    QString name = info.fileName();
+    const qsizetype added = 1 + kRandomLength + suffix().size();
+    while (!name.isEmpty() && QFile::encodeName(name).size() + added > kLongestName)
+        name.chop(1);
+    return QDir(info.path()).filePath(name + QLatin1Char('.') + random + suffix());
+}
+
+bool existsAsEntry(const QString& path)
+{
+#ifdef Q_OS_UNIX
+    struct stat status {};
+    return !path.isEmpty() && ::lstat(QFile::encodeName(path).constData(), &status) == 0;
+#else
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
+#endif
+}
+
+QString existingOrAsWritten(const QString& path)
+{
+    if (existsAsEntry(path))
+        return path;
+    const QString resolved = EepPath::resolveCaseInsensitive(path);
+    return existsAsEntry(resolved) ? resolved : path;
 }
 
 bool canReplace(const QString& path, Failure::Reason& why)
@@ -412,92 +439,7 @@ bool canReplace(const QString& path, Failure::Reason& why)
 
 bool replace(const QString& path, const QByteArray& bytes, Failure::Reason& why)
 {
-    if (!canReplace(path, why))
-        return false;
-#ifdef Q_OS_UNIX
-    struct stat existing {};
-    const bool hadFile = ::lstat(QFile::encodeName(path).constData(), &existing) == 0 && S_ISREG(existing.st_mode);
-    QByteArray temporary;
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temporary = QFile::encodeName(temporaryNameFor(path));
-        fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST && errno != EINTR)
-            break;
-    }
-    if (fd < 0) {
-        why = Failure::systemReason(errno);
-        return false;
-    }
-    const auto abandon = [&](int error, bool open) {
-        if (open)
-            ::close(fd);
-        ::unlink(temporary.constData());
-        why = Failure::systemReason(error);
-        return false;
-    };
-    // A failure to keep the old permissions (a file system without them) is no reason to keep the old content.
-    if (hadFile)
-        (void)::fchmod(fd, existing.st_mode & 07777);
-    qint64 done = 0;
-    while (done < bytes.size()) {
-        const ssize_t count = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count <= 0)
-            return abandon(count < 0 ? errno : EIO, true);
-        done += count;
-    }
-    // Some file systems report a failed write only when the file is closed.
-    if (::close(fd) != 0 && errno != EINTR)
-        return abandon(errno, false);
-    if (::rename(temporary.constData(), QFile::encodeName(path).constData()) != 0)
-        return abandon(errno, false);
-    return true;
-#else
-    QString temporary;
-    QFile file;
-    for (int attempt = 0; attempt < 100 && !file.isOpen(); ++attempt) {
-        temporary = temporaryNameFor(path);
-        file.setFileName(temporary);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered) &&
-            !QFileInfo::exists(temporary)) {
-            why = reasonAfter(file, errno);
-            return false;
-        }
-    }
-    if (!file.isOpen()) {
-        why = Failure::systemReason(EEXIST);
-        return false;
-    }
-    const auto abandon = [&](const Failure::Reason& reason) {
-        file.close();
-        QFile::remove(temporary);
-        why = reason;
-        return false;
-    };
-    if (!writeAll(file, bytes.constData(), bytes.size()))
-        return abandon(reasonAfter(file, errno));
-    file.close();
-    if (file.error() != QFileDevice::NoError)
-        return abandon(reasonAfter(file, errno));
-#ifdef Q_OS_WIN
-    const QString from = QDir::toNativeSeparators(temporary);
-    const QString to = QDir::toNativeSeparators(path);
-    if (!::MoveFileExW(reinterpret_cast<LPCWSTR>(from.utf16()), reinterpret_cast<LPCWSTR>(to.utf16()),
-                       MOVEFILE_REPLACE_EXISTING)) {
-        const Failure::Reason reason{QStringLiteral("Fehler beim Zugriff auf Pfad/Datei"),
-                                     qt_error_string(int(::GetLastError()))};
-        return abandon(reason);
-    }
-#else
-    if (QFileInfo::exists(path) && !QFile::remove(path))
-        return abandon(reasonAfter(file, errno));
-    if (!file.rename(path))
-        return abandon(reasonAfter(file, errno));
-#endif
-    return true;
-#endif
+    return canReplace(path, why) && swapIn(path, bytes, false, false, why);
 }
 
 int removeTemporaryFiles(const QString& folder)

@@ -40,9 +40,11 @@ Failure readFailure(const QString& path, const Failure::Reason& why);
 Failure read(const QString& path, QByteArray& bytes);
 
 // Writes `bytes` as the whole new content of the file at `path` (taken as
-// written) through a temporary file that replaces it only when complete, so
-// a failed write never leaves the file half written. Where the folder takes
-// no new file but the file may be changed, the file is written in place.
+// written) through a temporary file that replaces it only when complete and
+// on the disk, so a failed write never leaves the file half written. A link
+// at `path` is followed: the file it leads to gets the new content. Where the
+// folder takes no new file but the file may be changed, the file is written
+// in place.
 Failure write(const QString& path, const QByteArray& bytes);
 
 // Writes all of `size` bytes, going on after a partial write, so that a full
@@ -69,6 +71,17 @@ bool remove(const QString& path, Failure::Reason& why);
 QString temporarySuffix();
 // True for a file name that replace() gives its temporary files.
 bool isTemporaryName(const QString& fileName);
+// A fresh name of that kind beside `path`. A name already near the longest
+// one loses characters at its end, so that its temporary file can be made
+// wherever the file itself can.
+QString temporaryNameFor(const QString& path);
+
+// Whether anything stands at `path`: a file, a folder, or a symbolic link,
+// also one that leads nowhere (it still takes the name).
+bool existsAsEntry(const QString& path);
+// What stands at `path`, or else an entry whose name differs from it only
+// in case (as Windows would find it), or else `path` itself.
+QString existingOrAsWritten(const QString& path);
 
 // Puts `bytes` in place as the whole content of the file at `path` (taken
 // as written): written into a new temporary file beside it, then renamed to

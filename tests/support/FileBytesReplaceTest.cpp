@@ -184,3 +184,29 @@ TEST_F(FileBytesReplace, OnlyTheTemporaryNamesOfReplaceAreRemovedAsLeftovers)
     // What replace() makes beside a file while it writes is such a name.
     EXPECT_TRUE(FileBytes::temporarySuffix() == QStringLiteral(".trassomat-tmp"));
 }
+
+// write() puts a whole file in place as replace() does, but follows a link
+// to the file it leads to, as an editor saves a linked file.
+TEST_F(FileBytesReplace, WriteFollowsALinkAndTakesNamesNearTheLongestOne)
+{
+    ASSERT_TRUE(EepFileBuilders::writeFile(path("ziel.ini"), "alt"));
+    ASSERT_TRUE(QFile::link("ziel.ini", path("verweis.ini")));
+    ASSERT_FALSE(FileBytes::write(path("verweis.ini"), "neu").failed());
+    EXPECT_TRUE(S_ISLNK(modeOf(path("verweis.ini"))));
+    EXPECT_EQ(bytesOf(path("ziel.ini")), "neu");
+
+    const QString name = QString(250, QLatin1Char('n')) + QStringLiteral(".ini");
+    const Failure failure = FileBytes::write(path(name), "lang");
+    ASSERT_FALSE(failure.failed()) << failure.english().toStdString();
+    EXPECT_EQ(bytesOf(path(name)), "lang");
+    EXPECT_EQ(files(), QStringList({name, "verweis.ini", "ziel.ini"}));
+}
+
+TEST_F(FileBytesReplace, WriteRefusesWhatIsNoRegularFileAndLeavesItAlone)
+{
+    const FileTraps traps(dir.path(), QStringLiteral(".ini"));
+    const QString fifo = traps.path("FIFO");
+    const Failure failure = FileBytes::write(fifo, "x");
+    EXPECT_EQ(failure.english(), QStringLiteral("%1: cannot write file: not a regular file (a FIFO)").arg(fifo));
+    EXPECT_TRUE(S_ISFIFO(modeOf(fifo)));
+}
