@@ -190,17 +190,34 @@ CopyResult copyBlocks(const Texts& texts, BlockFile& in, FileSwap& out, const QS
     if (!writer.line(first))
         return writeFailed();
     QByteArray changed;
-    do {
-        QByteArrayView block = ReadBlock(in, '<', '>');
-        if (in.failed())
-            return readFailed();
+    const auto copy = [&](QByteArrayView block) {
         if (candidates.mayHold(block, in.position() - block.size(), in.unread()) && change.apply(block, changed)) {
             block = changed;
             ++result.changedTags;
         }
         if (!(block.size() == 1 && block[0] == '\0') && !writer.line(block))
-            return writeFailed();
+            return false;
         progress.report(in.position());
+        return true;
+    };
+    // Every block after the first, and at least one: those that end within
+    // what has been read go in one sweep, the one beyond reads more.
+    do {
+        bool written = true;
+        bool swept = false;
+        in.forEachReadBlock('<', '>', [&](QByteArrayView block) {
+            swept = true;
+            return written = copy(block);
+        });
+        if (!written)
+            return writeFailed();
+        if (swept && in.atEnd())
+            break;
+        const QByteArrayView block = ReadBlock(in, '<', '>');
+        if (in.failed())
+            return readFailed();
+        if (!copy(block))
+            return writeFailed();
     } while (!in.atEnd());
     if (in.failed())
         return readFailed();

@@ -304,6 +304,14 @@ TEST_F(SignalReplace, TheCopyGivesTheBytesOfThePlainSteps)
         many += QByteArray(int(seed >> 16) % 7, ' ') + tags[(seed >> 8) % std::size(tags)] + "\r\n";
     }
     cases.append({"the key's text everywhere", many, QStringLiteral("1")});
+    // Tags within tags, closings without openings and tags far longer than
+    // the reader looks at at once, across the buffer's edges.
+    QByteArray nested;
+    for (int i = 0; nested.size() < (5 << 19); ++i) {
+        nested += "\t<G a=\"<x>\" k=\"" + QByteArray::number(i % 9) + "\"><S key_id=\"" + QByteArray::number(i % 3) +
+                  "\" name=\"n\" lang=\"" + QByteArray(i % 150, 'l') + "\">>" + (i % 5 == 0 ? "Text> " : "") + "\r\n";
+    }
+    cases.append({"tags within tags", nested, QStringLiteral("2")});
     // A layout as EEP writes it, with every number it holds.
     const signalfixtures::EepLayout eep = signalfixtures::eepLayout();
     for (const QStringList& numbers : {eep.switchNumbers, eep.signalNumbers}) {
