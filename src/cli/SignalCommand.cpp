@@ -119,10 +119,10 @@ private:
         }
         // As in the tab, the new model is one of the listed signals.
         const QString model = arguments.value(kModel);
-        QStringList names;
-        for (const SignalList::Signal& entry : signalList(context))
-            names.append(entry.name);
-        if (SignalList::firstNamed(names, model) < 0) {
+        TerminalProgress search(context.err);
+        const bool listed = SignalList::find(context.respfad, model, search).has_value();
+        search.finishLine();
+        if (!listed) {
             context.err << "trassomat-cli signal: no signal is listed as \"" << printableText(model)
                         << "\"; 'trassomat-cli signal list' shows the names\n";
             return kExitFailed;

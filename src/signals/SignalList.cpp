@@ -74,6 +74,23 @@ QList<Signal> collect(const QString& respfad, JobContext& job)
     return signalList;
 }
 
+std::optional<Signal> find(const QString& respfad, const QString& name, JobContext& job)
+{
+    const QString start = folder(respfad);
+    if (start.isEmpty())
+        return std::nullopt;
+    job.setStatus(JobStatus(readingStatus(), QStringLiteral("reading signals")));
+    job.setMaximum(0);
+    FileCollection files;
+    CollectFiles(start, files, QStringLiteral(".gsb"), 0, job);
+    files.entries.resize(files.fileCounter);
+    for (const FileEntry& entry : files.entries) {
+        if (displayName(entry) == name)
+            return Signal{name, entry.fullPath()};
+    }
+    return std::nullopt;
+}
+
 QString readingStatus()
 {
     return QStringLiteral("Lese Signale ein...");

@@ -80,8 +80,9 @@ Opened openForReading(const QString& path, QFile& file, Failure::Reason& why)
         ::close(fd);
         return Opened::NotRegular;
     }
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags == -1 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == -1 ||
+    // The status flags are the ones it was opened with, less the one that
+    // kept it from waiting: no need to ask for them first.
+    if (::fcntl(fd, F_SETFL, O_RDONLY) == -1 ||
         !file.open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
         why = Failure::systemReason(errno);
         ::close(fd);
