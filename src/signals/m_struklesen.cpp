@@ -107,9 +107,9 @@ bool BlockFile::refill(size_t keep)
     const size_t room = m_buffer.size() - kBracketWindow;
     if (m_length == room)
         m_buffer.resize(2 * room + kBracketWindow);
-    const qint64 count = FileBytes::readSome(m_file, m_buffer.data() + m_length,
-                                             qint64(m_buffer.size() - kBracketWindow - m_length), m_reason);
+    const qint64 count = m_file.read(m_buffer.data() + m_length, qint64(m_buffer.size() - kBracketWindow - m_length));
     if (count < 0) {
+        m_reason = m_file.reason();
         m_failed = true;
         return false;
     }

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "support/Failure.h"
+#include "support/FileBytes.h"
 
 #include <QByteArrayView>
-#include <QFile>
 #include <QString>
 #include <QtAlgorithms>
 #include <vector>
@@ -54,7 +54,7 @@ private:
     // within tags, long tags); false when not within what has been read.
     bool blockEnd(size_t start, char openChar, char closeChar, size_t& end) const;
 
-    QFile m_file;
+    FileBytes::ReadFile m_file;
     // The file's bytes; behind the part that reads fill lies a window's
     // width that is never read into, so that a whole window can always be
     // looked at.

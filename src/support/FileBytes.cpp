@@ -48,17 +48,19 @@ Failure::Reason notRegular(mode_t mode)
 }
 #endif
 
-}  // namespace
-
-Opened openForReading(const QString& path, QFile& file, Failure::Reason& why)
+#ifdef Q_OS_UNIX
+// Opens `path` for reading without waiting, so that a FIFO without a writer
+// cannot hold us, and looks at what was opened through its descriptor, not
+// its name: -1 with `why` set and the descriptor closed unless it is a
+// regular file.
+int openRegular(const QString& path, struct stat& status, Opened& opened, Failure::Reason& why)
 {
+    opened = Opened::Refused;
     if (path.isEmpty()) {
         why = Failure::systemReason(ENOENT);
-        return Opened::Missing;
+        opened = Opened::Missing;
+        return -1;
     }
-#ifdef Q_OS_UNIX
-    // Opened without waiting, so that a FIFO without a writer cannot hold us;
-    // what is opened is then looked at through its descriptor, not its name.
     const QByteArray name = QFile::encodeName(path);
     int fd = -1;
     do {
@@ -67,19 +69,35 @@ Opened openForReading(const QString& path, QFile& file, Failure::Reason& why)
     if (fd < 0) {
         const int error = errno;
         why = Failure::systemReason(error);
-        return error == ENOENT ? Opened::Missing : Opened::Refused;
+        opened = error == ENOENT ? Opened::Missing : Opened::Refused;
+        return -1;
     }
-    struct stat status {};
     if (::fstat(fd, &status) != 0) {
         why = Failure::systemReason(errno);
         ::close(fd);
-        return Opened::Refused;
+        return -1;
     }
     if (!S_ISREG(status.st_mode)) {
         why = notRegular(status.st_mode);
+        opened = Opened::NotRegular;
         ::close(fd);
-        return Opened::NotRegular;
+        return -1;
     }
+    opened = Opened::Yes;
+    return fd;
+}
+#endif
+
+}  // namespace
+
+Opened openForReading(const QString& path, QFile& file, Failure::Reason& why)
+{
+#ifdef Q_OS_UNIX
+    struct stat status {};
+    Opened opened = Opened::Refused;
+    const int fd = openRegular(path, status, opened, why);
+    if (fd < 0)
+        return opened;
     // The status flags are the ones it was opened with, less the one that
     // kept it from waiting: no need to ask for them first.
     if (::fcntl(fd, F_SETFL, O_RDONLY) == -1 ||
@@ -104,6 +122,79 @@ Opened openForReading(const QString& path, QFile& file, Failure::Reason& why)
         why = reasonAfter(file, errno);
         return Opened::Refused;
     }
+    return Opened::Yes;
+#endif
+}
+
+bool ReadFile::isOpen() const
+{
+#ifdef Q_OS_UNIX
+    return m_fd >= 0;
+#else
+    return m_file != nullptr;
+#endif
+}
+
+void ReadFile::close()
+{
+#ifdef Q_OS_UNIX
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
+#else
+    delete m_file;
+    m_file = nullptr;
+#endif
+}
+
+qint64 ReadFile::read(char* data, qint64 size)
+{
+#ifdef Q_OS_UNIX
+    for (;;) {
+        const ssize_t count = ::read(m_fd, data, size_t(size));
+        if (count >= 0)
+            return count;
+        if (errno == EINTR)
+            continue;
+        // Reads of a regular file do not wait in any case, and the flag is
+        // cleared only where a file system takes it to mean otherwise.
+        if ((errno == EAGAIN || errno == EWOULDBLOCK) && m_waits && ::fcntl(m_fd, F_SETFL, O_RDONLY) == 0) {
+            m_waits = false;
+            continue;
+        }
+        m_reason = Failure::systemReason(errno);
+        return -1;
+    }
+#else
+    const qint64 count = m_file->read(data, size);
+    if (count < 0)
+        m_reason = reasonAfter(*m_file, errno);
+    return count;
+#endif
+}
+
+Opened openForReading(const QString& path, ReadFile& file, Failure::Reason& why)
+{
+    file.close();
+#ifdef Q_OS_UNIX
+    struct stat status {};
+    Opened opened = Opened::Refused;
+    const int fd = openRegular(path, status, opened, why);
+    if (fd < 0)
+        return opened;
+    file.m_fd = fd;
+    file.m_waits = true;
+    file.m_size = qint64(status.st_size);
+    return Opened::Yes;
+#else
+    auto* opened = new QFile;
+    const Opened result = openForReading(path, *opened, why);
+    if (result != Opened::Yes) {
+        delete opened;
+        return result;
+    }
+    file.m_file = opened;
+    file.m_size = opened->size();
     return Opened::Yes;
 #endif
 }

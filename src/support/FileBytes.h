@@ -29,6 +29,41 @@ qint64 readSome(QFile& file, char* data, qint64 size, Failure::Reason& why);
 // when the system reports an error.
 bool readUpTo(QFile& file, qint64 limit, QByteArray& bytes, Failure::Reason& why);
 
+// A regular file opened for reading by openForReading with the two calls
+// that opening it needs (open and fstat): for readers of many files, which
+// want its bytes and its size and nothing of what a QFile offers besides.
+class ReadFile {
+public:
+    ReadFile() = default;
+    ~ReadFile() { close(); }
+    ReadFile(const ReadFile&) = delete;
+    ReadFile& operator=(const ReadFile&) = delete;
+
+    bool isOpen() const;
+    // The file's size when it was opened.
+    qint64 size() const { return m_size; }
+    // Up to `size` bytes: the count, 0 at the end, -1 with errorString() set.
+    qint64 read(char* data, qint64 size);
+    QString errorString() const { return m_reason.english; }
+    const Failure::Reason& reason() const { return m_reason; }
+    void close();
+
+private:
+    friend Opened openForReading(const QString& path, ReadFile& file, Failure::Reason& why);
+
+    qint64 m_size = 0;
+    Failure::Reason m_reason;
+#ifdef Q_OS_UNIX
+    int m_fd = -1;
+    bool m_waits = true;  // the descriptor still has the flag that kept the opening from waiting
+#else
+    QFile* m_file = nullptr;
+#endif
+};
+
+// openForReading for a ReadFile, with the same refusals.
+Opened openForReading(const QString& path, ReadFile& file, Failure::Reason& why);
+
 // The failures of reading the file at `path`, in the words every reader of
 // whole files uses.
 Failure openFailure(const QString& path, Opened opened, const Failure::Reason& why);
