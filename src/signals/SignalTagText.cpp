@@ -10,6 +10,15 @@
 #include <emmintrin.h>
 #endif
 
+// AVX2 where the compiler can build a function for it and the processor is
+// asked at run time.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(_WIN32)
+#define TRASSOMAT_AVX2 1
+#include <immintrin.h>
+#else
+#define TRASSOMAT_AVX2 0
+#endif
+
 namespace SignalReplacement {
 
 namespace {
@@ -93,11 +102,46 @@ bool onlyItselfLowersTo(unsigned char byte)
     return lowerTable()[byte] == byte;
 }
 
+#if TRASSOMAT_AVX2
+// Thirty-two places at a time, on processors that have AVX2: the search
+// runs over every byte of a layout. Advances `at` to where it stopped.
+__attribute__((target("avx2"))) qsizetype findBytesAvx2(const char* data, qsizetype size, QByteArrayView bytes,
+                                                        qsizetype& at)
+{
+    const qsizetype n = bytes.size();
+    const qsizetype middle = n / 2;
+    const qsizetype last = n - 1;
+    const __m256i first = _mm256_set1_epi8(bytes[0]);
+    const __m256i centre = _mm256_set1_epi8(bytes[middle]);
+    const __m256i end = _mm256_set1_epi8(bytes[last]);
+    for (; at + last + 32 <= size; at += 32) {
+        const __m256i atFirst = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + at));
+        const __m256i atMiddle = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + at + middle));
+        const __m256i atLast = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + at + last));
+        unsigned hits = unsigned(_mm256_movemask_epi8(
+            _mm256_and_si256(_mm256_and_si256(_mm256_cmpeq_epi8(atFirst, first), _mm256_cmpeq_epi8(atMiddle, centre)),
+                             _mm256_cmpeq_epi8(atLast, end))));
+        for (; hits != 0; hits &= hits - 1) {
+            const qsizetype candidate = at + __builtin_ctz(hits);
+            if (std::memcmp(data + candidate + 1, bytes.data() + 1, size_t(n - 2)) == 0)
+                return candidate;
+        }
+    }
+    return -1;
+}
+
+bool hasAvx2()
+{
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+#endif
+
 }  // namespace
 
 // A layout is searched for the key's anchor once per buffer; sixteen places
-// at a time are tested for its first, middle and last byte where the
-// processor can.
+// (thirty-two with AVX2) at a time are tested for its first, middle and last
+// byte where the processor can.
 qsizetype findBytes(QByteArrayView text, QByteArrayView bytes, qsizetype from)
 {
     const qsizetype n = bytes.size();
@@ -106,6 +150,13 @@ qsizetype findBytes(QByteArrayView text, QByteArrayView bytes, qsizetype from)
         return n == 0 && from >= 0 && from <= size ? from : -1;
     const char* data = text.data();
     qsizetype at = from;
+#if TRASSOMAT_AVX2
+    if (n >= 3 && hasAvx2()) {
+        const qsizetype found = findBytesAvx2(data, size, bytes, at);
+        if (found >= 0)
+            return found;
+    }
+#endif
 #if defined(__SSE2__)
     if (n >= 3) {
         const qsizetype middle = n / 2;

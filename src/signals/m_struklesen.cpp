@@ -8,6 +8,15 @@
 #include <emmintrin.h>
 #endif
 
+// AVX2 where the compiler can build a function for it and the processor is
+// asked at run time.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(_WIN32)
+#define TRASSOMAT_AVX2 1
+#include <immintrin.h>
+#else
+#define TRASSOMAT_AVX2 0
+#endif
+
 namespace {
 
 constexpr size_t kBufferSize = size_t(1) << 20;
@@ -34,9 +43,8 @@ size_t nextBracket(const char* data, size_t at, size_t length, char openChar, ch
     return length;
 }
 
-}  // namespace
-
-BracketBits bracketBits(const char* data, size_t at, size_t length, char openChar, char closeChar)
+// The bits of bracketBits, sixteen bytes at a time where the processor can.
+BracketBits windowBits(const char* data, size_t at, char openChar, char closeChar)
 {
     BracketBits bits;
 #if defined(__SSE2__)
@@ -52,6 +60,41 @@ BracketBits bracketBits(const char* data, size_t at, size_t length, char openCha
         bits.open |= quint64(data[at + i] == openChar) << i;
         bits.close |= quint64(data[at + i] == closeChar) << i;
     }
+#endif
+    return bits;
+}
+
+#if TRASSOMAT_AVX2
+// Thirty-two bytes at a time, on processors that have AVX2.
+__attribute__((target("avx2"))) BracketBits windowBitsAvx2(const char* data, size_t at, char openChar, char closeChar)
+{
+    BracketBits bits;
+    const __m256i open = _mm256_set1_epi8(openChar);
+    const __m256i close = _mm256_set1_epi8(closeChar);
+    for (size_t part = 0; part < kBracketWindow / 32; ++part) {
+        const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + at + 32 * part));
+        bits.open |= quint64(unsigned(_mm256_movemask_epi8(_mm256_cmpeq_epi8(bytes, open)))) << (32 * part);
+        bits.close |= quint64(unsigned(_mm256_movemask_epi8(_mm256_cmpeq_epi8(bytes, close)))) << (32 * part);
+    }
+    return bits;
+}
+
+bool hasAvx2()
+{
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+#endif
+
+}  // namespace
+
+BracketBits bracketBits(const char* data, size_t at, size_t length, char openChar, char closeChar)
+{
+#if TRASSOMAT_AVX2
+    BracketBits bits =
+        hasAvx2() ? windowBitsAvx2(data, at, openChar, closeChar) : windowBits(data, at, openChar, closeChar);
+#else
+    BracketBits bits = windowBits(data, at, openChar, closeChar);
 #endif
     if (length - at < kBracketWindow) {
         const quint64 inside = (quint64(1) << (length - at)) - 1;
