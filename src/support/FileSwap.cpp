@@ -44,8 +44,9 @@ bool isFolder(const QString& path)
 }
 
 // Makes the file at `path` anew for writing into `file`; a link at that
-// name is not followed, an existing entry refused (EEXIST).
-bool createExclusively(const QString& path, QFile& file, int& error)
+// name is not followed, an existing entry refused (EEXIST). On failure
+// `error` is the errno value where the system gives one, `why` its reason.
+bool createExclusively(const QString& path, QFile& file, int& error, Failure::Reason& why)
 {
 #ifdef Q_OS_UNIX
     const QByteArray name = QFile::encodeName(path);
@@ -55,11 +56,13 @@ bool createExclusively(const QString& path, QFile& file, int& error)
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) {
         error = errno;
+        why = Failure::systemReason(error);
         return false;
     }
     // Unbuffered, so that the write that fails is the caller's and its error the system's.
     if (!file.open(fd, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
         error = errno;
+        why = Failure::systemReason(error);
         ::close(fd);
         ::unlink(name.constData());
         return false;
@@ -70,6 +73,7 @@ bool createExclusively(const QString& path, QFile& file, int& error)
     if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
         return true;
     error = QFileInfo::exists(path) ? EEXIST : errno;
+    why = error == EEXIST ? Failure::systemReason(EEXIST) : FileBytes::reasonAfter(file, errno);
     return false;
 #endif
 }
@@ -147,15 +151,15 @@ bool FileSwap::lock()
 bool FileSwap::create()
 {
     int error = 0;
+    Failure::Reason why;
     if (!m_plan.temporary.isEmpty()) {
-        Failure::Reason why;
         if (FileBytes::existsAsEntry(m_temporary) && !FileBytes::remove(m_temporary, why))
             return fail(Step::InTheWay, why);
-        m_created = createExclusively(m_temporary, m_file, error);
+        m_created = createExclusively(m_temporary, m_file, error, why);
     } else {
         for (int attempt = 0; attempt < kAttempts && !m_created; ++attempt) {
             m_temporary = FileBytes::temporaryNameFor(m_plan.target);
-            m_created = createExclusively(m_temporary, m_file, error);
+            m_created = createExclusively(m_temporary, m_file, error, why);
             if (!m_created && error != EEXIST)
                 break;
         }
@@ -163,7 +167,7 @@ bool FileSwap::create()
     if (m_created)
         return true;
     m_report.error = error;
-    return fail(Step::Create, Failure::systemReason(error));
+    return fail(Step::Create, why);
 }
 
 void FileSwap::discard()
