@@ -12,9 +12,11 @@
 #include "support/JobContext.h"
 
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -68,7 +70,8 @@ bool runCp(const QString& from, const QString& to)
 // The layout as each run of both benchmarks starts from it: a fresh copy of
 // the generated one (a replaced layout has lost its indentation and is
 // smaller), made outside the timing, so that both find the same files and
-// the same amount of data still to be written to the disk.
+// the same amount of data still to be written to the disk: none, as the
+// copy is synced.
 QString freshLayout(benchmark::State& state, const QString& original)
 {
     const QString layout = original + QStringLiteral(".work.anl3");
@@ -76,6 +79,13 @@ QString freshLayout(benchmark::State& state, const QString& original)
     QFile::remove(layout);
     if (!QFile::copy(original, layout))
         state.SkipWithError("cannot copy the layout");
+    // On the disk before the timing starts: writing back the copy must not
+    // fall into either run.
+    const int fd = ::open(QFile::encodeName(layout).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 || ::fsync(fd) != 0)
+        state.SkipWithError("cannot sync the layout");
+    if (fd >= 0)
+        ::close(fd);
     state.ResumeTiming();
     return layout;
 }

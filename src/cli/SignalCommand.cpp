@@ -18,13 +18,6 @@ const QString kReplace = QStringLiteral("replace");
 const QString kNumber = QStringLiteral("--number");
 const QString kModel = QStringLiteral("--model");
 
-QString englishStatus(const QString& status)
-{
-    if (status == SignalList::readingStatus())
-        return SignalList::englishStatus(status);
-    return SignalReplacement::englishStatus(status);
-}
-
 class SignalCommand : public CliCommand {
 public:
     SignalCommand()
@@ -104,7 +97,7 @@ public:
 private:
     static QList<SignalList::Signal> signalList(CliContext& context)
     {
-        TerminalProgress job(context.err, &englishStatus);
+        TerminalProgress job(context.err);
         QList<SignalList::Signal> found = SignalList::collect(context.respfad, job);
         job.finishLine();
         return found;
@@ -127,10 +120,10 @@ private:
         }
         // As in the tab, the new model is one of the listed signals.
         const QString model = arguments.value(kModel);
-        QStringList names;
-        for (const SignalList::Signal& entry : signalList(context))
-            names.append(entry.name);
-        if (SignalList::firstNamed(names, model) < 0) {
+        TerminalProgress search(context.err);
+        const bool listed = SignalList::find(context.respfad, model, search).has_value();
+        search.finishLine();
+        if (!listed) {
             context.err << "trassomat-cli signal: no signal is listed as \"" << printableText(model)
                         << "\"; 'trassomat-cli signal list' shows the names\n";
             return kExitFailed;
@@ -138,7 +131,7 @@ private:
         const QString key = *SignalReplacement::keyText(arguments.value(kNumber), QLocale::system());
         const QString layout = QDir::fromNativeSeparators(arguments.positional().at(1));
 
-        TerminalProgress job(context.err, &englishStatus);
+        TerminalProgress job(context.err);
         const SignalReplacement::Outcome outcome = SignalReplacement::replace(layout, key, model, job);
         job.finishLine();
         switch (outcome.kind) {

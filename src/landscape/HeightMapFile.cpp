@@ -1,28 +1,13 @@
 #include "landscape/HeightMapFile.h"
 
 #include "landscape/BmpFile.h"
-#include "support/EepPath.h"
 #include "support/FileBytes.h"
+#include "support/FileSwap.h"
 
-#include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
 #include <cerrno>
 
-#ifdef Q_OS_UNIX
-#include <unistd.h>
-#endif
-
 namespace {
-
-// An existing file named like `path` but for case, else `path` itself.
-QString existingOrAsWritten(const QString& path)
-{
-    if (QFileInfo::exists(path))
-        return path;
-    const QString resolved = EepPath::resolveCaseInsensitive(path);
-    return QFileInfo::exists(resolved) ? resolved : path;
-}
 
 // The German step names the file it failed on and ends in a full stop.
 Failure saveFailed(const HeightMapPaths& paths, const QString& germanStep, const QString& englishStep)
@@ -36,38 +21,6 @@ const QString& unchangedGerman()
 {
     static const QString text = QStringLiteral(" Die bisherige Höhenkarte ist unverändert.");
     return text;
-}
-
-// Writes the whole map and makes sure it reached the disk before the old map is touched.
-bool writeComplete(const QString& path, const HeightMap& map, Failure::Reason& why)
-{
-    QFile file(path);
-    // Unbuffered, so that the write that fails is ours and its error the system's.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
-        why = FileBytes::reasonAfter(file, errno);
-        return false;
-    }
-    if (!BmpFile::writeBmp(file, map) || !file.flush()) {
-        why = FileBytes::reasonAfter(file, errno);
-        file.close();
-        QFile::remove(path);
-        return false;
-    }
-#ifdef Q_OS_UNIX
-    if (::fsync(file.handle()) != 0) {
-        why = Failure::systemReason(errno);
-        file.close();
-        QFile::remove(path);
-        return false;
-    }
-#endif
-    file.close();
-    if (file.error() != QFileDevice::NoError) {
-        why = FileBytes::reasonAfter(file, errno);
-        QFile::remove(path);
-        return false;
-    }
-    return true;
 }
 
 // A save that was ended between its two renames leaves the old map as the
@@ -98,7 +51,7 @@ Failure changedSinceRead(const HeightMapPaths& paths)
                                      "stays as it is"));
 }
 
-Failure saveLocked(HeightMapPaths& paths, const HeightMap& map);
+Failure saveLocked(HeightMapPaths& paths, const HeightMap& map, FileSwap& swap);
 
 }  // namespace
 
@@ -110,8 +63,8 @@ std::optional<HeightMapPaths> HeightMapPaths::forLayout(const QString& layout)
     const QString base = layout.left(layout.size() - suffix.size());
     HeightMapPaths paths;
     paths.layout = layout;
-    paths.heightMap = existingOrAsWritten(base + QStringLiteral("H.bmp"));
-    paths.backup = existingOrAsWritten(base + QStringLiteral("H.bak"));
+    paths.heightMap = FileBytes::existingOrAsWritten(base + QStringLiteral("H.bmp"));
+    paths.backup = FileBytes::existingOrAsWritten(base + QStringLiteral("H.bak"));
     paths.temporary = paths.heightMap + QStringLiteral(".tmp");
     return paths;
 }
@@ -146,105 +99,130 @@ Failure save(HeightMapPaths& paths, const HeightMap& map)
 {
     // One save of a map at a time, also between the window and the command
     // line: two interleaved saves would shuffle map, backup and temporary file
-    // between them until neither held the previous map. A lock left by a run
-    // that died is taken over (its process is gone).
-    QLockFile lock(paths.heightMap + QStringLiteral(".lock"));
-    lock.setStaleLockTime(0);
-    if (!lock.tryLock(0) && lock.error() == QLockFile::LockFailedError) {
+    // between them until neither held the previous map. The new map reaches
+    // the disk before the old one is touched.
+    FileSwap swap({paths.heightMap, paths.temporary, paths.backup, paths.heightMap + QStringLiteral(".lock"), true});
+    if (!swap.lock()) {
         return {QStringLiteral("Die Höhenkarte %1 wird gerade von einem anderen Vorgang gespeichert. Sie ist "
                                "unverändert; bitte speichern Sie gleich noch einmal.")
                     .arg(Failure::quoted(paths.heightMap)),
                 QStringLiteral("cannot save height map %1: it is being saved by another run right now (%2); the map "
                                "is unchanged, try again")
-                    .arg(Failure::plain(paths.heightMap), Failure::plain(lock.fileName()))};
+                    .arg(Failure::plain(paths.heightMap), Failure::plain(paths.heightMap + QStringLiteral(".lock")))};
     }
-    // Where no lock can be made (a write-protected folder), the save itself
-    // fails below with the system's reason.
-    return saveLocked(paths, map);
+    return saveLocked(paths, map, swap);
 }
 
 }  // namespace HeightMapFile
 
 namespace {
 
-Failure saveLocked(HeightMapPaths& paths, const HeightMap& map)
+// Under the lock, so that no other run can save between this look and the
+// renames. A map that has gone since holds nothing to lose.
+Failure checkUnchanged(const HeightMapPaths& paths)
 {
-    const QString temporary = Failure::quoted(paths.temporary);
-    const QString backup = Failure::quoted(paths.backup);
     Failure::Reason why;
-    // Under the lock, so that no other run can save between this look and
-    // the renames. A map that has gone since holds nothing to lose.
-    if (paths.stamp && QFileInfo::exists(paths.heightMap)) {
-        const std::optional<FileStamp> now = FileStamp::read(paths.heightMap, why);
-        if (!now) {
+    if (!paths.stamp || !QFileInfo::exists(paths.heightMap))
+        return Failure();
+    const std::optional<FileStamp> now = FileStamp::read(paths.heightMap, why);
+    if (!now) {
+        return saveFailed(paths,
+                          QStringLiteral("Sie lässt sich nicht lesen, um zu prüfen, ob sie noch die geöffnete ist "
+                                         "(%1).")
+                                  .arg(why.german) +
+                              unchangedGerman(),
+                          QStringLiteral("cannot read it to check it is still the one opened: %1").arg(why.english));
+    }
+    return *now != *paths.stamp ? changedSinceRead(paths) : Failure();
+}
+
+Failure unwritten(const HeightMapPaths& paths, const Failure::Reason& why)
+{
+    return saveFailed(paths,
+                      QStringLiteral("Die Datei %1 lässt sich nicht schreiben (%2).")
+                              .arg(Failure::quoted(paths.temporary), why.german) +
+                          unchangedGerman(),
+                      QStringLiteral("cannot write %1: %2").arg(Failure::plain(paths.temporary), why.english));
+}
+
+// Neither way round: the old map is the backup, the new one the temporary file.
+Failure notPutBack(const HeightMapPaths& paths, const Failure::Reason& why)
+{
+    return saveFailed(
+        paths,
+        QStringLiteral("Die neue Datei lässt sich nicht an ihren Platz bringen (%1). Die bisherige Höhenkarte "
+                       "liegt als Sicherung %2 vor, die neue als %3.")
+            .arg(why.german, Failure::quoted(paths.backup), Failure::quoted(paths.temporary)),
+        QStringLiteral("cannot rename %1 to the height map: %2; the old height map is now %3, the new one %1")
+            .arg(Failure::plain(paths.temporary), why.english, Failure::plain(paths.backup)));
+}
+
+// What a failed step of putting the new map in place did.
+Failure swapFailed(const HeightMapPaths& paths, const FileSwap::Report& report)
+{
+    const Failure::Reason& why = report.why;
+    const QString backup = Failure::quoted(paths.backup);
+    // Where the backup of the save before could not return to its name.
+    const QString parked =
+        report.parkedBackup.isEmpty()
+            ? QString()
+            : QStringLiteral(" Die alte Sicherung liegt jetzt als %1 vor.").arg(Failure::quoted(report.parkedBackup));
+    switch (report.failedAt) {
+        case FileSwap::Step::None:
+        case FileSwap::Step::Locked:
+            break;
+        case FileSwap::Step::InTheWay:
             return saveFailed(
                 paths,
-                QStringLiteral("Sie lässt sich nicht lesen, um zu prüfen, ob sie noch die geöffnete ist "
-                               "(%1).")
-                        .arg(why.german) +
+                QStringLiteral("Die Datei %1 ist im Weg (%2).").arg(Failure::quoted(paths.temporary), why.german) +
                     unchangedGerman(),
-                QStringLiteral("cannot read it to check it is still the one opened: %1").arg(why.english));
-        }
-        if (*now != *paths.stamp)
-            return changedSinceRead(paths);
-    }
-    if (QFileInfo::exists(paths.temporary) && !FileBytes::remove(paths.temporary, why)) {
-        return saveFailed(
-            paths, QStringLiteral("Die Datei %1 ist im Weg (%2).").arg(temporary, why.german) + unchangedGerman(),
-            QStringLiteral("%1 is in the way: %2").arg(Failure::plain(paths.temporary), why.english));
-    }
-    if (!writeComplete(paths.temporary, map, why)) {
-        return saveFailed(paths,
-                          QStringLiteral("Die Datei %1 lässt sich nicht schreiben (%2).").arg(temporary, why.german) +
-                              unchangedGerman(),
-                          QStringLiteral("cannot write %1: %2").arg(Failure::plain(paths.temporary), why.english));
-    }
-
-    // A map that has gone since it was opened needs no backup, and the
-    // backup of the save before stays then.
-    const bool hadMap = QFileInfo::exists(paths.heightMap);
-    if (hadMap) {
-        if (QFileInfo::exists(paths.backup) && !FileBytes::remove(paths.backup, why)) {
-            QFile::remove(paths.temporary);
+                QStringLiteral("%1 is in the way: %2").arg(Failure::plain(paths.temporary), why.english));
+        case FileSwap::Step::Create:
+        case FileSwap::Step::Write:
+            return unwritten(paths, why);
+        case FileSwap::Step::OldBackup:
             return saveFailed(
                 paths,
                 QStringLiteral("Die alte Sicherung %1 lässt sich nicht löschen (%2).").arg(backup, why.german) +
                     unchangedGerman(),
                 QStringLiteral("cannot delete the old backup %1: %2").arg(Failure::plain(paths.backup), why.english));
-        }
-        if (!FileBytes::rename(paths.heightMap, paths.backup, why)) {
-            QFile::remove(paths.temporary);
+        case FileSwap::Step::Backup:
             return saveFailed(
                 paths,
                 QStringLiteral("Die Sicherung %1 lässt sich nicht anlegen (%2).").arg(backup, why.german) +
-                    unchangedGerman(),
+                    unchangedGerman() + parked,
                 QStringLiteral("cannot rename the height map to the backup %1: %2")
                     .arg(Failure::plain(paths.backup), why.english));
-        }
+        case FileSwap::Step::PutInPlace:
+            if (!report.putBack)
+                return notPutBack(paths, why);
+            return saveFailed(
+                paths,
+                QStringLiteral("Die neue Datei lässt sich nicht an ihren Platz bringen (%1).").arg(why.german) +
+                    (report.hadTarget ? unchangedGerman() : QString()) + parked,
+                QStringLiteral("cannot rename %1 to the height map: %2")
+                    .arg(Failure::plain(paths.temporary), why.english));
     }
-    if (FileBytes::rename(paths.temporary, paths.heightMap, why)) {
-        // The next save of this run compares with what it wrote; where that
-        // cannot be read back, a stamp no file has makes it refuse.
-        paths.stamp = FileStamp::read(paths.heightMap, why).value_or(FileStamp());
-        return Failure();
-    }
+    return Failure();
+}
 
-    Failure::Reason restoreWhy;
-    if (!hadMap || FileBytes::rename(paths.backup, paths.heightMap, restoreWhy)) {
-        QFile::remove(paths.temporary);
-        return saveFailed(
-            paths,
-            QStringLiteral("Die neue Datei lässt sich nicht an ihren Platz bringen (%1).").arg(why.german) +
-                (hadMap ? unchangedGerman() : QString()),
-            QStringLiteral("cannot rename %1 to the height map: %2").arg(Failure::plain(paths.temporary), why.english));
-    }
-    return saveFailed(
-        paths,
-        QStringLiteral("Die neue Datei lässt sich nicht an ihren Platz bringen (%1). Die bisherige Höhenkarte "
-                       "liegt als Sicherung %2 vor, die neue als %3.")
-            .arg(why.german, backup, temporary),
-        QStringLiteral("cannot rename %1 to the height map: %2; the old height map is now %3, the new one %1")
-            .arg(Failure::plain(paths.temporary), why.english, Failure::plain(paths.backup)));
+Failure saveLocked(HeightMapPaths& paths, const HeightMap& map, FileSwap& swap)
+{
+    const Failure changed = checkUnchanged(paths);
+    if (changed.failed())
+        return changed;
+    if (!swap.create())
+        return swapFailed(paths, swap.report());
+    // What the swap has not put in place it removes.
+    if (!BmpFile::writeBmp(swap.file(), map))
+        return unwritten(paths, FileBytes::reasonAfter(swap.file(), errno));
+    if (!swap.commit())
+        return swapFailed(paths, swap.report());
+    // The next save of this run compares with what it wrote; where that
+    // cannot be read back, a stamp no file has makes it refuse.
+    Failure::Reason why;
+    paths.stamp = FileStamp::read(paths.heightMap, why).value_or(FileStamp());
+    return Failure();
 }
 
 }  // namespace

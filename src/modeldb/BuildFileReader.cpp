@@ -23,7 +23,7 @@ namespace {
 bool readFile(const QString& path, QByteArray& bytes, QString& error)
 {
     // A FIFO or device among EEP's files must not hold the build.
-    QFile file;
+    FileBytes::ReadFile file;
     Failure::Reason why;
     if (FileBytes::openForReading(path, file, why) != FileBytes::Opened::Yes) {
         error = QStringLiteral("cannot open file: %1").arg(why.english);

@@ -1,6 +1,7 @@
 #include "modeldb/clsADO.h"
 
 #include "support/Failure.h"
+#include "support/FileSwap.h"
 #include "support/Folders.h"
 #include "support/TextCompare.h"
 
@@ -233,15 +234,14 @@ bool clsADO::replaceFile(const QString& from, const QString& to, QString* error)
     }
     for (const char* suffix : kCompanions)
         QFile::remove(target + QLatin1String(suffix));
-    syncFile(source);
-    std::error_code renameError;
-    std::filesystem::rename(fsPath(source), fsPath(target), renameError);
-    if (renameError) {
-        if (error)
-            *error = QString::fromStdString(renameError.message());
-        return false;
-    }
-    return true;
+    // On the disk before it takes the place of the old one; with the old
+    // file's permissions, as another user may share the database.
+    FileSwap swap({target, source, QString(), QString(), true});
+    if (swap.commit())
+        return true;
+    if (error)
+        *error = swap.report().why.english;
+    return false;
 }
 
 clsADO::~clsADO()

@@ -63,7 +63,7 @@ QList<Signal> collect(const QString& respfad, JobContext& job)
     QList<Signal> signalList;
     if (start.isEmpty())
         return signalList;
-    job.setStatus(readingStatus());
+    job.setStatus(JobStatus(readingStatus(), QStringLiteral("reading signals")));
     job.setMaximum(0);
     CountFolders(start, job, 0);
     FileCollection files;
@@ -74,16 +74,26 @@ QList<Signal> collect(const QString& respfad, JobContext& job)
     return signalList;
 }
 
+std::optional<Signal> find(const QString& respfad, const QString& name, JobContext& job)
+{
+    const QString start = folder(respfad);
+    if (start.isEmpty())
+        return std::nullopt;
+    job.setStatus(JobStatus(readingStatus(), QStringLiteral("reading signals")));
+    job.setMaximum(0);
+    FileCollection files;
+    CollectFiles(start, files, QStringLiteral(".gsb"), 0, job);
+    files.entries.resize(files.fileCounter);
+    for (const FileEntry& entry : files.entries) {
+        if (displayName(entry) == name)
+            return Signal{name, entry.fullPath()};
+    }
+    return std::nullopt;
+}
+
 QString readingStatus()
 {
     return QStringLiteral("Lese Signale ein...");
-}
-
-QString englishStatus(const QString& status)
-{
-    if (status == readingStatus())
-        return QStringLiteral("reading signals");
-    return status;
 }
 
 }  // namespace SignalList

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 class JobContext;
 
@@ -39,7 +40,11 @@ struct Signal {
 };
 QList<Signal> collect(const QString& respfad, JobContext& job);
 
+// The first signal of the list named `name` exactly, found without listing
+// the whole list: the folders are not counted first, and the INI files after
+// the one that matches are not read. Empty when no signal has that name.
+std::optional<Signal> find(const QString& respfad, const QString& name, JobContext& job);
+
 QString readingStatus();  // "Lese Signale ein..."
-QString englishStatus(const QString& status);
 
 }  // namespace SignalList

@@ -81,6 +81,5 @@ QString backupPath(const QString& layout);
 QString replacedMessage();  // "Signal erfolgreich getauscht"
 QString notFoundMessage();  // "Signal konnte nicht gefunden werden"
 QString statusText();       // "Ersetze Signal..."
-QString englishStatus(const QString& status);
 
 }  // namespace SignalReplacement

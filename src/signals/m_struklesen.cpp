@@ -8,14 +8,18 @@
 #include <emmintrin.h>
 #endif
 
+// AVX2 where the compiler can build a function for it and the processor is
+// asked at run time.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(_WIN32)
+#define TRASSOMAT_AVX2 1
+#include <immintrin.h>
+#else
+#define TRASSOMAT_AVX2 0
+#endif
+
 namespace {
 
 constexpr size_t kBufferSize = size_t(1) << 20;
-
-bool isLeadingWhitespace(char c)
-{
-    return c == '\r' || c == '\n' || c == '\t' || c == ' ';
-}
 
 // The position of the next `openChar` or `closeChar` in data[at, length), or
 // `length`. Most bytes of a layout are neither, so they are passed over
@@ -39,7 +43,83 @@ size_t nextBracket(const char* data, size_t at, size_t length, char openChar, ch
     return length;
 }
 
+// The bits of bracketBits, sixteen bytes at a time where the processor can.
+BracketBits windowBits(const char* data, size_t at, char openChar, char closeChar)
+{
+    BracketBits bits;
+#if defined(__SSE2__)
+    const __m128i open = _mm_set1_epi8(openChar);
+    const __m128i close = _mm_set1_epi8(closeChar);
+    for (size_t part = 0; part < kBracketWindow / 16; ++part) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at + 16 * part));
+        bits.open |= quint64(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, open)))) << (16 * part);
+        bits.close |= quint64(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, close)))) << (16 * part);
+    }
+#else
+    for (size_t i = 0; i < kBracketWindow; ++i) {
+        bits.open |= quint64(data[at + i] == openChar) << i;
+        bits.close |= quint64(data[at + i] == closeChar) << i;
+    }
+#endif
+    return bits;
+}
+
+#if TRASSOMAT_AVX2
+// Thirty-two bytes at a time, on processors that have AVX2.
+__attribute__((target("avx2"))) BracketBits windowBitsAvx2(const char* data, size_t at, char openChar, char closeChar)
+{
+    BracketBits bits;
+    const __m256i open = _mm256_set1_epi8(openChar);
+    const __m256i close = _mm256_set1_epi8(closeChar);
+    for (size_t part = 0; part < kBracketWindow / 32; ++part) {
+        const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + at + 32 * part));
+        bits.open |= quint64(unsigned(_mm256_movemask_epi8(_mm256_cmpeq_epi8(bytes, open)))) << (32 * part);
+        bits.close |= quint64(unsigned(_mm256_movemask_epi8(_mm256_cmpeq_epi8(bytes, close)))) << (32 * part);
+    }
+    return bits;
+}
+
+bool hasAvx2()
+{
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+#endif
+
 }  // namespace
+
+BracketBits bracketBits(const char* data, size_t at, size_t length, char openChar, char closeChar)
+{
+#if TRASSOMAT_AVX2
+    BracketBits bits =
+        hasAvx2() ? windowBitsAvx2(data, at, openChar, closeChar) : windowBits(data, at, openChar, closeChar);
+#else
+    BracketBits bits = windowBits(data, at, openChar, closeChar);
+#endif
+    if (length - at < kBracketWindow) {
+        const quint64 inside = (quint64(1) << (length - at)) - 1;
+        bits.open &= inside;
+        bits.close &= inside;
+    }
+    return bits;
+}
+
+bool BlockFile::blockEnd(size_t start, char openChar, char closeChar, size_t& end) const
+{
+    const char* data = m_buffer.data();
+    qint64 depth = 0;
+    bool opened = false;
+    for (size_t at = start; (at = nextBracket(data, at, m_length, openChar, closeChar)) < m_length; ++at) {
+        if (data[at] == openChar) {
+            ++depth;
+            opened = true;
+        } else if (--depth == -1 || (opened && depth == 0)) {
+            end = at;
+            return true;
+        }
+    }
+    return false;
+}
 
 Failure BlockFile::open(const QString& path)
 {
@@ -48,7 +128,7 @@ Failure BlockFile::open(const QString& path)
     if (opened != FileBytes::Opened::Yes)
         return FileBytes::openFailure(path, opened, why);
     m_size = m_file.size();
-    m_buffer.assign(kBufferSize, '\0');
+    m_buffer.assign(kBufferSize + kBracketWindow, '\0');
     m_length = m_next = 0;
     m_consumed = 0;
     m_eof = m_failed = false;
@@ -67,11 +147,12 @@ bool BlockFile::refill(size_t keep)
     if (m_eof || m_failed)
         return false;
     // A block longer than the buffer: it must fit whole, so the buffer grows.
-    if (m_length == m_buffer.size())
-        m_buffer.resize(m_buffer.size() * 2);
-    const qint64 count =
-        FileBytes::readSome(m_file, m_buffer.data() + m_length, qint64(m_buffer.size() - m_length), m_reason);
+    const size_t room = m_buffer.size() - kBracketWindow;
+    if (m_length == room)
+        m_buffer.resize(2 * room + kBracketWindow);
+    const qint64 count = m_file.read(m_buffer.data() + m_length, qint64(m_buffer.size() - kBracketWindow - m_length));
     if (count < 0) {
+        m_reason = m_file.reason();
         m_failed = true;
         return false;
     }
@@ -123,12 +204,4 @@ QByteArrayView ReadBlock(BlockFile& file, char openChar, char closeChar)
             return TrimLeadingWhitespace(QByteArrayView(file.m_buffer.data(), qsizetype(file.m_length)));
         }
     }
-}
-
-QByteArrayView TrimLeadingWhitespace(QByteArrayView text)
-{
-    qsizetype first = 0;
-    while (first < text.size() && isLeadingWhitespace(text[first]))
-        ++first;
-    return text.sliced(first);
 }

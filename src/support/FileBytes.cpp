@@ -1,12 +1,11 @@
 #include "support/FileBytes.h"
 
 #include "support/EepPath.h"
+#include "support/FileSwap.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
-#include <QSaveFile>
 #include <cerrno>
 #include <cstring>
 #include <limits>
@@ -48,17 +47,19 @@ Failure::Reason notRegular(mode_t mode)
 }
 #endif
 
-}  // namespace
-
-Opened openForReading(const QString& path, QFile& file, Failure::Reason& why)
+#ifdef Q_OS_UNIX
+// Opens `path` for reading without waiting, so that a FIFO without a writer
+// cannot hold us, and looks at what was opened through its descriptor, not
+// its name: -1 with `why` set and the descriptor closed unless it is a
+// regular file.
+int openRegular(const QString& path, struct stat& status, Opened& opened, Failure::Reason& why)
 {
+    opened = Opened::Refused;
     if (path.isEmpty()) {
         why = Failure::systemReason(ENOENT);
-        return Opened::Missing;
+        opened = Opened::Missing;
+        return -1;
     }
-#ifdef Q_OS_UNIX
-    // Opened without waiting, so that a FIFO without a writer cannot hold us;
-    // what is opened is then looked at through its descriptor, not its name.
     const QByteArray name = QFile::encodeName(path);
     int fd = -1;
     do {
@@ -67,21 +68,38 @@ Opened openForReading(const QString& path, QFile& file, Failure::Reason& why)
     if (fd < 0) {
         const int error = errno;
         why = Failure::systemReason(error);
-        return error == ENOENT ? Opened::Missing : Opened::Refused;
+        opened = error == ENOENT ? Opened::Missing : Opened::Refused;
+        return -1;
     }
-    struct stat status {};
     if (::fstat(fd, &status) != 0) {
         why = Failure::systemReason(errno);
         ::close(fd);
-        return Opened::Refused;
+        return -1;
     }
     if (!S_ISREG(status.st_mode)) {
         why = notRegular(status.st_mode);
+        opened = Opened::NotRegular;
         ::close(fd);
-        return Opened::NotRegular;
+        return -1;
     }
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags == -1 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == -1 ||
+    opened = Opened::Yes;
+    return fd;
+}
+#endif
+
+}  // namespace
+
+Opened openForReading(const QString& path, QFile& file, Failure::Reason& why)
+{
+#ifdef Q_OS_UNIX
+    struct stat status {};
+    Opened opened = Opened::Refused;
+    const int fd = openRegular(path, status, opened, why);
+    if (fd < 0)
+        return opened;
+    // The status flags are the ones it was opened with, less the one that
+    // kept it from waiting: no need to ask for them first.
+    if (::fcntl(fd, F_SETFL, O_RDONLY) == -1 ||
         !file.open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
         why = Failure::systemReason(errno);
         ::close(fd);
@@ -103,6 +121,79 @@ Opened openForReading(const QString& path, QFile& file, Failure::Reason& why)
         why = reasonAfter(file, errno);
         return Opened::Refused;
     }
+    return Opened::Yes;
+#endif
+}
+
+bool ReadFile::isOpen() const
+{
+#ifdef Q_OS_UNIX
+    return m_fd >= 0;
+#else
+    return m_file != nullptr;
+#endif
+}
+
+void ReadFile::close()
+{
+#ifdef Q_OS_UNIX
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
+#else
+    delete m_file;
+    m_file = nullptr;
+#endif
+}
+
+qint64 ReadFile::read(char* data, qint64 size)
+{
+#ifdef Q_OS_UNIX
+    for (;;) {
+        const ssize_t count = ::read(m_fd, data, size_t(size));
+        if (count >= 0)
+            return count;
+        if (errno == EINTR)
+            continue;
+        // Reads of a regular file do not wait in any case, and the flag is
+        // cleared only where a file system takes it to mean otherwise.
+        if ((errno == EAGAIN || errno == EWOULDBLOCK) && m_waits && ::fcntl(m_fd, F_SETFL, O_RDONLY) == 0) {
+            m_waits = false;
+            continue;
+        }
+        m_reason = Failure::systemReason(errno);
+        return -1;
+    }
+#else
+    const qint64 count = m_file->read(data, size);
+    if (count < 0)
+        m_reason = reasonAfter(*m_file, errno);
+    return count;
+#endif
+}
+
+Opened openForReading(const QString& path, ReadFile& file, Failure::Reason& why)
+{
+    file.close();
+#ifdef Q_OS_UNIX
+    struct stat status {};
+    Opened opened = Opened::Refused;
+    const int fd = openRegular(path, status, opened, why);
+    if (fd < 0)
+        return opened;
+    file.m_fd = fd;
+    file.m_waits = true;
+    file.m_size = qint64(status.st_size);
+    return Opened::Yes;
+#else
+    auto* opened = new QFile;
+    const Opened result = openForReading(path, *opened, why);
+    if (result != Opened::Yes) {
+        delete opened;
+        return result;
+    }
+    file.m_file = opened;
+    file.m_size = opened->size();
     return Opened::Yes;
 #endif
 }
@@ -204,50 +295,61 @@ bool isWritable(const QString& path)
 #endif
 }
 
-template <typename Failed>
-Failure writeInPlace(const QString& path, const QByteArray& bytes, const Failed& failed)
+// Where the folder takes no new file while the file itself may be changed,
+// the file is overwritten in place, as Windows programs do.
+bool writeInPlace(const QString& path, const QByteArray& bytes, Failure::Reason& why)
 {
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
-        return failed(reasonAfter(file, errno));
-    if (!writeAll(file, bytes.constData(), bytes.size()))
-        return failed(reasonAfter(file, errno));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered) ||
+        !writeAll(file, bytes.constData(), bytes.size())) {
+        why = reasonAfter(file, errno);
+        return false;
+    }
     file.close();
-    if (file.error() != QFileDevice::NoError)
-        return failed(reasonAfter(file, errno));
-    return Failure();
+    if (file.error() != QFileDevice::NoError) {
+        why = reasonAfter(file, errno);
+        return false;
+    }
+    return true;
+}
+
+// The swap of replace() and write(): `bytes` into a fresh file beside
+// `path`, which then takes its place.
+bool swapIn(const QString& path, const QByteArray& bytes, bool sync, bool inPlaceAllowed, Failure::Reason& why)
+{
+    FileSwap swap({path, QString(), QString(), QString(), sync});
+    if (!swap.create()) {
+        const int error = swap.report().error;
+        if (inPlaceAllowed && (error == EACCES || error == EPERM) && QFileInfo(path).isFile() && isWritable(path))
+            return writeInPlace(path, bytes, why);
+        why = swap.report().why;
+        return false;
+    }
+    if (!writeAll(swap.file(), bytes.constData(), bytes.size())) {
+        why = reasonAfter(swap.file(), errno);
+        return false;
+    }
+    if (swap.commit())
+        return true;
+    why = swap.report().why;
+    return false;
 }
 
 }  // namespace
 
 Failure write(const QString& path, const QByteArray& bytes)
 {
-    const auto failed = [&path](const Failure::Reason& why) {
-        return Failure(
-            QStringLiteral("Die Datei %1 lässt sich nicht speichern: %2.").arg(Failure::quoted(path), why.german),
-            QStringLiteral("%1: cannot write file: %2").arg(Failure::plain(path), why.english));
-    };
-    // QSaveFile would only say that the name is a folder's, in its own words.
+    Failure::Reason why;
+    QString target;
+    // The name of a folder is told in the system's words; a link is followed
+    // to the file it leads to, which then gets the new content.
     if (QFileInfo(path).isDir())
-        return failed(Failure::systemReason(EISDIR));
-    QSaveFile file(path);
-    // Unbuffered, so that the write that fails is ours and its error the system's.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        const int error = errno;
-        // A folder that takes no new file while the file itself may be
-        // changed: the file is overwritten in place, as Windows programs do.
-        if ((error == EACCES || error == EPERM) && QFileInfo(path).isFile() && isWritable(path))
-            return writeInPlace(path, bytes, failed);
-        return failed(reasonAfter(file, error));
-    }
-    if (!writeAll(file, bytes.constData(), bytes.size())) {
-        const Failure::Reason why = reasonAfter(file, errno);
-        file.cancelWriting();
-        return failed(why);
-    }
-    if (!file.commit())
-        return failed(reasonAfter(file, errno));
-    return Failure();
+        why = Failure::systemReason(EISDIR);
+    else if (followLinks(path, target, why) && canReplace(target, why) && swapIn(target, bytes, true, true, why))
+        return Failure();
+    return Failure(
+        QStringLiteral("Die Datei %1 lässt sich nicht speichern: %2.").arg(Failure::quoted(path), why.german),
+        QStringLiteral("%1: cannot write file: %2").arg(Failure::plain(path), why.english));
 }
 
 bool writeAll(QIODevice& device, const char* data, qint64 size)
@@ -320,64 +422,6 @@ bool remove(const QString& path, Failure::Reason& why)
 #endif
 }
 
-namespace {
-
-// Six letters and digits make a clash of two writers of one file unlikely;
-// the exclusive creation makes it harmless.
-constexpr int kRandomLength = 6;
-// The longest file name the usual file systems take, in bytes (NAME_MAX).
-constexpr qsizetype kLongestName = 255;
-
-const QString& suffix()
-{
-    static const QString kSuffix = QStringLiteral(".trassomat-tmp");
-    return kSuffix;
-}
-
-bool isRandomCharacter(QChar c)
-{
-    return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) ||
-           (c >= QLatin1Char('0') && c <= QLatin1Char('9'));
-}
-
-// A fresh temporary name beside `path`. A name already near the longest
-// one loses characters at its end, so that its temporary file can be made
-// wherever the file itself can.
-QString temporaryNameFor(const QString& path)
-{
-    static const char kCharacters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    QString random(kRandomLength, Qt::Uninitialized);
-    for (QChar& c : random)
-        c = QLatin1Char(kCharacters[QRandomGenerator::global()->bounded(int(sizeof kCharacters - 1))]);
-    const QFileInfo info(path);
-    QString name = info.fileName();
-    const qsizetype added = 1 + kRandomLength + suffix().size();
-    while (!name.isEmpty() && QFile::encodeName(name).size() + added > kLongestName)
-        name.chop(1);
-    return QDir(info.path()).filePath(name + QLatin1Char('.') + random + suffix());
-}
-
-}  // namespace
-
-QString temporarySuffix()
-{
-    return suffix();
-}
-
-bool isTemporaryName(const QString& fileName)
-{
-    const qsizetype end = fileName.size() - suffix().size();
-    // At least one character of the file's own name before the dot.
-    if (end < kRandomLength + 2 || !fileName.endsWith(suffix()) ||
-        fileName[end - kRandomLength - 1] != QLatin1Char('.'))
-        return false;
-    for (qsizetype i = end - kRandomLength; i < end; ++i) {
-        if (!isRandomCharacter(fileName[i]))
-            return false;
-    }
-    return true;
-}
-
 bool canReplace(const QString& path, Failure::Reason& why)
 {
 #ifdef Q_OS_UNIX
@@ -412,164 +456,7 @@ bool canReplace(const QString& path, Failure::Reason& why)
 
 bool replace(const QString& path, const QByteArray& bytes, Failure::Reason& why)
 {
-    if (!canReplace(path, why))
-        return false;
-#ifdef Q_OS_UNIX
-    struct stat existing {};
-    const bool hadFile = ::lstat(QFile::encodeName(path).constData(), &existing) == 0 && S_ISREG(existing.st_mode);
-    QByteArray temporary;
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temporary = QFile::encodeName(temporaryNameFor(path));
-        fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST && errno != EINTR)
-            break;
-    }
-    if (fd < 0) {
-        why = Failure::systemReason(errno);
-        return false;
-    }
-    const auto abandon = [&](int error, bool open) {
-        if (open)
-            ::close(fd);
-        ::unlink(temporary.constData());
-        why = Failure::systemReason(error);
-        return false;
-    };
-    // A failure to keep the old permissions (a file system without them) is no reason to keep the old content.
-    if (hadFile)
-        (void)::fchmod(fd, existing.st_mode & 07777);
-    qint64 done = 0;
-    while (done < bytes.size()) {
-        const ssize_t count = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count <= 0)
-            return abandon(count < 0 ? errno : EIO, true);
-        done += count;
-    }
-    // Some file systems report a failed write only when the file is closed.
-    if (::close(fd) != 0 && errno != EINTR)
-        return abandon(errno, false);
-    if (::rename(temporary.constData(), QFile::encodeName(path).constData()) != 0)
-        return abandon(errno, false);
-    return true;
-#else
-    QString temporary;
-    QFile file;
-    for (int attempt = 0; attempt < 100 && !file.isOpen(); ++attempt) {
-        temporary = temporaryNameFor(path);
-        file.setFileName(temporary);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered) &&
-            !QFileInfo::exists(temporary)) {
-            why = reasonAfter(file, errno);
-            return false;
-        }
-    }
-    if (!file.isOpen()) {
-        why = Failure::systemReason(EEXIST);
-        return false;
-    }
-    const auto abandon = [&](const Failure::Reason& reason) {
-        file.close();
-        QFile::remove(temporary);
-        why = reason;
-        return false;
-    };
-    if (!writeAll(file, bytes.constData(), bytes.size()))
-        return abandon(reasonAfter(file, errno));
-    file.close();
-    if (file.error() != QFileDevice::NoError)
-        return abandon(reasonAfter(file, errno));
-#ifdef Q_OS_WIN
-    const QString from = QDir::toNativeSeparators(temporary);
-    const QString to = QDir::toNativeSeparators(path);
-    if (!::MoveFileExW(reinterpret_cast<LPCWSTR>(from.utf16()), reinterpret_cast<LPCWSTR>(to.utf16()),
-                       MOVEFILE_REPLACE_EXISTING)) {
-        const Failure::Reason reason{QStringLiteral("Fehler beim Zugriff auf Pfad/Datei"),
-                                     qt_error_string(int(::GetLastError()))};
-        return abandon(reason);
-    }
-#else
-    if (QFileInfo::exists(path) && !QFile::remove(path))
-        return abandon(reasonAfter(file, errno));
-    if (!file.rename(path))
-        return abandon(reasonAfter(file, errno));
-#endif
-    return true;
-#endif
-}
-
-int removeTemporaryFiles(const QString& folder)
-{
-    int removed = 0;
-    // The name filter first, so that only those names are looked at more closely: a folder of
-    // pictures holds thousands of files.
-    const QStringList names = QDir(folder).entryList(
-        {QLatin1Char('*') + suffix()}, QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks, QDir::NoSort);
-    for (const QString& name : names) {
-        if (!isTemporaryName(name))
-            continue;
-        const QString path = QDir(folder).filePath(name);
-#ifdef Q_OS_UNIX
-        struct stat status {};
-        if (::lstat(QFile::encodeName(path).constData(), &status) != 0 || !S_ISREG(status.st_mode))
-            continue;
-#endif
-        Failure::Reason ignored;
-        if (remove(path, ignored))
-            ++removed;
-    }
-    return removed;
-}
-
-bool followLinks(const QString& path, QString& target, Failure::Reason& why)
-{
-    // As many links as Linux follows before it gives up with ELOOP.
-    constexpr int kMostLinks = 40;
-    QString current = path;
-    for (int links = 0; links <= kMostLinks; ++links) {
-#ifdef Q_OS_UNIX
-        const QByteArray name = QFile::encodeName(current);
-        struct stat status {};
-        if (::lstat(name.constData(), &status) != 0 || !S_ISLNK(status.st_mode)) {
-            target = current;
-            return true;
-        }
-        QByteArray text(qMax<qint64>(status.st_size, 255) + 1, Qt::Uninitialized);
-        const ssize_t length = ::readlink(name.constData(), text.data(), size_t(text.size()));
-        if (length < 0) {
-            why = Failure::systemReason(errno);
-            return false;
-        }
-        text.truncate(length);
-        const QString next = QFile::decodeName(text);
-#else
-        const QFileInfo info(current);
-        if (!info.isSymLink()) {
-            target = current;
-            return true;
-        }
-        const QString next = info.symLinkTarget();
-#endif
-        current = QDir::isAbsolutePath(next) ? next : QDir(QFileInfo(current).path()).filePath(next);
-    }
-    why = Failure::systemReason(ELOOP);
-    return false;
-}
-
-bool sameFile(const QString& a, const QString& b)
-{
-#ifdef Q_OS_UNIX
-    struct stat first {};
-    struct stat second {};
-    return ::stat(QFile::encodeName(a).constData(), &first) == 0 &&
-           ::stat(QFile::encodeName(b).constData(), &second) == 0 && first.st_dev == second.st_dev &&
-           first.st_ino == second.st_ino;
-#else
-    const QString first = QFileInfo(a).canonicalFilePath();
-    return !first.isEmpty() && first.compare(QFileInfo(b).canonicalFilePath(), Qt::CaseInsensitive) == 0;
-#endif
+    return canReplace(path, why) && swapIn(path, bytes, false, false, why);
 }
 
 }  // namespace FileBytes

@@ -29,6 +29,41 @@ qint64 readSome(QFile& file, char* data, qint64 size, Failure::Reason& why);
 // when the system reports an error.
 bool readUpTo(QFile& file, qint64 limit, QByteArray& bytes, Failure::Reason& why);
 
+// A regular file opened for reading by openForReading with the two calls
+// that opening it needs (open and fstat): for readers of many files, which
+// want its bytes and its size and nothing of what a QFile offers besides.
+class ReadFile {
+public:
+    ReadFile() = default;
+    ~ReadFile() { close(); }
+    ReadFile(const ReadFile&) = delete;
+    ReadFile& operator=(const ReadFile&) = delete;
+
+    bool isOpen() const;
+    // The file's size when it was opened.
+    qint64 size() const { return m_size; }
+    // Up to `size` bytes: the count, 0 at the end, -1 with errorString() set.
+    qint64 read(char* data, qint64 size);
+    QString errorString() const { return m_reason.english; }
+    const Failure::Reason& reason() const { return m_reason; }
+    void close();
+
+private:
+    friend Opened openForReading(const QString& path, ReadFile& file, Failure::Reason& why);
+
+    qint64 m_size = 0;
+    Failure::Reason m_reason;
+#ifdef Q_OS_UNIX
+    int m_fd = -1;
+    bool m_waits = true;  // the descriptor still has the flag that kept the opening from waiting
+#else
+    QFile* m_file = nullptr;
+#endif
+};
+
+// openForReading for a ReadFile, with the same refusals.
+Opened openForReading(const QString& path, ReadFile& file, Failure::Reason& why);
+
 // The failures of reading the file at `path`, in the words every reader of
 // whole files uses.
 Failure openFailure(const QString& path, Opened opened, const Failure::Reason& why);
@@ -40,9 +75,11 @@ Failure readFailure(const QString& path, const Failure::Reason& why);
 Failure read(const QString& path, QByteArray& bytes);
 
 // Writes `bytes` as the whole new content of the file at `path` (taken as
-// written) through a temporary file that replaces it only when complete, so
-// a failed write never leaves the file half written. Where the folder takes
-// no new file but the file may be changed, the file is written in place.
+// written) through a temporary file that replaces it only when complete and
+// on the disk, so a failed write never leaves the file half written. A link
+// at `path` is followed: the file it leads to gets the new content. Where the
+// folder takes no new file but the file may be changed, the file is written
+// in place.
 Failure write(const QString& path, const QByteArray& bytes);
 
 // Writes all of `size` bytes, going on after a partial write, so that a full
@@ -69,6 +106,17 @@ bool remove(const QString& path, Failure::Reason& why);
 QString temporarySuffix();
 // True for a file name that replace() gives its temporary files.
 bool isTemporaryName(const QString& fileName);
+// A fresh name of that kind beside `path`. A name already near the longest
+// one loses characters at its end, so that its temporary file can be made
+// wherever the file itself can.
+QString temporaryNameFor(const QString& path);
+
+// Whether anything stands at `path`: a file, a folder, or a symbolic link,
+// also one that leads nowhere (it still takes the name).
+bool existsAsEntry(const QString& path);
+// What stands at `path`, or else an entry whose name differs from it only
+// in case (as Windows would find it), or else `path` itself.
+QString existingOrAsWritten(const QString& path);
 
 // Puts `bytes` in place as the whole content of the file at `path` (taken
 // as written): written into a new temporary file beside it, then renamed to

@@ -336,3 +336,42 @@ TEST_F(HeightMapSave, OpeningAfterAnInterruptedSaveNamesTheBackup)
         failure.english().contains(QStringLiteral("the previous map is the backup ") + Failure::plain(paths.backup)));
     EXPECT_EQ(readFile(paths.backup), originalBytes);  // nothing touched
 }
+
+// Whatever stands at the temporary file's name is removed, never written
+// through: a link there would put the new map wherever it leads and leave
+// the map a link to it.
+TEST_F(HeightMapSave, ALinkAtTheTemporaryNameIsNotFollowed)
+{
+    const QString elsewhere = dir.filePath(QStringLiteral("Anderswo.bmp"));
+    ASSERT_TRUE(QFile::link(elsewhere, paths.temporary));
+    ASSERT_FALSE(HeightMapFile::save(paths, first).failed());
+    EXPECT_FALSE(QFileInfo::exists(elsewhere));
+    EXPECT_FALSE(QFileInfo(paths.heightMap).isSymLink());
+    EXPECT_EQ(readFile(paths.heightMap), BmpFile::encodeBmp(first));
+    EXPECT_EQ(readFile(paths.backup), originalBytes);
+    EXPECT_EQ(files(), QStringList({"Hafen.anl3", "HafenH.bak", "HafenH.bmp"}));
+}
+
+// While the map cannot be renamed (as while another program holds it open
+// on Windows), the backup of the save before stays as well as the map.
+TEST_F(HeightMapSave, AMapThatCannotBecomeTheBackupKeepsTheOlderBackup)
+{
+    fixtures::writeFile(paths.backup, QByteArray("backup of the save before"));
+    Failure failure;
+    {
+        const Immutable held(paths.heightMap);
+        if (!held.isSet())
+            GTEST_SKIP() << "this system cannot make a file immutable";
+        failure = HeightMapFile::save(paths, first);
+    }
+    EXPECT_EQ(failure.german(),
+              QStringLiteral("Die Höhenkarte „%1“ konnte nicht gespeichert werden: Die Sicherung „%2“ lässt sich nicht "
+                             "anlegen (Vorgang nicht zulässig). Die bisherige Höhenkarte ist unverändert.")
+                  .arg(paths.heightMap, paths.backup));
+    EXPECT_EQ(failure.english(), QStringLiteral("cannot save height map %1: cannot rename the height map to the "
+                                                "backup %2: Operation not permitted")
+                                     .arg(paths.heightMap, paths.backup));
+    EXPECT_EQ(readFile(paths.heightMap), originalBytes);
+    EXPECT_EQ(readFile(paths.backup), QByteArray("backup of the save before"));
+    EXPECT_EQ(files(), QStringList({"Hafen.anl3", "HafenH.bak", "HafenH.bmp"}));
+}

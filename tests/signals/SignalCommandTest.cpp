@@ -3,6 +3,7 @@
 #include "EepTreeGenerator.h"
 #include "SignalFixtures.h"
 #include "SignalReplacementReference.h"
+#include "TerminalProcess.h"
 #include "TestEnvironment.h"
 #include "support/EepPath.h"
 
@@ -69,6 +70,24 @@ TEST_F(SignalCommand, ReplaceWritesTheLayoutAsTheTabDoes)
               SignalReplacementReference::copy(before, QStringLiteral("2"), summary.signalNames[2]).output);
     EXPECT_EQ(readFile(layout + QStringLiteral(".bak")), before);
 }
+
+#ifndef Q_OS_WIN
+// At a terminal the progress line tells each phase in English.
+TEST_F(SignalCommand, TheProgressLineTellsThePhasesInEnglish)
+{
+    const std::optional<TerminalRun> run =
+        runCliOnTerminal({"signal", "replace", layout, "--number", "2", "--model", summary.signalNames[2], "--eep", "6",
+                          "--resbase", resources.path()},
+                         30000, 100);
+    if (!run)
+        GTEST_SKIP() << "no pseudo-terminal";
+    ASSERT_EQ(run->result.exitCode, 0) << run->terminal.toStdString();
+    EXPECT_TRUE(run->terminal.contains("reading signals")) << run->terminal.toStdString();
+    EXPECT_TRUE(run->terminal.contains("replacing signal")) << run->terminal.toStdString();
+    EXPECT_FALSE(run->terminal.contains("Lese Signale")) << run->terminal.toStdString();
+    EXPECT_FALSE(run->terminal.contains("Ersetze Signal")) << run->terminal.toStdString();
+}
+#endif
 
 TEST_F(SignalCommand, ANumberThatIsNotThereExitsWithOne)
 {

@@ -82,6 +82,42 @@ TEST_F(SignalListTest, NamesComeFromTheIniOrTheFileName)
                            "Signale/Signale/Haupt.gsb", "Signale/Signale/Leer.gsb", "Signale/Signale/Ohne.gsb"}));
 }
 
+// A signal looked up by its name is the first of the list with that name.
+TEST_F(SignalListTest, FindGivesTheFirstSignalOfTheListWithTheName)
+{
+    write("Signale\\Signale\\Haupt.gsb", model({"S\\Mast"}));
+    write("Signale\\Signale\\Haupt.ini", iniFile({"[FileInfo]", "Name_GER = \"Doppelt\""}));
+    write("Signale\\Signale\\Block.gsb", model({"S\\Mast"}));
+    write("Signale\\Signale\\Block.ini", iniFile({"[FileInfo]", "Name_GER = \"Doppelt\""}));
+    write("Signale\\Signale\\Ohne.gsb", model({"S\\Mast"}));
+    JobContext job;
+    struct Case {
+        const char* name;
+        const char* file;  // nullptr: not found
+    };
+    const Case cases[] = {
+        {"Doppelt", "Signale/Signale/Block.gsb"},
+        {"Ohne", "Signale/Signale/Ohne.gsb"},
+        {"doppelt", nullptr},
+        {"Haupt", nullptr},
+    };
+    const QList<SignalList::Signal> all = collect();
+    for (const Case& c : cases) {
+        const std::optional<SignalList::Signal> found = SignalList::find(dir.path(), QString::fromUtf8(c.name), job);
+        ASSERT_EQ(found.has_value(), c.file != nullptr) << c.name;
+        if (!found)
+            continue;
+        EXPECT_EQ(QDir(dir.path()).relativeFilePath(found->file), QString::fromUtf8(c.file)) << c.name;
+        // The same one the whole list names first.
+        QStringList names;
+        for (const SignalList::Signal& entry : all)
+            names.append(entry.name);
+        EXPECT_EQ(all[SignalList::firstNamed(names, found->name)].file, found->file) << c.name;
+    }
+    EXPECT_EQ(job.englishStatus(), QStringLiteral("reading signals"));
+    EXPECT_FALSE(SignalList::find(QString(), QStringLiteral("Ohne"), job));
+}
+
 TEST_F(SignalListTest, NoResourceFolderOrNoSignalsGiveAnEmptyList)
 {
     JobContext job;

@@ -60,26 +60,6 @@ protected:
     RecordingJob job;
 };
 
-// Makes renames fail for real, also for root: an immutable file cannot be
-// renamed, an immutable folder takes no new file.
-class Immutable {
-public:
-    explicit Immutable(const QString& path) : m_path(path)
-    {
-        m_set = ::geteuid() == 0 && QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), path}) == 0;
-    }
-    ~Immutable()
-    {
-        if (m_set)
-            QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), m_path});
-    }
-    bool isSet() const { return m_set; }
-
-private:
-    QString m_path;
-    bool m_set = false;
-};
-
 // The `name` of every tag that has a `Key_Id`, by that number, read as XML;
 // `error` tells why when the layout is not well-formed.
 QMap<QString, QString> xmlNames(const QByteArray& layout, QString& error)
@@ -223,6 +203,8 @@ TEST_F(SignalReplace, TheNewLayoutHoldsExactlyTheseBytes)
     EXPECT_EQ(readFile(backup), kSmallLayout);
     EXPECT_EQ(files(), QStringList({"Hafen.anl3", "Hafen.anl3.bak"}));
     EXPECT_EQ(job.statuses, QStringList{SignalReplacement::statusText()});
+    // The command line shows the status in English, from the job itself.
+    EXPECT_EQ(job.englishStatus(), QStringLiteral("replacing signal"));
     EXPECT_EQ(job.maximum(), kSmallLayout.size());
     EXPECT_EQ(job.counts.last(), kSmallLayout.size());
 }
@@ -322,6 +304,14 @@ TEST_F(SignalReplace, TheCopyGivesTheBytesOfThePlainSteps)
         many += QByteArray(int(seed >> 16) % 7, ' ') + tags[(seed >> 8) % std::size(tags)] + "\r\n";
     }
     cases.append({"the key's text everywhere", many, QStringLiteral("1")});
+    // Tags within tags, closings without openings and tags far longer than
+    // the reader looks at at once, across the buffer's edges.
+    QByteArray nested;
+    for (int i = 0; nested.size() < (5 << 19); ++i) {
+        nested += "\t<G a=\"<x>\" k=\"" + QByteArray::number(i % 9) + "\"><S key_id=\"" + QByteArray::number(i % 3) +
+                  "\" name=\"n\" lang=\"" + QByteArray(i % 150, 'l') + "\">>" + (i % 5 == 0 ? "Text> " : "") + "\r\n";
+    }
+    cases.append({"tags within tags", nested, QStringLiteral("2")});
     // A layout as EEP writes it, with every number it holds.
     const signalfixtures::EepLayout eep = signalfixtures::eepLayout();
     for (const QStringList& numbers : {eep.switchNumbers, eep.signalNumbers}) {

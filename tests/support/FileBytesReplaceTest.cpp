@@ -184,3 +184,63 @@ TEST_F(FileBytesReplace, OnlyTheTemporaryNamesOfReplaceAreRemovedAsLeftovers)
     // What replace() makes beside a file while it writes is such a name.
     EXPECT_TRUE(FileBytes::temporarySuffix() == QStringLiteral(".trassomat-tmp"));
 }
+
+// write() puts a whole file in place as replace() does, but follows a link
+// to the file it leads to, as an editor saves a linked file.
+TEST_F(FileBytesReplace, WriteFollowsALinkAndTakesNamesNearTheLongestOne)
+{
+    ASSERT_TRUE(EepFileBuilders::writeFile(path("ziel.ini"), "alt"));
+    ASSERT_TRUE(QFile::link("ziel.ini", path("verweis.ini")));
+    ASSERT_FALSE(FileBytes::write(path("verweis.ini"), "neu").failed());
+    EXPECT_TRUE(S_ISLNK(modeOf(path("verweis.ini"))));
+    EXPECT_EQ(bytesOf(path("ziel.ini")), "neu");
+
+    const QString name = QString(250, QLatin1Char('n')) + QStringLiteral(".ini");
+    const Failure failure = FileBytes::write(path(name), "lang");
+    ASSERT_FALSE(failure.failed()) << failure.english().toStdString();
+    EXPECT_EQ(bytesOf(path(name)), "lang");
+    EXPECT_EQ(files(), QStringList({name, "verweis.ini", "ziel.ini"}));
+}
+
+TEST_F(FileBytesReplace, WriteRefusesWhatIsNoRegularFileAndLeavesItAlone)
+{
+    const FileTraps traps(dir.path(), QStringLiteral(".ini"));
+    const QString fifo = traps.path("FIFO");
+    const Failure failure = FileBytes::write(fifo, "x");
+    EXPECT_EQ(failure.english(), QStringLiteral("%1: cannot write file: not a regular file (a FIFO)").arg(fifo));
+    EXPECT_TRUE(S_ISFIFO(modeOf(fifo)));
+}
+
+// The lean reader of many files opens what a QFile opened by openForReading
+// opens, and refuses the same things in the same words.
+TEST_F(FileBytesReplace, AReadFileOpensAndRefusesAsAQFileDoes)
+{
+    ASSERT_TRUE(EepFileBuilders::writeFile(path("modell.gsb"), QByteArray(3000, 'm')));
+    FileBytes::ReadFile file;
+    ASSERT_EQ(FileBytes::openForReading(path("modell.gsb"), file, why), FileBytes::Opened::Yes);
+    EXPECT_TRUE(file.isOpen());
+    EXPECT_EQ(file.size(), 3000);
+    QByteArray read(4000, '\0');
+    EXPECT_EQ(file.read(read.data(), 2000), 2000);
+    EXPECT_EQ(file.read(read.data() + 2000, 2000), 1000);
+    EXPECT_EQ(file.read(read.data(), 2000), 0);
+    EXPECT_EQ(read.left(3000), QByteArray(3000, 'm'));
+    file.close();
+    EXPECT_FALSE(file.isOpen());
+
+    const FileTraps traps(dir.path(), QStringLiteral(".gsb"));
+    QStringList cases = {path("fehlt.gsb"), QString()};
+    for (const FileTraps::Trap& trap : traps.traps())
+        cases.append(trap.path);
+    for (const QString& name : cases) {
+        QFile qfile;
+        Failure::Reason qfileWhy;
+        const FileBytes::Opened expected = FileBytes::openForReading(name, qfile, qfileWhy);
+        ASSERT_NE(expected, FileBytes::Opened::Yes) << name.toStdString();
+        FileBytes::ReadFile refused;
+        EXPECT_EQ(FileBytes::openForReading(name, refused, why), expected) << name.toStdString();
+        EXPECT_EQ(why.english, qfileWhy.english) << name.toStdString();
+        EXPECT_EQ(why.german, qfileWhy.german) << name.toStdString();
+        EXPECT_FALSE(refused.isOpen());
+    }
+}

@@ -67,3 +67,19 @@ private:
     quint64 m_previous = 0;
     void (*m_previousHandler)(int) = nullptr;
 };
+
+// Makes renames fail for real, also for root: an immutable file cannot be
+// renamed, an immutable folder takes no new file. Only root can set it, and
+// only where the file system has the attribute (isSet() tells).
+class Immutable {
+public:
+    explicit Immutable(const QString& path);
+    ~Immutable();
+    Immutable(const Immutable&) = delete;
+    Immutable& operator=(const Immutable&) = delete;
+    bool isSet() const { return m_set; }
+
+private:
+    QString m_path;
+    bool m_set = false;
+};
