@@ -162,7 +162,11 @@ void Form1::addShortcuts()
     // Ctrl+Shift+Tab as that key or as Tab with Shift.
     auto* previousTabShift = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), this);
     connect(previousTabShift, &QShortcut::activated, this, [this] { stepTab(-1); });
-    auto* about = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    // F1 is help on every desktop: the manual, as "Hilfe" opens it. The box
+    // about the program sits beside it on Shift+F1.
+    auto* help = new QShortcut(QKeySequence::HelpContents, this);
+    connect(help, &QShortcut::activated, this, [this] { OpenDocument(m_state.dialogs, m_helpDocument); });
+    auto* about = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F1), this);
     connect(about, &QShortcut::activated, this, &Form1::showAbout);
 }
 

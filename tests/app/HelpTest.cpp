@@ -25,6 +25,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <QWindow>
+#include <functional>
 #include <memory>
 
 #ifndef Q_OS_WIN
@@ -84,7 +85,11 @@ protected:
 
     // The user clicks "Hilfe" and, when a message comes, reads it and
     // confirms it with Enter. Returns the messages' texts.
-    QStringList clickHelp()
+    QStringList clickHelp() { return askForHelp([this] { click(find<QPushButton>(QStringLiteral("Command_Help"))); }); }
+
+    // The user asks for help with `ask` (a click, a key) and, when a message
+    // comes, reads it and confirms it with Enter. Returns the messages' texts.
+    QStringList askForHelp(const std::function<void()>& ask)
     {
         QStringList texts;
         QTimer reader;
@@ -97,7 +102,7 @@ protected:
             QTest::keyClick(box->windowHandle(), Qt::Key_Return);
         });
         reader.start();
-        click(find<QPushButton>(QStringLiteral("Command_Help")));
+        ask();
         // The opener has ended once the program no longer watches it.
         const auto openerEnded = [] { return QCoreApplication::instance()->findChildren<QProcess*>().isEmpty(); };
         EXPECT_TRUE(QTest::qWaitFor([&] { return !opened().isEmpty() && openerEnded(); }, 20000));
@@ -134,6 +139,16 @@ TEST_F(HelpTest, AManualThatOpensGivesNoMessage)
     start();
     EXPECT_EQ(clickHelp(), QStringList());
     EXPECT_EQ(opened(), QStringList{QString::fromUtf8(QUrl::fromLocalFile(manual).toEncoded())});
+}
+
+TEST_F(HelpTest, F1OpensTheManualWhereverTheFocusIs)
+{
+    desktopOpener(0);
+    start();
+    find<QWidget>(QStringLiteral("Slider_Landschaft_max"))->setFocus(Qt::MouseFocusReason);
+    EXPECT_EQ(askForHelp([this] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1); }), QStringList());
+    EXPECT_EQ(opened(), QStringList{QString::fromUtf8(QUrl::fromLocalFile(manual).toEncoded())});
+    EXPECT_EQ(window->aboutBox(), nullptr);
 }
 
 }  // namespace

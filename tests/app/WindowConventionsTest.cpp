@@ -68,7 +68,7 @@ protected:
     QTemporaryDir folder;
 };
 
-TEST_F(WindowConventionsTest, F1OpensTheAboutBoxWithTheRealPlacesWhichOpenInTheFileManager)
+TEST_F(WindowConventionsTest, ShiftF1OpensTheAboutBoxWithTheRealPlacesWhichOpenInTheFileManager)
 {
     const QString data = EepInstallation::programDataFolder(state.commonAppData);
     ASSERT_TRUE(QDir().mkpath(data));
@@ -77,7 +77,7 @@ TEST_F(WindowConventionsTest, F1OpensTheAboutBoxWithTheRealPlacesWhichOpenInTheF
     settings.SettingWrite(QStringLiteral("DB"), QStringLiteral("path"), database);
     ASSERT_NO_FATAL_FAILURE(startOnAnotherTab());
 
-    QTest::keyClick(window->windowHandle(), Qt::Key_F1);
+    QTest::keyClick(window->windowHandle(), Qt::Key_F1, Qt::ShiftModifier);
     AboutBox* box = window->aboutBox();
     ASSERT_NE(box, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(box));
@@ -108,8 +108,8 @@ TEST_F(WindowConventionsTest, F1OpensTheAboutBoxWithTheRealPlacesWhichOpenInTheF
     EXPECT_EQ(dialogs.documents, (QStringList{data, QFileInfo(settings.location()).absolutePath()}));
     EXPECT_TRUE(dialogs.messages.isEmpty());
 
-    // A second F1 brings the same box forward; "OK" closes it.
-    QTest::keyClick(box->windowHandle(), Qt::Key_F1);
+    // A second Shift+F1 brings the same box forward; "OK" closes it.
+    QTest::keyClick(box->windowHandle(), Qt::Key_F1, Qt::ShiftModifier);
     EXPECT_EQ(window->aboutBox(), box);
     auto* ok = box->findChild<QPushButton*>(QStringLiteral("Command_Ueber_OK"));
     ASSERT_NE(ok, nullptr);
