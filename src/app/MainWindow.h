@@ -49,7 +49,7 @@ public:
     // a file no tool takes is refused with a hint. False when not opened.
     bool openFile(const QString& path);
 
-    // "Über Trassomat" (F1, and the logo while there is no home page); the
+    // "Über Trassomat" (Shift+F1, and the logo while there is no home page); the
     // box while it is open, else nullptr.
     void showAbout();
     AboutBox* aboutBox() const;

@@ -14,7 +14,7 @@ struct Tip {
 const Tip kTips[] = {
     {"Check_OnTop", "Hält das Trassomat-Fenster über allen anderen Fenstern, auch über EEP"},
     {"Combo_EEPversion", "„Auto“ liest die EEP-Version aus der Registry; sonst gilt die gewählte Version"},
-    {"picIcon", "Über Trassomat (F1)"},
+    {"picIcon", "Über Trassomat (Umschalt+F1)"},
     {"VScroll_Gleisverb_Radius_winkel", "Anzahl gleicher Kurvenstücke, in die der Bogen geteilt wird (1 bis 10)"},
     {"Command_Gleisverb_Radius_Uebernehmen",
      "Liest Lage, Richtung, Länge und Kurvenwinkel der beiden Gleise aus den offenen Gleisdialogen von EEP"},
