@@ -157,6 +157,38 @@ def log_windows(eep, why):
         pass
 
 
+# The prompts seen, and those that did not come to the front by themselves.
+PROMPTS_SEEN = []
+PROMPTS_BEHIND = []
+
+
+def stacked_above_eep(box):
+    """Whether BOX is above every window of EEP's (xwininfo lists the
+    topmost first)."""
+    for line in windows():
+        m = re.match(r"\s*(0x[0-9a-f]+) ", line)
+        if not m:
+            continue
+        if m.group(1) == box:
+            return True
+        if '"fake-eep.exe"' in line and "(has no name)" not in line and "Default IME" not in line and \
+                viewable(m.group(1)):
+            return False
+    return False
+
+
+def comes_to_front(eep, box, timeout=5):
+    """Whether trassomat.exe's prompt BOX becomes the foreground window and
+    stands above EEP's windows by the program's own doing: after a read EEP
+    had the front, and the user must see the next prompt."""
+    end = time.time() + timeout
+    while time.time() < end:
+        if eep.request(["foreground"])[0] == "Trassomat" and stacked_above_eep(box):
+            return True
+        time.sleep(0.1)
+    return False
+
+
 def message_text(eep, box):
     """The text of trassomat.exe's message box BOX, as Ctrl+C copies it."""
     try:
@@ -251,6 +283,10 @@ def open_when_prompted(eep, title, result_win, fields):
         log_windows(eep, "no prompt")
         return None
     log("prompt %s" % line.strip())
+    if not comes_to_front(eep, box):
+        PROMPTS_BEHIND.append(line.strip())
+        log_windows(eep, "the prompt is not in front")
+    PROMPTS_SEEN.append(line.strip())
     if not answer(box):
         log("the prompt stayed")
         log_windows(eep, "the prompt stayed")
@@ -373,6 +409,54 @@ def duplicate(eep, window, results, results_win, report, kind):
             ", then the message \"%s\"" % message if box else ""))
 
 
+COMBO_VERSION = (243, 396)
+
+
+def shown_windows_of_program():
+    ids = set()
+    for line in windows():
+        m = re.match(r"\s*(0x[0-9a-f]+) ", line)
+        if m and '("trassomat.exe"' in line and viewable(m.group(1)):
+            ids.add(m.group(1))
+    return ids
+
+
+def version_list_text(eep, window, report):
+    """The entry the window's EEP version list shows, read as a user can:
+    the list opened, Ctrl+C copies its current entry (Qt's lists do), Escape
+    closes it unchanged."""
+    log("the version list")
+    before = eep.request(["clipboard"])[0]
+    shown = shown_windows_of_program()
+    subprocess.run(["xdotool", "windowfocus", "--sync", window], check=True)
+    click(window, *CAPTION)
+    click(window, *COMBO_VERSION)
+    end = time.time() + 10
+    popup = set()
+    while time.time() < end and not popup:
+        popup = shown_windows_of_program() - shown
+        time.sleep(0.1)
+    if not popup:
+        report(False, "the EEP version list did not open")
+        return
+    subprocess.run(["xdotool", "key", "ctrl+c"], check=True)
+    text = before
+    end = time.time() + 10
+    while time.time() < end and text == before:
+        time.sleep(0.1)
+        text = eep.request(["clipboard"])[0]
+    subprocess.run(["xdotool", "key", "Escape"], check=True)
+    end = time.time() + 10
+    while time.time() < end and shown_windows_of_program() - shown:
+        time.sleep(0.1)
+    if text == before:
+        text = "(nothing copied)"
+    log("the version list shows %r" % text)
+    # With no choice stored, the list shows "Auto", which takes the version
+    # from EEP's key (the tools below read EEP 6's layouts, which says it did).
+    report(text == "Auto", "the EEP version list shows \"%s\" on a first start" % text)
+
+
 def main():
     window, fake_exe, results, results_win = sys.argv[1:5]
     failures = 0
@@ -385,6 +469,7 @@ def main():
 
     eep = FakeEep(fake_exe)
     try:
+        version_list_text(eep, window, report)
         click(window, *CAPTION)
         click(window, *TAB_TRACK)
         time.sleep(1.5)
@@ -410,6 +495,11 @@ def main():
             to_eep(eep, window, results, results_win, report)
         duplicate(eep, window, results, results_win, report, "tracks")
         duplicate(eep, window, results, results_win, report, "contact-points")
+        if PROMPTS_SEEN and not PROMPTS_BEHIND:
+            report(True, "each of the %d prompts came to the front, above EEP's windows" % len(PROMPTS_SEEN))
+        elif PROMPTS_SEEN:
+            report(False, "%d of %d prompts stayed behind EEP's windows or without the foreground" % (
+                len(PROMPTS_BEHIND), len(PROMPTS_SEEN)))
     finally:
         eep.quit()
     return 1 if failures else 0
