@@ -179,8 +179,11 @@ def stacked_above_eep(box):
 
 def comes_to_front(eep, box, timeout=5):
     """Whether trassomat.exe's prompt BOX becomes the foreground window and
-    stands above EEP's windows by the program's own doing: after a read EEP
-    had the front, and the user must see the next prompt."""
+    stands above EEP's windows: after a read EEP had the front, and the user
+    must see the next prompt. Wine lets any program take the front (Windows
+    allows it only with the foreground's consent), so this shows what the
+    user sees, not that the program's own activation would pass Windows'
+    rules."""
     end = time.time() + timeout
     while time.time() < end:
         if eep.request(["foreground"])[0] == "Trassomat" and stacked_above_eep(box):
