@@ -15,6 +15,10 @@
 //        -> ok <TAB> 1 when the dialog came to the front (0 when it did not)
 //   state <TAB> TITLE  -> ok <TAB> open | confirmed | cancelled | unknown
 //   values <TAB> TITLE -> ok {<TAB> CONTROL <TAB> VALUE} of an open dialog, as OK writes them
+//   foreground         -> ok <TAB> TITLE of the system's foreground window ("" for none), so
+//                         that a test can wait for EEP to come to the front as a user sees it
+//   clipboard          -> ok <TAB> TEXT on the clipboard ("" for none): what a message box
+//                         copied with Ctrl+C, for a test that must say what a message said
 //   quit               -> ok, and the program ends
 // The greeting "fake-eep <TAB> ready" comes once the main window is shown.
 
@@ -374,6 +378,31 @@ std::string values(const std::vector<std::string>& fields)
     return bridge::joinFields({"error", "no open dialog of that title"});
 }
 
+std::string foreground()
+{
+    // GetWindowText reads another program's caption without a message to it,
+    // so a busy program cannot hold this answer up.
+    wchar_t title[512] = {};
+    if (HWND window = GetForegroundWindow())
+        GetWindowTextW(window, title, 512);
+    return bridge::joinFields({"ok", bridge::utf8FromWide(title)});
+}
+
+std::string clipboard()
+{
+    std::wstring text;
+    if (OpenClipboard(mainWindow)) {
+        if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+            if (const auto* chars = static_cast<const wchar_t*>(GlobalLock(data))) {
+                text = chars;
+                GlobalUnlock(data);
+            }
+        }
+        CloseClipboard();
+    }
+    return bridge::joinFields({"ok", bridge::utf8FromWide(text)});
+}
+
 void carryOut(Request& request)
 {
     const std::string& op = request.fields.empty() ? std::string() : request.fields[0];
@@ -383,6 +412,10 @@ void carryOut(Request& request)
         request.answer = state(request.fields);
     } else if (op == "values") {
         request.answer = values(request.fields);
+    } else if (op == "foreground") {
+        request.answer = foreground();
+    } else if (op == "clipboard") {
+        request.answer = clipboard();
     } else if (op == "quit") {
         request.answer = "ok";
         request.quit = true;
