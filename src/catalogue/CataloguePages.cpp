@@ -35,6 +35,11 @@ QString CataloguePages::pageFile(const CatalogueModel& model)
     return *name;
 }
 
+std::pair<QString, QString> CataloguePages::pageOf(const CatalogueModel& model)
+{
+    return {m_kata + QLatin1Char('/') + pageFile(model), m_byFolder ? model.relativeFolder.mid(1) : model.CategoryPath};
+}
+
 bool CataloguePages::add(const CatalogueModel& model, const QString& description, bool pictures)
 {
     const QString name = pageFile(model);

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 #include <functional>
+#include <utility>
 
 class CataloguePageFiles;
 struct CatalogueModel;
@@ -20,6 +21,9 @@ public:
     // when it is not there yet. False when a file cannot be written
     // (files.failure() tells why).
     bool add(const CatalogueModel& model, const QString& description, bool pictures);
+    // The page a model goes onto: its path below the target folder
+    // ("Kata1/Immobilien_Haeuser.html") and the text of its navigation link.
+    std::pair<QString, QString> pageOf(const CatalogueModel& model);
     // Ends every page and writes the navigation page `navigationFile` of the
     // target folder that links them. `keepGoing` is asked every few pages;
     // false from it stops the writing. False when stopped or when a file

@@ -1,5 +1,6 @@
 #include "catalogue/CatalogueTarget.h"
 
+#include "catalogue/CatalogueSearch.h"
 #include "catalogue/CatalogueTemplates.h"
 #include "support/Cp1252.h"
 #include "support/FileBytes.h"
@@ -118,6 +119,12 @@ bool isCataloguePicture(const QString& path)
     return false;
 }
 
+bool isCatalogueSearchData(const QString& path)
+{
+    QByteArray head;
+    return readHead(path, kHeadBytes, head) && head.startsWith(CatalogueSearch::dataHead() + "\r\n");
+}
+
 bool isCatalogueLog(const QString& path)
 {
     QByteArray bytes;
@@ -161,7 +168,7 @@ const QStringList& CatalogueTarget::ownFiles()
         QStringLiteral("navi.html"),         QStringLiteral("navi1.html"),       QStringLiteral("navi2.html"),
         QStringLiteral("startseite.html"),   QStringLiteral("startseite1.html"), QStringLiteral("startseite2.html"),
         QStringLiteral("kat1.gif"),          QStringLiteral("kat2.gif"),         QStringLiteral("tannwald.gif"),
-        QStringLiteral("Modellkatalog.log"),
+        QStringLiteral("Modellkatalog.log"), CatalogueSearch::pageName(),        CatalogueSearch::dataName(),
     };
     return kFiles;
 }
@@ -282,6 +289,8 @@ bool CatalogueTarget::isOwn(const QString& relative, const QFileInfo& info)
             return isCataloguePage(info.filePath());
         if (name.endsWith(QLatin1String(".gif"), Qt::CaseInsensitive))
             return isCataloguePicture(info.filePath());
+        if (name.endsWith(QLatin1String(".js"), Qt::CaseInsensitive))
+            return isCatalogueSearchData(info.filePath());
         return isCatalogueLog(info.filePath());
     }
     // Explorer's cache of a folder's pictures.
@@ -353,10 +362,11 @@ void CatalogueTarget::removePages(const std::function<void()>& yield, const std:
             removePagesBelow(path, yield, cancelled);
     }
     yield();
-    // In the folder itself only the catalogue's own pages: whatever else is
-    // there is the user's.
+    // In the folder itself only the catalogue's own pages and the search's
+    // data, which goes with them: whatever else is there is the user's.
     for (const QString& file : FolderListing::of(m_folder).files) {
-        if (file.endsWith(QLatin1String(".html"), Qt::CaseInsensitive) &&
+        if ((file.endsWith(QLatin1String(".html"), Qt::CaseInsensitive) ||
+             file.compare(CatalogueSearch::dataName(), Qt::CaseInsensitive) == 0) &&
             ownFiles().contains(file, Qt::CaseInsensitive))
             removeFile(folder.filePath(file));
     }

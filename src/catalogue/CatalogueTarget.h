@@ -21,8 +21,9 @@ class QFileInfo;
 //
 // A catalogue written before the record existed counts as the catalogue's
 // where its files are what a catalogue writes: pages that carry the
-// catalogue's generator mark, its GIF pictures, its log, and pictures named
-// after the models of the database.
+// catalogue's generator mark, its GIF pictures, its log, the search's data
+// file with its first line, and pictures named after the models of the
+// database.
 class CatalogueTarget {
 public:
     // The models of the database, each the path of its file below the

@@ -62,4 +62,9 @@ QByteArray categoryFrameset()
     return text;
 }
 
+QByteArray searchPage()
+{
+    return resource(QStringLiteral("templates/Suche.html"));
+}
+
 }  // namespace CatalogueTemplates

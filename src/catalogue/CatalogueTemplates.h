@@ -19,4 +19,7 @@ QByteArray bytes(Picture which);
 // each frame's source (bytes 376 and 435, counted from 1) becomes "2".
 QByteArray categoryFrameset();
 
+// The search page (CatalogueSearch), in UTF-8, with "{kataloge}" where the links to the catalogues go.
+QByteArray searchPage();
+
 }  // namespace CatalogueTemplates

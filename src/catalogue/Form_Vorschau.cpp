@@ -5,11 +5,13 @@
 #include "catalogue/CataloguePageFiles.h"
 #include "catalogue/CataloguePages.h"
 #include "catalogue/CataloguePictures.h"
+#include "catalogue/CatalogueSearch.h"
 #include "catalogue/CatalogueTarget.h"
 #include "catalogue/CategoryModels.h"
 #include "catalogue/EEP_Kategorien.h"
 #include "catalogue/ModelFiles.h"
 #include "modeldb/CatalogueQueries.h"
+#include "modeldb/CatalogueSearchQueries.h"
 #include "modeldb/DatabaseCheck.h"
 #include "modeldb/DatabaseLock.h"
 #include "modeldb/clsADO.h"
@@ -115,6 +117,7 @@ CatalogueResult Form_Vorschau::Speichern(const CatalogueSettings& settings, cons
     m_settings.target = QDir::fromNativeSeparators(m_settings.target);
     m_target = std::make_unique<CatalogueTarget>(m_settings.target);
     m_files = std::make_unique<CataloguePageFiles>(*m_target);
+    m_search = std::make_unique<CatalogueSearch>();
 
     // The run reads the models and writes their descriptions into the
     // database: no build may change or replace it meanwhile.
@@ -145,6 +148,7 @@ void Form_Vorschau::endRun()
     m_pages.reset();
     m_files.reset();
     m_target.reset();
+    m_search.reset();
     m_descriptions.reset();
     m_modelFiles.reset();
     m_folders.reset();
@@ -386,6 +390,8 @@ Form_Vorschau::Step Form_Vorschau::writeModels(clsADO& db, const QString& kata, 
             fail(m_files->failure().german(), m_files->failure().english(), int(UserDialogs::Icon::Error));
             return stop();
         }
+        const auto [pagePath, pageLabel] = m_pages->pageOf(m_models[i]);
+        m_search->add(byFolder ? 1 : 2, m_models[i], description, pagePath, pageLabel);
         m_job.progress(byFolder ? i : i + 1);
         if (i % 5 == 4)
             m_job.yield();
@@ -406,7 +412,7 @@ Form_Vorschau::Step Form_Vorschau::writeModels(clsADO& db, const QString& kata, 
     }
     if (db.TransStatus() != 0 && !db.CommitTrans())
         db.RollbackTrans();
-    return Step::Done;
+    return m_search->hasIds() || readSearchIds(db) ? Step::Done : Step::Stop;
 }
 
 QString Form_Vorschau::pictureFolder(const CatalogueModel& model)
@@ -541,14 +547,45 @@ bool Form_Vorschau::writeMainPages()
     facts.byCategory = m_options.byCategory();
     m_result.indexPage = native(target, CatalogueMainPages::kIndexPage);
     for (const auto& [name, bytes] : CatalogueMainPages::files(facts)) {
-        if (!recordOutput(native(target, name)))
+        if (!writeFile(native(target, name), bytes))
             return false;
-        const Failure failure = FileBytes::write(native(target, name), bytes);
-        if (failure.failed()) {
-            fail(failure.german(), failure.english(), int(UserDialogs::Icon::Error));
-            return false;
-        }
     }
+    // The data before the page that loads it.
+    const QString search = native(target, CatalogueSearch::pageName());
+    if (!writeFile(native(target, CatalogueSearch::dataName()), m_search->data()) ||
+        !writeFile(search, CatalogueSearch::page(facts.byFolder, facts.byCategory)))
+        return false;
+    m_result.searchPage = search;
+    return true;
+}
+
+bool Form_Vorschau::writeFile(const QString& path, const QByteArray& bytes)
+{
+    if (!recordOutput(path))
+        return false;
+    const Failure failure = FileBytes::write(path, bytes);
+    if (failure.failed()) {
+        fail(failure.german(), failure.english(), int(UserDialogs::Icon::Error));
+        return false;
+    }
+    return true;
+}
+
+// The IDs the search finds every model by, whether or not its description lists them.
+bool Form_Vorschau::readSearchIds(clsADO& db)
+{
+    std::optional<CatalogueSearchQueries::IdsByModel> lights = CatalogueSearchQueries::lightIdsByModel(db);
+    std::optional<CatalogueSearchQueries::IdsByModel> textures;
+    if (lights)
+        textures = CatalogueSearchQueries::textureIdsByModel(db);
+    if (!textures) {
+        fail(QStringLiteral("Fehler beim Holen der Licht- und Textur-IDs für die Suche aus DB"),
+             QStringLiteral("cannot read the light and texture IDs for the search from the database: %1")
+                 .arg(db.lastError()),
+             int(UserDialogs::Icon::None));
+        return false;
+    }
+    m_search->setIds(std::move(*lights), std::move(*textures));
     return true;
 }
 

@@ -14,6 +14,7 @@
 #include <memory>
 
 class CatalogueDescriptions;
+class CatalogueSearch;
 class CataloguePageFiles;
 class CataloguePages;
 class CataloguePictures;
@@ -68,6 +69,7 @@ struct CatalogueResult {
     QStringList errors;  // the log's entries
     QString logFile;     // written when there were errors
     QString indexPage;   // written when the run completed
+    QString searchPage;  // the search over both catalogues, written with the start page
     QString failure;     // why it failed, in English
     // Pictures saved, and the time their drawing and encoding took (all threads).
     qint64 pictures = 0;
@@ -132,6 +134,8 @@ private:
 
     Step closeCatalogue(const QString& navigationFile);
     bool writeMainPages();
+    bool readSearchIds(clsADO& db);
+    bool writeFile(const QString& path, const QByteArray& bytes);
     bool writeLog();
 
     UserDialogs& m_dialogs;
@@ -162,4 +166,5 @@ private:
     std::unique_ptr<CataloguePageFiles> m_files;
     std::unique_ptr<CataloguePages> m_pages;  // of the catalogue being written
     std::unique_ptr<CatalogueTarget> m_target;
+    std::unique_ptr<CatalogueSearch> m_search;  // every model the run writes into a page
 };

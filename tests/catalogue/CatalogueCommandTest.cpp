@@ -115,9 +115,10 @@ TEST_F(CatalogueCommand, OneCatalogueWithoutPictures)
         cli(eep.path(QStringLiteral("neu/Katalog")), {"--eep", "5", "--by-folder", "--no-pictures"});
     ASSERT_EQ(result.exitCode, 0) << qPrintable(result.err);
     const QStringList files = filesBelow(eep.path(QStringLiteral("neu/Katalog")));
-    EXPECT_EQ(files, QStringList({".trassomat-katalog", "Kata1/Immobilien_Häuser alt.html",
-                                  "Kata1/Immobilien_Industrie.html", "Kata1/Rollmaterial_Loks.html", "index.html",
-                                  "kat1.gif", "kata1.html", "navi1.html", "startseite1.html", "tannwald.gif"}));
+    EXPECT_EQ(files,
+              QStringList({".trassomat-katalog", "Kata1/Immobilien_Häuser alt.html", "Kata1/Immobilien_Industrie.html",
+                           "Kata1/Rollmaterial_Loks.html", "index.html", "kat1.gif", "kata1.html", "navi1.html",
+                           "startseite1.html", "suche-daten.js", "suche.html", "tannwald.gif"}));
     EXPECT_FALSE(
         bytesOf(eep.path(QStringLiteral("neu/Katalog/Kata1/Immobilien_Industrie.html"))).contains("../Bilder"));
 }

@@ -2,6 +2,7 @@
 #include "FileTraps.h"
 #include "RecordingDialogs.h"
 #include "catalogue/CatalogueHtml.h"
+#include "catalogue/CatalogueSearch.h"
 #include "catalogue/CatalogueTemplates.h"
 #include "catalogue/Form_Vorschau.h"
 #include "modeldb/DatabaseCheck.h"
@@ -328,7 +329,8 @@ TEST_F(CatalogueRunTest, FilesOfTheUsersOwnSurviveARunWithoutUpdate)
         filesBelow(eep.target()),
         QStringList({".trassomat-katalog", "Bilderrahmen/a.txt", "Fotos/Lok.jpg", "Kata1/Immobilien_Häuser alt.html",
                      "Kata1/Immobilien_Industrie.html", "Kata1/Rollmaterial_Loks.html", "eigene.html", "index.html",
-                     "kat1.gif", "kata1.html", "navi1.html", "notizen.txt", "startseite1.html", "tannwald.gif"}));
+                     "kat1.gif", "kata1.html", "navi1.html", "notizen.txt", "startseite1.html", "suche-daten.js",
+                     "suche.html", "tannwald.gif"}));
 }
 
 TEST_F(CatalogueRunTest, ATargetThatCannotBeClearedEndsTheRunBeforeAnythingIsWritten)
@@ -460,9 +462,11 @@ TEST_F(CatalogueRunTest, TextsOfAModelBringNoMarkupIntoThePages)
     ASSERT_EQ(tender.size(), 1);
     EXPECT_TRUE(
         page(tender[0]).contains(QStringLiteral("\\Tender &quot;&gt;&lt;script&gt;alert(4)&lt;/script&gt;</h1>")));
-    // Nothing of it as markup anywhere.
+    // Nothing of it as markup anywhere. The search page is the program's own
+    // text, with scripts of its own and no model's text in it.
+    EXPECT_EQ(output(QStringLiteral("suche.html")), CatalogueSearch::page(true, true));
     for (const QString& file : filesBelow(eep.target())) {
-        if (!file.endsWith(QLatin1String(".html")))
+        if (!file.endsWith(QLatin1String(".html")) || file == QLatin1String("suche.html"))
             continue;
         const QString text = page(file);
         for (const char* markup : {"<svg", "<img src=x", "<script"})
