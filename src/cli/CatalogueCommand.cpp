@@ -160,6 +160,8 @@ private:
         }
         context.out << "catalogue: " << QDir::toNativeSeparators(result.indexPage) << " (" << result.modelCount
                     << " models)\n";
+        if (!result.searchPage.isEmpty())
+            context.out << "search: " << QDir::toNativeSeparators(result.searchPage) << "\n";
         if (!result.logFile.isEmpty())
             context.out << "log: " << QDir::toNativeSeparators(result.logFile) << " (" << result.errors.size()
                         << (result.errors.size() == 1 ? " entry" : " entries") << ")\n";

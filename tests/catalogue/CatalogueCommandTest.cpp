@@ -43,8 +43,9 @@ TEST_F(CatalogueCommand, WritesTheCatalogueAsTheTabDoes)
 {
     const ProcessResult result = cli(eep.target(), {"--eep", "6", "--lights", "--axes", "--quality", "0"});
     ASSERT_EQ(result.exitCode, 0) << qPrintable(result.err);
-    EXPECT_EQ(result.out, QStringLiteral("catalogue: %1 (6 models)\nlog: %2 (5 entries)\n")
+    EXPECT_EQ(result.out, QStringLiteral("catalogue: %1 (6 models)\nsearch: %2\nlog: %3 (5 entries)\n")
                               .arg(QDir::toNativeSeparators(eep.output(QStringLiteral("index.html"))),
+                                   QDir::toNativeSeparators(eep.output(QStringLiteral("suche.html"))),
                                    QDir::toNativeSeparators(eep.output(QStringLiteral("Modellkatalog.log")))));
     const QString expected = QDir(kData).filePath(QStringLiteral("small"));
     for (const QString& file : filesBelow(expected)) {
