@@ -1,15 +1,19 @@
 #include "preview/PreviewRenderer.h"
 
-#include "preview/PreviewFont.h"
+#include "preview/PreviewPixels.h"
 
-#include <QFileInfo>
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 
 namespace {
 
-constexpr int kSamples = 2;  // per pixel in each direction
+using PreviewPixels::average;
+using PreviewPixels::background;
+using PreviewPixels::kSamples;
+using PreviewPixels::pixelBackground;
+using PreviewPixels::shade;
+
 // The camera stands this many bounding radii from the model's centre: a
 // moderate perspective, and every vertex (and every point of the fitting
 // prism, at most 1.42 radii out) stays well in front of it.
@@ -31,39 +35,7 @@ const Light kLight = [] {
     return Light{x / length, y / length, z / length};
 }();
 
-// Background: a light grey-blue above fading to a warm white below.
-constexpr quint32 kSkyTop = 0xD5DEE7;
-constexpr quint32 kSkyBottom = 0xF6F5F0;
 constexpr double kShadowShade = 0.72;
-
-constexpr quint32 kPlaceholderBackground = 0xE4E4E1;
-constexpr quint32 kPlaceholderFrame = 0x9A9A95;
-constexpr quint32 kPlaceholderText = 0x4A4A48;
-
-quint32 mix(quint32 from, quint32 to, double t)
-{
-    const auto channel = [&](int shift) {
-        const double a = double((from >> shift) & 0xFF);
-        const double b = double((to >> shift) & 0xFF);
-        return quint32(std::lround(a + (b - a) * t)) << shift;
-    };
-    return channel(16) | channel(8) | channel(0);
-}
-
-quint32 shade(quint32 colour, double factor)
-{
-    const auto channel = [&](int shift) {
-        const double value = double((colour >> shift) & 0xFF) * factor;
-        return quint32(std::clamp(std::lround(value), 0l, 255l)) << shift;
-    };
-    return 0xFF000000u | channel(16) | channel(8) | channel(0);
-}
-
-// The gradient at a height of the picture, 0 at the top edge and 1 at the bottom.
-quint32 background(double t)
-{
-    return 0xFF000000u | mix(kSkyTop, kSkyBottom, std::clamp(t, 0.0, 1.0));
-}
 
 // ceil and floor of values well inside the range of int, without a call.
 int ceilToInt(double value)
@@ -76,45 +48,6 @@ int floorToInt(double value)
 {
     const int truncated = int(value);
     return truncated - (double(truncated) > value ? 1 : 0);
-}
-
-// The mean of four samples, rounded.
-quint32 average(quint32 c0, quint32 c1, quint32 c2, quint32 c3)
-{
-    const quint32 redBlue = ((c0 & 0xFF00FF) + (c1 & 0xFF00FF) + (c2 & 0xFF00FF) + (c3 & 0xFF00FF) + 0x020002) >> 2;
-    const quint32 green = ((c0 & 0x00FF00) + (c1 & 0x00FF00) + (c2 & 0x00FF00) + (c3 & 0x00FF00) + 0x000200) >> 2;
-    return 0xFF000000u | (redBlue & 0xFF00FF) | (green & 0x00FF00);
-}
-
-// The background of a pixel row as its samples give it, so that pixels
-// drawn with and without samples match.
-quint32 pixelBackground(int row, int height)
-{
-    const double samplesHigh = double(height) * kSamples;
-    const quint32 upper = background((double(row) * kSamples + 0.5) / samplesHigh);
-    const quint32 lower = background((double(row) * kSamples + 1.5) / samplesHigh);
-    return average(upper, upper, lower, lower);
-}
-
-// Only 32-bit formats are drawn into directly; every pixel is written opaque.
-void prepare(QImage& image)
-{
-    const QImage::Format format = image.format();
-    if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32 &&
-        format != QImage::Format_ARGB32_Premultiplied) {
-        const qreal ratio = image.devicePixelRatio();
-        image = QImage(image.size(), QImage::Format_RGB32);
-        image.setDevicePixelRatio(ratio);
-    }
-}
-
-void fillBackground(QImage& image, int row0, int row1)
-{
-    const int height = image.height();
-    for (int y = row0; y < row1; ++y) {
-        auto* line = reinterpret_cast<quint32*>(image.scanLine(y));
-        std::fill(line, line + image.width(), pixelBackground(y, height));
-    }
 }
 
 // The model's turn and the viewer's position as one matrix from model
@@ -344,7 +277,7 @@ void PreviewRenderer::render(const PreviewScene& scene, const PreviewView& view,
         renderPlaceholder(image, QString());
         return;
     }
-    prepare(image);
+    PreviewPixels::prepare(image);
     const int width = image.width();
     const int height = image.height();
     const double rotation = std::isfinite(view.rotation) ? view.rotation : 0.0;
@@ -578,63 +511,5 @@ void PreviewRenderer::releaseExcess()
     if (m_projected.capacity() > kKeep && m_projected.capacity() > 2 * m_projected.size()) {
         m_projected.shrink_to_fit();
         m_shadow.shrink_to_fit();
-    }
-}
-
-void PreviewRenderer::renderEmpty(QImage& image)
-{
-    if (image.isNull())
-        return;
-    prepare(image);
-    fillBackground(image, 0, image.height());
-}
-
-void PreviewRenderer::renderPlaceholder(QImage& image, const QString& name)
-{
-    if (image.isNull())
-        return;
-    prepare(image);
-    const int width = image.width();
-    const int height = image.height();
-    image.fill(0xFF000000u | kPlaceholderBackground);
-
-    const int smaller = std::min(width, height);
-    const int margin = std::max(2, smaller / 10);
-    const int line = std::max(1, smaller / 120);
-    const auto fillRect = [&](int x0, int y0, int x1, int y1, quint32 colour) {
-        x0 = std::clamp(x0, 0, width), x1 = std::clamp(x1, 0, width);
-        y0 = std::clamp(y0, 0, height), y1 = std::clamp(y1, 0, height);
-        for (int y = y0; y < y1; ++y) {
-            auto* row = reinterpret_cast<quint32*>(image.scanLine(y));
-            std::fill(row + x0, row + std::max(x0, x1), 0xFF000000u | colour);
-        }
-    };
-    const int left = margin, right = width - margin, top = margin, bottom = height - margin;
-    if (right - left > 2 * line && bottom - top > 2 * line) {
-        fillRect(left, top, right, top + line, kPlaceholderFrame);
-        fillRect(left, bottom - line, right, bottom, kPlaceholderFrame);
-        fillRect(left, top, left + line, bottom, kPlaceholderFrame);
-        fillRect(right - line, top, right, bottom, kPlaceholderFrame);
-    }
-
-    const QString text = QFileInfo(name).fileName();
-    if (text.isEmpty())
-        return;
-    const int innerWidth = right - left - 2 * line - 4;
-    const int innerHeight = bottom - top - 2 * line - 4;
-    const int scale = std::clamp(smaller / 160, 1, 4);
-    const int perLine = innerWidth / (PreviewFont::kAdvance * scale);
-    const int lineHeight = (PreviewFont::kGlyphHeight + 3) * scale;
-    const int maxLines = innerHeight / lineHeight;
-    if (perLine < 1 || maxLines < 1)
-        return;
-    QStringList lines;
-    for (qsizetype at = 0; at < text.size() && lines.size() < maxLines; at += perLine)
-        lines.append(text.mid(at, perLine));
-    const int blockHeight = int(lines.size()) * lineHeight - 3 * scale;
-    int y = (height - blockHeight) / 2;
-    for (const QString& part : lines) {
-        PreviewFont::draw(image, (width - PreviewFont::width(part, scale)) / 2, y, part, scale, kPlaceholderText);
-        y += lineHeight;
     }
 }
