@@ -90,7 +90,7 @@ public:
             return kExitFailed;
 
         SeededRandom random(usedSeed);
-        TerminalProgress job(context.err, &TerrainGenerator::englishPhase);
+        TerminalProgress job(context.err);
         const TerrainGenerator::Outcome outcome = TerrainGenerator(random, parameters).run(map, job);
         job.finishLine();
         if (outcome == TerrainGenerator::Outcome::OutOfMemory) {

@@ -99,31 +99,31 @@ Failure BmpStatus::error(const QString& path) const
             QStringLiteral("%1 cannot be read").arg(plain)};
 }
 
-namespace BmpFile {
+namespace {
 
-BmpStatus readBmp(const QByteArray& bytes, HeightMap& map)
+using Code = BmpStatus::Code;
+
+// Where a bitmap's pixels lie in its bytes.
+struct PixelLayout {
+    qint64 headersEnd = 0;  // where the pixels may start at the earliest
+    qint64 offset = 0;
+    qint64 rowSize = 0;    // with its padding
+    bool topDown = false;  // rows stored from the top (a negative height)
+};
+
+// The file and info headers: their size, the picture's size, depth and
+// compression into `status`, where the pixels start and their order.
+Code readHeaders(const char* data, qint64 size, BmpStatus& status, PixelLayout& layout)
 {
-    using Code = BmpStatus::Code;
-    BmpStatus status;
-    const qint64 size = bytes.size();
-    const char* data = bytes.constData();
-
-    if (size < kFileHeaderSize + 4 || data[0] != 'B' || data[1] != 'M') {
-        status.code = Code::NotBmp;
-        return status;
-    }
-    const qint64 pixelOffset = u32(data + 10);
+    if (size < kFileHeaderSize + 4 || data[0] != 'B' || data[1] != 'M')
+        return Code::NotBmp;
+    layout.offset = u32(data + 10);
     const qint64 headerSize = u32(data + kFileHeaderSize);
-    if (headerSize != kCoreHeaderSize && (headerSize < kInfoHeaderSize || headerSize > kLargestInfoHeader)) {
-        status.code = Code::UnknownHeader;
-        return status;
-    }
-    if (kFileHeaderSize + headerSize > size) {
-        status.code = Code::Truncated;
-        return status;
-    }
+    if (headerSize != kCoreHeaderSize && (headerSize < kInfoHeaderSize || headerSize > kLargestInfoHeader))
+        return Code::UnknownHeader;
+    if (kFileHeaderSize + headerSize > size)
+        return Code::Truncated;
     const char* info = data + kFileHeaderSize;
-    bool topDown = false;
     if (headerSize == kCoreHeaderSize) {
         status.width = u16(info + 4);
         status.height = u16(info + 6);
@@ -131,50 +131,64 @@ BmpStatus readBmp(const QByteArray& bytes, HeightMap& map)
     } else {
         status.width = s32(info + 4);
         const qint64 rawHeight = s32(info + 8);
-        topDown = rawHeight < 0;
-        status.height = topDown ? -rawHeight : rawHeight;
+        layout.topDown = rawHeight < 0;
+        status.height = layout.topDown ? -rawHeight : rawHeight;
         status.bitsPerPixel = u16(info + 14);
         status.compression = u32(info + 16);
     }
-    if (status.bitsPerPixel != 24) {
-        status.code = Code::BitDepth;
-        return status;
-    }
-    if (status.compression != 0) {
-        status.code = Code::Compressed;
-        return status;
-    }
-    if (status.width <= 0 || status.height <= 0) {
-        status.code = Code::BadSize;
-        return status;
-    }
-    if (status.width > kMaxSide || status.height > kMaxSide || status.width * status.height > kMaxPixels) {
-        status.code = Code::TooLarge;
-        return status;
-    }
-    if (pixelOffset < kFileHeaderSize + headerSize || pixelOffset > size) {
-        status.code = Code::Damaged;
-        return status;
-    }
-    // The last row needs its pixels, not its padding: some writers leave the padding off.
-    const qint64 rowSize = paddedRowSize(status.width);
-    const qint64 needed = pixelOffset + rowSize * (status.height - 1) + status.width * 3;
-    if (needed > size) {
-        status.code = Code::Truncated;
-        return status;
-    }
+    layout.headersEnd = kFileHeaderSize + headerSize;
+    return Code::Ok;
+}
 
-    HeightMap decoded(static_cast<int>(status.width), static_cast<int>(status.height), 0);
-    const auto* pixels = reinterpret_cast<const unsigned char*>(data + pixelOffset);
+// Whether the headers describe a picture this reader decodes from `size` bytes.
+Code checkPicture(const BmpStatus& status, qint64 size, PixelLayout& layout)
+{
+    if (status.bitsPerPixel != 24)
+        return Code::BitDepth;
+    if (status.compression != 0)
+        return Code::Compressed;
+    if (status.width <= 0 || status.height <= 0)
+        return Code::BadSize;
+    if (status.width > BmpFile::kMaxSide || status.height > BmpFile::kMaxSide ||
+        status.width * status.height > BmpFile::kMaxPixels)
+        return Code::TooLarge;
+    if (layout.offset < layout.headersEnd || layout.offset > size)
+        return Code::Damaged;
+    // The last row needs its pixels, not its padding: some writers leave the padding off.
+    layout.rowSize = paddedRowSize(status.width);
+    const qint64 needed = layout.offset + layout.rowSize * (status.height - 1) + status.width * 3;
+    return needed > size ? Code::Truncated : Code::Ok;
+}
+
+void decodePixels(const char* data, const PixelLayout& layout, HeightMap& decoded)
+{
+    const auto* pixels = reinterpret_cast<const unsigned char*>(data + layout.offset);
     for (int row = 0; row < decoded.height; ++row) {
-        const int y = topDown ? row : decoded.height - 1 - row;
-        const unsigned char* p = pixels + rowSize * row;
+        const int y = layout.topDown ? row : decoded.height - 1 - row;
+        const unsigned char* p = pixels + layout.rowSize * row;
         quint32* out = decoded.values.data() + decoded.index(0, y);
         // Stored blue, green, red; the value is red + 256 × green + 65536 × blue.
         for (int x = 0; x < decoded.width; ++x, p += 3)
             out[x] = static_cast<quint32>(p[2]) | (static_cast<quint32>(p[1]) << 8) |
                      (static_cast<quint32>(p[0]) << 16);
     }
+}
+
+}  // namespace
+
+namespace BmpFile {
+
+BmpStatus readBmp(const QByteArray& bytes, HeightMap& map)
+{
+    BmpStatus status;
+    PixelLayout layout;
+    status.code = readHeaders(bytes.constData(), bytes.size(), status, layout);
+    if (status.code == Code::Ok)
+        status.code = checkPicture(status, bytes.size(), layout);
+    if (status.code != Code::Ok)
+        return status;
+    HeightMap decoded(static_cast<int>(status.width), static_cast<int>(status.height), 0);
+    decodePixels(bytes.constData(), layout, decoded);
     map = std::move(decoded);
     return status;
 }

@@ -113,28 +113,26 @@ LargeBuffer<T> allocateLarge(qsizetype count)
 struct Phase {
     const char* german;
     const char* english;
-    bool pass = false;
 };
 constexpr Phase kMountainsPhase{"Erstelle Berge...", "Raising mountains..."};
-constexpr Phase kSmoothMountainsPhase{"Berge Glätten", "Smoothing mountains, pass ", true};
+constexpr Phase kSmoothMountainsPhase{"Berge Glätten", "Smoothing mountains, pass "};
 constexpr Phase kMergePhase{"Zusammenfügen...", "Adding the mountains..."};
 constexpr Phase kUnevennessPhase{"Erstelle Unebenheiten...", "Adding unevenness..."};
 constexpr Phase kLowestPhase{"Suche Min-Wert...", "Finding the lowest height..."};
 constexpr Phase kBorderPhase{"Glätte Rand1...", "Levelling the border..."};
-constexpr Phase kSmoothTerrainPhase{"Landschaft Glätten", "Smoothing the terrain, pass ", true};
+constexpr Phase kSmoothTerrainPhase{"Landschaft Glätten", "Smoothing the terrain, pass "};
 constexpr Phase kDrawPhase{"Zeichnen...", "Drawing..."};
 constexpr Phase kFinishedPhase{"Fertig", "Done"};
-constexpr Phase kPhases[] = {kMountainsPhase, kSmoothMountainsPhase, kMergePhase, kUnevennessPhase, kLowestPhase,
-                             kBorderPhase,    kSmoothTerrainPhase,   kDrawPhase,  kFinishedPhase};
 
-QString phaseText(const Phase& phase)
+JobStatus phaseText(const Phase& phase)
 {
-    return QString::fromUtf8(phase.german);
+    return {QString::fromUtf8(phase.german), QString::fromUtf8(phase.english)};
 }
 
-QString passText(const Phase& phase, int pass)
+JobStatus passText(const Phase& phase, int pass)
 {
-    return QString::fromUtf8(phase.german) + QString::number(pass) + QStringLiteral("...");
+    const QString number = QString::number(pass) + QStringLiteral("...");
+    return {QString::fromUtf8(phase.german) + number, QString::fromUtf8(phase.english) + number};
 }
 
 }  // namespace
@@ -474,25 +472,4 @@ Failure TerrainGenerator::outOfMemory(const HeightMap& map)
             QStringLiteral("not enough memory to generate terrain on a %1 x %2 height map; the file is unchanged")
                 .arg(map.width)
                 .arg(map.height)};
-}
-
-QString TerrainGenerator::englishPhase(const QString& phase)
-{
-    const QLatin1String ellipsis("...");
-    for (const Phase& known : kPhases) {
-        const QString german = QString::fromUtf8(known.german);
-        if (!known.pass) {
-            if (phase == german)
-                return QString::fromUtf8(known.english);
-            continue;
-        }
-        if (!phase.startsWith(german) || !phase.endsWith(ellipsis))
-            continue;
-        const QString pass = phase.mid(german.size(), phase.size() - german.size() - ellipsis.size());
-        bool ok = false;
-        pass.toInt(&ok);
-        if (ok)
-            return QString::fromUtf8(known.english) + pass + ellipsis;
-    }
-    return phase;
 }

@@ -14,7 +14,8 @@ class RandomSource;
 // smooths the whole terrain. A seeded random source gives the same map, byte
 // for byte, on every run.
 //
-// The job gets the phase texts, the progress of each phase as a count of its
+// The job gets the phase texts (German for the window, English for the
+// command line), the progress of each phase as a count of its
 // maximum, a yield every 10 mountains, columns or rows, and a cancel check
 // after each of them. The settings are read before the run and again after
 // every yield: that is the only time they can change, so the run sees a
@@ -36,11 +37,6 @@ public:
 
     // What the window and the command line say after OutOfMemory.
     static Failure outOfMemory(const HeightMap& map);
-
-    // The job gets the window's German phase texts; this is the English form
-    // of one of them ("Berge Glätten2..." gives "Smoothing mountains, pass
-    // 2..."), for the command line. Other texts come back as they are.
-    static QString englishPhase(const QString& phase);
 
 private:
     class Run;

@@ -16,7 +16,10 @@ qint64 entryOverhead(const QString& key, const QString& failure)
 
 }  // namespace
 
-MeshCache::MeshCache(qint64 byteBudget) : m_budget(byteBudget) {}
+MeshCache::MeshCache(qint64 byteBudget, Reader reader)
+    : m_budget(byteBudget), m_reader(reader ? std::move(reader) : Reader(&MeshCache::readFile))
+{
+}
 
 MeshCache& MeshCache::shared()
 {
@@ -24,47 +27,119 @@ MeshCache& MeshCache::shared()
     return cache;
 }
 
+std::shared_ptr<const PreviewMesh> MeshCache::readFile(const QString& path, QString& failure)
+{
+    Mod2File file;
+    if (!ModelFiles::readMesh(path, file, &failure))
+        return nullptr;
+    return std::make_shared<const PreviewMesh>(PreviewMesh::fromMod2(file));
+}
+
 std::shared_ptr<const PreviewMesh> MeshCache::mesh(const QString& path, QString* why)
 {
-    const QString key = EepPath::resolveCaseInsensitive(path);
-    const QFileInfo info(key);
-    const QDateTime modified = info.exists() ? info.lastModified() : QDateTime();
-    const qint64 fileSize = info.exists() ? info.size() : -1;
-
-    QMutexLocker lock(&m_mutex);
-    if (const auto found = m_index.constFind(key); found != m_index.constEnd()) {
-        const Order::iterator entry = found.value();
-        if (entry->modified == modified && entry->fileSize == fileSize) {
-            m_order.splice(m_order.begin(), m_order, entry);
-            if (!entry->mesh && why)
-                *why = entry->failure;
-            return entry->mesh;
-        }
-        m_bytes -= entry->bytes;
-        m_order.erase(entry);
-        m_index.erase(found);
-    }
-
-    ++m_reads;
     Entry entry;
-    entry.key = key;
-    entry.modified = modified;
-    entry.fileSize = fileSize;
-    Mod2File file;
-    if (ModelFiles::readMesh(key, file, &entry.failure))
-        entry.mesh = std::make_shared<const PreviewMesh>(PreviewMesh::fromMod2(file));
-    else if (why)
-        *why = entry.failure;
-    entry.bytes = entryOverhead(key, entry.failure) + (entry.mesh ? entry.mesh->byteSize() : 0);
-    std::shared_ptr<const PreviewMesh> result = entry.mesh;
-    // A file that does not exist is not kept: it may appear at any moment.
-    if (fileSize >= 0 && entry.bytes <= m_budget) {
-        m_bytes += entry.bytes;
-        m_order.push_front(std::move(entry));
-        m_index.insert(key, m_order.begin());
-        evict();
+    entry.key = EepPath::resolveCaseInsensitive(path);
+    const QFileInfo info(entry.key);
+    entry.modified = info.exists() ? info.lastModified() : QDateTime();
+    entry.fileSize = info.exists() ? info.size() : -1;
+
+    std::unique_lock lock(m_mutex);
+    std::shared_ptr<const PreviewMesh> found;
+    for (;;) {
+        if (findLocked(entry, found, why))
+            return found;
+        const std::shared_ptr<Pending> pending = m_pending.value(entry.key);
+        if (!pending)
+            break;
+        // Another thread reads this file now: its result, unless the file
+        // changed in between (then look again).
+        ++m_waits;
+        m_readDone.wait(lock, [&] { return pending->done; });
+        if (pending->modified == entry.modified && pending->fileSize == entry.fileSize) {
+            if (!pending->mesh && why)
+                *why = pending->failure;
+            return pending->mesh;
+        }
     }
+
+    const auto pending = std::make_shared<Pending>();
+    pending->modified = entry.modified;
+    pending->fileSize = entry.fileSize;
+    m_pending.insert(entry.key, pending);
+    ++m_reads;
+    read(entry, *pending, lock);
+    if (!entry.mesh && why)
+        *why = entry.failure;
+    std::shared_ptr<const PreviewMesh> result = entry.mesh;
+    insertLocked(std::move(entry));
     return result;
+}
+
+// Whether the cache holds the file as it is now; drops what it holds of an
+// older state of the file.
+bool MeshCache::findLocked(const Entry& wanted, std::shared_ptr<const PreviewMesh>& mesh, QString* why)
+{
+    const auto found = m_index.constFind(wanted.key);
+    if (found == m_index.constEnd())
+        return false;
+    const Order::iterator entry = found.value();
+    if (entry->modified == wanted.modified && entry->fileSize == wanted.fileSize) {
+        m_order.splice(m_order.begin(), m_order, entry);
+        if (!entry->mesh && why)
+            *why = entry->failure;
+        mesh = entry->mesh;
+        return true;
+    }
+    m_bytes -= entry->bytes;
+    m_order.erase(entry);
+    m_index.erase(found);
+    return false;
+}
+
+// Reads the file with the lock released, and hands the result to those who
+// wait for it, also when the read throws.
+void MeshCache::read(Entry& entry, Pending& pending, std::unique_lock<std::mutex>& lock)
+{
+    struct Finish {
+        MeshCache& cache;
+        Entry& entry;
+        Pending& pending;
+        std::unique_lock<std::mutex>& lock;
+        ~Finish()
+        {
+            lock.lock();
+            pending.mesh = entry.mesh;
+            pending.failure = entry.failure;
+            pending.done = true;
+            cache.m_pending.remove(entry.key);
+            cache.m_readDone.notify_all();
+        }
+    };
+    lock.unlock();
+    const Finish finish{*this, entry, pending, lock};
+    entry.failure = QStringLiteral("the mesh could not be read");
+    entry.mesh = m_reader(entry.key, entry.failure);
+    if (entry.mesh)
+        entry.failure.clear();
+}
+
+void MeshCache::insertLocked(Entry entry)
+{
+    entry.bytes = entryOverhead(entry.key, entry.failure) + (entry.mesh ? entry.mesh->byteSize() : 0);
+    // A file that does not exist is not kept: it may appear at any moment.
+    if (entry.fileSize < 0 || entry.bytes > m_budget)
+        return;
+    // What a lookup of another state of the file put in meanwhile gives way.
+    if (const auto old = m_index.constFind(entry.key); old != m_index.constEnd()) {
+        m_bytes -= old.value()->bytes;
+        m_order.erase(old.value());
+        m_index.erase(old);
+    }
+    const QString key = entry.key;
+    m_bytes += entry.bytes;
+    m_order.push_front(std::move(entry));
+    m_index.insert(key, m_order.begin());
+    evict();
 }
 
 void MeshCache::evict()
@@ -78,7 +153,7 @@ void MeshCache::evict()
 
 void MeshCache::clear()
 {
-    QMutexLocker lock(&m_mutex);
+    const std::lock_guard lock(m_mutex);
     m_order.clear();
     m_index.clear();
     m_bytes = 0;
@@ -86,18 +161,24 @@ void MeshCache::clear()
 
 qint64 MeshCache::bytes() const
 {
-    QMutexLocker lock(&m_mutex);
+    const std::lock_guard lock(m_mutex);
     return m_bytes;
 }
 
 int MeshCache::entries() const
 {
-    QMutexLocker lock(&m_mutex);
+    const std::lock_guard lock(m_mutex);
     return int(m_order.size());
 }
 
 qint64 MeshCache::reads() const
 {
-    QMutexLocker lock(&m_mutex);
+    const std::lock_guard lock(m_mutex);
     return m_reads;
+}
+
+qint64 MeshCache::waitsForReads() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_waits;
 }

@@ -63,20 +63,16 @@ std::uint32_t findRoot(std::vector<std::uint32_t>& parent, std::uint32_t t)
     return t;
 }
 
-// Marks the triangles of closed surfaces: parts joined by shared edges in
-// which every edge joins exactly two triangles that run along it in opposite
-// directions. The sign of such a part's volume tells whether its normals
-// point out or in.
-void markClosedParts(PreviewMesh& mesh)
+struct EdgeUse {
+    quint64 key;  // the lower vertex index, then the higher
+    std::uint32_t triangle;
+    bool ascending;
+};
+
+// The three edges of every triangle, those of one edge next to each other.
+std::vector<EdgeUse> edgeUses(const PreviewMesh& mesh)
 {
     const size_t count = mesh.triangles.size();
-    if (count == 0 || count > size_t(PreviewMesh::kMaxClosedSearch))
-        return;
-    struct EdgeUse {
-        quint64 key;  // the lower vertex index, then the higher
-        std::uint32_t triangle;
-        bool ascending;
-    };
     std::vector<EdgeUse> uses;
     uses.reserve(count * 3);
     for (size_t t = 0; t < count; ++t) {
@@ -91,7 +87,14 @@ void markClosedParts(PreviewMesh& mesh)
     std::sort(uses.begin(), uses.end(), [](const EdgeUse& l, const EdgeUse& r) {
         return l.key != r.key ? l.key < r.key : l.triangle < r.triangle;
     });
-    std::vector<std::uint32_t> parent(count);
+    return uses;
+}
+
+// Joins the triangles that share an edge properly into parts (`parent`, a
+// union-find forest); returns, per part's root, whether the part is open.
+std::vector<char> joinParts(const std::vector<EdgeUse>& uses, std::vector<std::uint32_t>& parent)
+{
+    const size_t count = parent.size();
     for (size_t t = 0; t < count; ++t)
         parent[t] = std::uint32_t(t);
     std::vector<std::uint32_t> unpaired;  // triangles with an edge that is not shared properly
@@ -112,6 +115,13 @@ void markClosedParts(PreviewMesh& mesh)
     std::vector<char> open(count, 0);
     for (const std::uint32_t t : unpaired)
         open[findRoot(parent, t)] = 1;
+    return open;
+}
+
+// Six times the signed volume of each part, at its root.
+std::vector<double> partVolumes(const PreviewMesh& mesh, std::vector<std::uint32_t>& parent)
+{
+    const size_t count = mesh.triangles.size();
     std::vector<double> volume(count, 0.0);
     for (size_t t = 0; t < count; ++t) {
         const PreviewMesh::Triangle& triangle = mesh.triangles[t];
@@ -123,11 +133,89 @@ void markClosedParts(PreviewMesh& mesh)
                                                       double(a[1]) * (double(b[2]) * c[0] - double(b[0]) * c[2]) +
                                                       double(a[2]) * (double(b[0]) * c[1] - double(b[1]) * c[0]);
     }
+    return volume;
+}
+
+// Marks the triangles of closed surfaces: parts joined by shared edges in
+// which every edge joins exactly two triangles that run along it in opposite
+// directions. The sign of such a part's volume tells whether its normals
+// point out or in.
+void markClosedParts(PreviewMesh& mesh)
+{
+    const size_t count = mesh.triangles.size();
+    if (count == 0 || count > size_t(PreviewMesh::kMaxClosedSearch))
+        return;
+    std::vector<std::uint32_t> parent(count);
+    const std::vector<char> open = joinParts(edgeUses(mesh), parent);
+    const std::vector<double> volume = partVolumes(mesh, parent);
     for (size_t t = 0; t < count; ++t) {
         const std::uint32_t root = findRoot(parent, std::uint32_t(t));
         if (open[root] || volume[root] == 0.0)
             continue;
         mesh.triangles[t].facing = volume[root] > 0.0 ? PreviewMesh::Facing::Outward : PreviewMesh::Facing::Inward;
+    }
+}
+
+using Corners = std::array<std::array<float, 3>, 3>;
+
+// The corners of the index triple at `t` of a group; false when an index lies
+// outside the group or a vertex is not usable.
+bool readCorners(const Mod2Group& group, qsizetype t, qint32 (&indices)[3], Corners& points)
+{
+    const qsizetype itemCount = group.items.size();
+    for (int k = 0; k < 3; ++k) {
+        indices[k] = group.list1[t + k];
+        if (indices[k] < 0 || indices[k] >= itemCount)
+            return false;
+        points[k] = vertexOf(group.items[indices[k]]);
+        if (!validCoordinate(points[k][0]) || !validCoordinate(points[k][1]) || !validCoordinate(points[k][2]))
+            return false;
+    }
+    return true;
+}
+
+// The unit face normal (b - a) x (c - a); false for a triangle without area.
+bool faceNormal(const Corners& points, std::array<float, 3>& normal)
+{
+    const double ux = double(points[1][0]) - points[0][0], uy = double(points[1][1]) - points[0][1],
+                 uz = double(points[1][2]) - points[0][2];
+    const double vx = double(points[2][0]) - points[0][0], vy = double(points[2][1]) - points[0][1],
+                 vz = double(points[2][2]) - points[0][2];
+    const double nx = uy * vz - uz * vy, ny = uz * vx - ux * vz, nz = ux * vy - uy * vx;
+    const double length = std::sqrt(nx * nx + ny * ny + nz * nz);
+    if (!(length > 0.0) || !std::isfinite(length))
+        return false;
+    normal = {float(nx / length), float(ny / length), float(nz / length)};
+    return true;
+}
+
+// Adds the valid triangles of a group, each vertex once in the order first used.
+void addGroup(PreviewMesh& mesh, const Mod2Group& group, std::vector<qint64>& remap)
+{
+    remap.assign(size_t(group.items.size()), -1);  // item index -> vertex index, -1 while unused
+    const qsizetype indexCount = group.list1.size();
+    mesh.droppedTriangles += indexCount % 3 != 0 ? 1 : 0;
+    for (qsizetype t = 0; t + 2 < indexCount; t += 3) {
+        qint32 indices[3] = {};
+        Corners points{};
+        PreviewMesh::Triangle triangle;
+        if (!readCorners(group, t, indices, points) || !faceNormal(points, triangle.normal)) {
+            ++mesh.droppedTriangles;
+            continue;
+        }
+        quint32* targets[3] = {&triangle.a, &triangle.b, &triangle.c};
+        for (int k = 0; k < 3; ++k) {
+            qint64& mapped = remap[size_t(indices[k])];
+            if (mapped < 0) {
+                mapped = qint64(mesh.vertices.size());
+                mesh.vertices.push_back(points[k]);
+            }
+            *targets[k] = quint32(mapped);
+        }
+        triangle.texture = PreviewMesh::triangleTexture(
+            group.items[indices[0]].textureId, group.items[indices[1]].textureId, group.items[indices[2]].textureId);
+        triangle.colour = PreviewMesh::textureColour(triangle.texture);
+        mesh.triangles.push_back(triangle);
     }
 }
 
@@ -164,55 +252,9 @@ qint32 PreviewMesh::triangleTexture(qint32 a, qint32 b, qint32 c)
 PreviewMesh PreviewMesh::fromMod2(const Mod2File& file)
 {
     PreviewMesh mesh;
-    std::vector<qint64> remap;  // item index in the group -> vertex index, -1 while unused
-    for (const Mod2Group& group : file.groups) {
-        const qsizetype itemCount = group.items.size();
-        remap.assign(size_t(itemCount), -1);
-        const qsizetype indexCount = group.list1.size();
-        mesh.droppedTriangles += indexCount % 3 != 0 ? 1 : 0;
-        for (qsizetype t = 0; t + 2 < indexCount; t += 3) {
-            const qint32 corners[3] = {group.list1[t], group.list1[t + 1], group.list1[t + 2]};
-            bool valid = true;
-            std::array<std::array<float, 3>, 3> points{};
-            for (int k = 0; k < 3 && valid; ++k) {
-                valid = corners[k] >= 0 && corners[k] < itemCount;
-                if (valid) {
-                    points[k] = vertexOf(group.items[corners[k]]);
-                    valid =
-                        validCoordinate(points[k][0]) && validCoordinate(points[k][1]) && validCoordinate(points[k][2]);
-                }
-            }
-            if (!valid) {
-                ++mesh.droppedTriangles;
-                continue;
-            }
-            const double ux = double(points[1][0]) - points[0][0], uy = double(points[1][1]) - points[0][1],
-                         uz = double(points[1][2]) - points[0][2];
-            const double vx = double(points[2][0]) - points[0][0], vy = double(points[2][1]) - points[0][1],
-                         vz = double(points[2][2]) - points[0][2];
-            const double nx = uy * vz - uz * vy, ny = uz * vx - ux * vz, nz = ux * vy - uy * vx;
-            const double length = std::sqrt(nx * nx + ny * ny + nz * nz);
-            if (!(length > 0.0) || !std::isfinite(length)) {
-                ++mesh.droppedTriangles;
-                continue;
-            }
-            Triangle triangle;
-            quint32* targets[3] = {&triangle.a, &triangle.b, &triangle.c};
-            for (int k = 0; k < 3; ++k) {
-                qint64& mapped = remap[size_t(corners[k])];
-                if (mapped < 0) {
-                    mapped = qint64(mesh.vertices.size());
-                    mesh.vertices.push_back(points[k]);
-                }
-                *targets[k] = quint32(mapped);
-            }
-            triangle.texture = triangleTexture(group.items[corners[0]].textureId, group.items[corners[1]].textureId,
-                                               group.items[corners[2]].textureId);
-            triangle.colour = textureColour(triangle.texture);
-            triangle.normal = {float(nx / length), float(ny / length), float(nz / length)};
-            mesh.triangles.push_back(triangle);
-        }
-    }
+    std::vector<qint64> remap;
+    for (const Mod2Group& group : file.groups)
+        addGroup(mesh, group, remap);
     if (!mesh.vertices.empty()) {
         mesh.minimum = mesh.maximum = mesh.vertices.front();
         for (const auto& vertex : mesh.vertices) {

@@ -1,15 +1,19 @@
 #include "preview/PreviewRenderer.h"
 
-#include "preview/PreviewFont.h"
+#include "preview/PreviewPixels.h"
 
-#include <QFileInfo>
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 
 namespace {
 
-constexpr int kSamples = 2;  // per pixel in each direction
+using PreviewPixels::average;
+using PreviewPixels::background;
+using PreviewPixels::kSamples;
+using PreviewPixels::pixelBackground;
+using PreviewPixels::shade;
+
 // The camera stands this many bounding radii from the model's centre: a
 // moderate perspective, and every vertex (and every point of the fitting
 // prism, at most 1.42 radii out) stays well in front of it.
@@ -31,39 +35,7 @@ const Light kLight = [] {
     return Light{x / length, y / length, z / length};
 }();
 
-// Background: a light grey-blue above fading to a warm white below.
-constexpr quint32 kSkyTop = 0xD5DEE7;
-constexpr quint32 kSkyBottom = 0xF6F5F0;
 constexpr double kShadowShade = 0.72;
-
-constexpr quint32 kPlaceholderBackground = 0xE4E4E1;
-constexpr quint32 kPlaceholderFrame = 0x9A9A95;
-constexpr quint32 kPlaceholderText = 0x4A4A48;
-
-quint32 mix(quint32 from, quint32 to, double t)
-{
-    const auto channel = [&](int shift) {
-        const double a = double((from >> shift) & 0xFF);
-        const double b = double((to >> shift) & 0xFF);
-        return quint32(std::lround(a + (b - a) * t)) << shift;
-    };
-    return channel(16) | channel(8) | channel(0);
-}
-
-quint32 shade(quint32 colour, double factor)
-{
-    const auto channel = [&](int shift) {
-        const double value = double((colour >> shift) & 0xFF) * factor;
-        return quint32(std::clamp(std::lround(value), 0l, 255l)) << shift;
-    };
-    return 0xFF000000u | channel(16) | channel(8) | channel(0);
-}
-
-// The gradient at a height of the picture, 0 at the top edge and 1 at the bottom.
-quint32 background(double t)
-{
-    return 0xFF000000u | mix(kSkyTop, kSkyBottom, std::clamp(t, 0.0, 1.0));
-}
 
 // ceil and floor of values well inside the range of int, without a call.
 int ceilToInt(double value)
@@ -76,45 +48,6 @@ int floorToInt(double value)
 {
     const int truncated = int(value);
     return truncated - (double(truncated) > value ? 1 : 0);
-}
-
-// The mean of four samples, rounded.
-quint32 average(quint32 c0, quint32 c1, quint32 c2, quint32 c3)
-{
-    const quint32 redBlue = ((c0 & 0xFF00FF) + (c1 & 0xFF00FF) + (c2 & 0xFF00FF) + (c3 & 0xFF00FF) + 0x020002) >> 2;
-    const quint32 green = ((c0 & 0x00FF00) + (c1 & 0x00FF00) + (c2 & 0x00FF00) + (c3 & 0x00FF00) + 0x000200) >> 2;
-    return 0xFF000000u | (redBlue & 0xFF00FF) | (green & 0x00FF00);
-}
-
-// The background of a pixel row as its samples give it, so that pixels
-// drawn with and without samples match.
-quint32 pixelBackground(int row, int height)
-{
-    const double samplesHigh = double(height) * kSamples;
-    const quint32 upper = background((double(row) * kSamples + 0.5) / samplesHigh);
-    const quint32 lower = background((double(row) * kSamples + 1.5) / samplesHigh);
-    return average(upper, upper, lower, lower);
-}
-
-// Only 32-bit formats are drawn into directly; every pixel is written opaque.
-void prepare(QImage& image)
-{
-    const QImage::Format format = image.format();
-    if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32 &&
-        format != QImage::Format_ARGB32_Premultiplied) {
-        const qreal ratio = image.devicePixelRatio();
-        image = QImage(image.size(), QImage::Format_RGB32);
-        image.setDevicePixelRatio(ratio);
-    }
-}
-
-void fillBackground(QImage& image, int row0, int row1)
-{
-    const int height = image.height();
-    for (int y = row0; y < row1; ++y) {
-        auto* line = reinterpret_cast<quint32*>(image.scanLine(y));
-        std::fill(line, line + image.width(), pixelBackground(y, height));
-    }
 }
 
 // The model's turn and the viewer's position as one matrix from model
@@ -154,6 +87,188 @@ double PreviewView::zoomFactor(double zoom)
     return std::clamp(0.5 + zoom / 12.0, 0.05, 50.0);
 }
 
+// The view's projection onto the picture's samples. The fit: a prism around
+// the model's vertical axis, its polygon circumscribing the circle every
+// vertex stays in while the model turns, seen without turn. Its picture holds
+// the model's at every rotation.
+struct PreviewRenderer::Fit {
+    double focal = 0.0;  // samples per unit of x / z and y / z
+    double principalX = 0.0;
+    double principalY = 0.0;
+
+    Fit(const PreviewScene& scene, double tilt, double zoom, double samplesWide, double samplesHigh)
+    {
+        double lowX = 1e300, highX = -1e300, lowY = 1e300, highY = -1e300;
+        const double rim = scene.horizontalRadius() / std::cos(std::numbers::pi / kFitSides);
+        const Camera upright(0.0, tilt, scene.radius());
+        for (int k = 0; k < kFitSides; ++k) {
+            const double angle = 2.0 * std::numbers::pi * k / kFitSides;
+            for (const double z : {scene.bottom(), scene.top()}) {
+                double cx, cy, cz;
+                upright.apply(rim * std::cos(angle), rim * std::sin(angle), z, cx, cy, cz);
+                lowX = std::min(lowX, cx / cz), highX = std::max(highX, cx / cz);
+                lowY = std::min(lowY, cy / cz), highY = std::max(highY, cy / cz);
+            }
+        }
+        const double minimumSpan = 1e-9;
+        const double halfX = std::max((highX - lowX) / 2.0, minimumSpan);
+        const double halfY = std::max((highY - lowY) / 2.0, minimumSpan);
+        focal = std::min(kFill * samplesWide / 2.0 / halfX, kFill * samplesHigh / 2.0 / halfY) *
+                PreviewView::zoomFactor(zoom);
+        principalX = samplesWide / 2.0 - focal * (lowX + highX) / 2.0;
+        principalY = samplesHigh / 2.0 + focal * (lowY + highY) / 2.0;
+    }
+
+    double x(double cx, double cz) const { return principalX + focal * cx / cz; }
+    double y(double cy, double cz) const { return principalY - focal * cy / cz; }
+};
+
+// The model's turn, the viewer and the light, as the faces and the shadow need them.
+struct PreviewRenderer::Turn {
+    Camera camera;
+    Camera upright;  // the same viewer without the model's turn
+    double cr, sr;   // cosine and sine of the turn
+    // The light in the model's own frame, before its turn.
+    double lightX, lightY;
+    // The ground is seen from above only; from below it would hide the model.
+    bool shadows;
+    double ground;
+
+    Turn(const PreviewScene& scene, double rotation, double tilt)
+        : camera(rotation, tilt, scene.radius()),
+          upright(0.0, tilt, scene.radius()),
+          cr(std::cos(rotation)),
+          sr(std::sin(rotation)),
+          lightX(cr * kLight.x + sr * kLight.y),
+          lightY(-sr * kLight.x + cr * kLight.y),
+          shadows(std::cos(tilt) > 0.02),
+          ground(scene.bottom())
+    {
+    }
+
+    // Where a vertex (relative to the centre) falls along the light onto the
+    // ground, in the turned model's frame; false when that lies behind the viewer.
+    bool drop(double x, double y, double z, const Fit& fit, Projected& shadow) const
+    {
+        const double tx = cr * x - sr * y, ty = sr * x + cr * y;
+        const double along = (z - ground) / kLight.z;
+        const double gx = tx - kLight.x * along, gy = ty - kLight.y * along;
+        double sx, sy, sz;
+        upright.apply(gx, gy, ground, sx, sy, sz);
+        if (!(sz > 1e-6 * camera.distance))
+            return false;
+        shadow = {float(fit.x(sx, sz)), float(fit.y(sy, sz)), 1.0f};
+        return true;
+    }
+};
+
+// The pixels that may show the model or its shadow: [column0, column1) x [row0, row1).
+struct PreviewRenderer::Area {
+    int column0, column1, row0, row1;
+
+    bool isEmpty() const { return column0 >= column1 || row0 >= row1; }
+};
+
+namespace {
+
+// The bounds of the samples drawn on, grown point by point.
+struct Bounds {
+    double lowX = 1e300, highX = -1e300, lowY = 1e300, highY = -1e300;
+
+    void extend(double x, double y)
+    {
+        lowX = std::min(lowX, x), highX = std::max(highX, x);
+        lowY = std::min(lowY, y), highY = std::max(highY, y);
+    }
+};
+
+// The colour of a face, lit from the side the viewer sees (side 1 for the
+// side its normal points to, -1 for the other) in the model's turn.
+quint32 litColour(const PreviewMesh::Triangle& triangle, double side, double cr, double sr)
+{
+    const double nx = side * (cr * triangle.normal[0] - sr * triangle.normal[1]);
+    const double ny = side * (sr * triangle.normal[0] + cr * triangle.normal[1]);
+    const double nz = side * triangle.normal[2];
+    const double diffuse = std::max(0.0, nx * kLight.x + ny * kLight.y + nz * kLight.z);
+    const double sky = 0.5 + 0.5 * nz;
+    const double light = 0.24 + 0.58 * diffuse + 0.2 * sky;
+    return shade(triangle.colour, light);
+}
+
+// Inside a triangle: each edge function (q - p) x (sample - p) is at least 0,
+// which bounds a row from the left or from the right, at the edge's x on that
+// row. A level edge bounds only rows beyond the triangle's.
+class TriangleEdges {
+public:
+    // The corners in the order that gives a positive area on the picture.
+    TriangleEdges(float ax, float ay, float bx, float by, float cx, float cy)
+    {
+        add(ax, ay, bx, by);
+        add(bx, by, cx, cy);
+        add(cx, cy, ax, ay);
+    }
+
+    // The sample columns [first, last) of the row at height y that lie inside,
+    // within [columnLow, columnHigh); false when there are none.
+    bool samples(double y, double columnLow, double columnHigh, int& first, int& last) const
+    {
+        double left = columnLow, right = columnHigh;
+        for (int i = 0; i < m_leftCount; ++i)
+            left = std::max(left, m_lefts[i].x + (y - m_lefts[i].y) * m_lefts[i].step);
+        for (int i = 0; i < m_rightCount; ++i)
+            right = std::min(right, m_rights[i].x + (y - m_rights[i].y) * m_rights[i].step);
+        // Samples lie at the middle of their columns.
+        if (!(left <= right))
+            return false;
+        first = ceilToInt(std::min(left, columnHigh) - 0.5);
+        last = floorToInt(std::max(right, columnLow) - 0.5) + 1;
+        return first < last;
+    }
+
+private:
+    struct Edge {
+        double x, y, step;  // the edge passes (x, y) and moves `step` to the right per row
+    };
+
+    void add(float px, float py, float qx, float qy)
+    {
+        const double rise = double(qy) - py;
+        if (rise == 0.0)
+            return;
+        const Edge edge{px, py, (double(qx) - px) / rise};
+        if (rise < 0.0)
+            m_lefts[m_leftCount++] = edge;
+        else
+            m_rights[m_rightCount++] = edge;
+    }
+
+    Edge m_lefts[2], m_rights[2];
+    int m_leftCount = 0, m_rightCount = 0;
+};
+
+// The samples of a span take the colour where their depth is nearer than
+// what they hold. Written without branches, so that the compiler can take
+// several samples at once.
+void fillNearer(float* depth, quint32* colours, int begin, int end, float start, float step, quint32 colour)
+{
+    for (int x = begin; x < end; ++x) {
+        const float d = start + step * float(x - begin);
+        const float old = depth[x];
+        const quint32 nearer = quint32(0) - quint32(d > old);
+        depth[x] = std::max(old, d);
+        colours[x] = (colour & nearer) | (colours[x] & ~nearer);
+    }
+}
+
+// The ground's samples of a span (those no face covers) turn to shadow.
+void fillShadow(const float* depth, quint32* colours, int begin, int end, quint32 shadow)
+{
+    for (int x = begin; x < end; ++x)
+        colours[x] = depth[x] == 0.0f ? shadow : colours[x];
+}
+
+}  // namespace
+
 void PreviewRenderer::render(const PreviewScene& scene, const PreviewView& view, QImage& image)
 {
     if (image.isNull())
@@ -162,55 +277,34 @@ void PreviewRenderer::render(const PreviewScene& scene, const PreviewView& view,
         renderPlaceholder(image, QString());
         return;
     }
-    prepare(image);
+    PreviewPixels::prepare(image);
     const int width = image.width();
     const int height = image.height();
-    const double samplesWide = double(width) * kSamples;
-    const double samplesHigh = double(height) * kSamples;
-
     const double rotation = std::isfinite(view.rotation) ? view.rotation : 0.0;
     const double tilt = std::isfinite(view.tilt) ? view.tilt : 0.0;
-    const Camera camera(rotation, tilt, scene.radius());
+    const Fit fit(scene, tilt, view.zoom, double(width) * kSamples, double(height) * kSamples);
+    const Turn turn(scene, rotation, tilt);
 
-    // The fit: a prism around the model's vertical axis, its polygon
-    // circumscribing the circle every vertex stays in while the model turns,
-    // seen without turn. Its picture holds the model's at every rotation.
-    double lowX = 1e300, highX = -1e300, lowY = 1e300, highY = -1e300;
-    const double rim = scene.horizontalRadius() / std::cos(std::numbers::pi / kFitSides);
-    const Camera upright(0.0, tilt, scene.radius());
-    for (int k = 0; k < kFitSides; ++k) {
-        const double angle = 2.0 * std::numbers::pi * k / kFitSides;
-        for (const double z : {scene.bottom(), scene.top()}) {
-            double cx, cy, cz;
-            upright.apply(rim * std::cos(angle), rim * std::sin(angle), z, cx, cy, cz);
-            lowX = std::min(lowX, cx / cz), highX = std::max(highX, cx / cz);
-            lowY = std::min(lowY, cy / cz), highY = std::max(highY, cy / cz);
-        }
+    const Area area = project(scene, turn, fit, width, height);
+    prepareBackground(height);
+    if (area.isEmpty()) {
+        plainRows(image, 0, height);
+        return;
     }
-    const double minimumSpan = 1e-9;
-    const double halfX = std::max((highX - lowX) / 2.0, minimumSpan);
-    const double halfY = std::max((highY - lowY) / 2.0, minimumSpan);
-    const double focal = std::min(kFill * samplesWide / 2.0 / halfX, kFill * samplesHigh / 2.0 / halfY) *
-                         PreviewView::zoomFactor(view.zoom);
-    const double principalX = samplesWide / 2.0 - focal * (lowX + highX) / 2.0;
-    const double principalY = samplesHigh / 2.0 + focal * (lowY + highY) / 2.0;
+    plainRows(image, 0, area.row0);
+    plainRows(image, area.row1, height);
+    drawBands(scene, turn, area, image);
+    releaseExcess();
+}
 
-    // The ground is seen from above only; from below it would hide the model.
-    const bool shadows = std::cos(tilt) > 0.02;
-    const double ground = scene.bottom();
-    const double cr = std::cos(rotation), sr = std::sin(rotation);
-    // The light in the model's own frame, before its turn.
-    const double lightX = cr * kLight.x + sr * kLight.y;
-    const double lightY = -sr * kLight.x + cr * kLight.y;
-
-    // Every vertex projected once; the bounds of what is drawn on the way.
+// Every vertex projected once, and its shadow where the ground is seen; the
+// pixels outside what is drawn get the background without sampling.
+PreviewRenderer::Area PreviewRenderer::project(const PreviewScene& scene, const Turn& turn, const Fit& fit, int width,
+                                               int height)
+{
     m_projected.resize(size_t(scene.vertexCount()));
-    m_shadow.resize(shadows ? size_t(scene.vertexCount()) : 0);
-    double drawnLowX = 1e300, drawnHighX = -1e300, drawnLowY = 1e300, drawnHighY = -1e300;
-    const auto extend = [&](double x, double y) {
-        drawnLowX = std::min(drawnLowX, x), drawnHighX = std::max(drawnHighX, x);
-        drawnLowY = std::min(drawnLowY, y), drawnHighY = std::max(drawnHighY, y);
-    };
+    m_shadow.resize(turn.shadows ? size_t(scene.vertexCount()) : 0);
+    Bounds drawn;
     size_t next = 0;
     for (const auto& mesh : scene.meshes()) {
         for (const auto& vertex : mesh->vertices) {
@@ -218,68 +312,61 @@ void PreviewRenderer::render(const PreviewScene& scene, const PreviewView& view,
             const double y = vertex[1] - scene.centre()[1];
             const double z = vertex[2] - scene.centre()[2];
             double cx, cy, cz;
-            camera.apply(x, y, z, cx, cy, cz);
-            Projected& p = m_projected[next];
-            const double sx = principalX + focal * cx / cz;
-            const double sy = principalY - focal * cy / cz;
-            p = {float(sx), float(sy), float(1.0 / cz)};
-            extend(sx, sy);
-            if (shadows) {
-                // Along the light onto the ground, in the turned model's frame.
-                const double tx = cr * x - sr * y, ty = sr * x + cr * y;
-                const double along = (z - ground) / kLight.z;
-                const double gx = tx - kLight.x * along, gy = ty - kLight.y * along;
-                double sx2, sy2, sz2;
-                upright.apply(gx, gy, ground, sx2, sy2, sz2);
-                Projected& s = m_shadow[next];
-                if (sz2 > 1e-6 * camera.distance) {
-                    s = {float(principalX + focal * sx2 / sz2), float(principalY - focal * sy2 / sz2), 1.0f};
-                    extend(s.x, s.y);
-                } else {
-                    s = {0.0f, 0.0f, 0.0f};  // behind the viewer: this vertex casts no shadow
-                }
+            turn.camera.apply(x, y, z, cx, cy, cz);
+            const double sx = fit.x(cx, cz);
+            const double sy = fit.y(cy, cz);
+            m_projected[next] = {float(sx), float(sy), float(1.0 / cz)};
+            drawn.extend(sx, sy);
+            if (turn.shadows) {
+                Projected& shadow = m_shadow[next];
+                if (turn.drop(x, y, z, fit, shadow))
+                    drawn.extend(shadow.x, shadow.y);
+                else
+                    shadow = {0.0f, 0.0f, 0.0f};  // behind the viewer: this vertex casts no shadow
             }
             ++next;
         }
     }
-
-    // Pixels outside what is drawn get the background without sampling.
     const auto clampPixel = [](double value, int limit) { return int(std::clamp(value, 0.0, double(limit))); };
-    const int column0 = clampPixel(std::floor(drawnLowX / kSamples) - 1.0, width);
-    const int column1 = clampPixel(std::ceil(drawnHighX / kSamples) + 1.0, width);
-    const int row0 = clampPixel(std::floor(drawnLowY / kSamples) - 1.0, height);
-    const int row1 = clampPixel(std::ceil(drawnHighY / kSamples) + 1.0, height);
-    // The background of every row, kept while pictures keep their height.
-    if (m_pixelBackground.size() != size_t(height)) {
-        m_sampleBackground.resize(size_t(height) * kSamples);
-        m_sampleShadow.resize(m_sampleBackground.size());
-        for (size_t r = 0; r < m_sampleBackground.size(); ++r) {
-            m_sampleBackground[r] = background((double(r) + 0.5) / samplesHigh);
-            m_sampleShadow[r] = shade(m_sampleBackground[r], kShadowShade);
-        }
-        m_pixelBackground.resize(size_t(height));
-        for (int r = 0; r < height; ++r)
-            m_pixelBackground[size_t(r)] = pixelBackground(r, height);
-    }
-    const auto plainRows = [&](int from, int to) {
-        for (int y = from; y < to; ++y) {
-            auto* line = reinterpret_cast<quint32*>(image.scanLine(y));
-            std::fill(line, line + width, m_pixelBackground[size_t(y)]);
-        }
-    };
-    if (column0 >= column1 || row0 >= row1) {
-        plainRows(0, height);
-        return;
-    }
-    plainRows(0, row0);
-    plainRows(row1, height);
+    return {clampPixel(std::floor(drawn.lowX / kSamples) - 1.0, width),
+            clampPixel(std::ceil(drawn.highX / kSamples) + 1.0, width),
+            clampPixel(std::floor(drawn.lowY / kSamples) - 1.0, height),
+            clampPixel(std::ceil(drawn.highY / kSamples) + 1.0, height)};
+}
 
-    m_stride = (column1 - column0) * kSamples;
-    m_bandColumn = column0 * kSamples;
+// The background of every row, kept while pictures keep their height.
+void PreviewRenderer::prepareBackground(int height)
+{
+    if (m_pixelBackground.size() == size_t(height))
+        return;
+    const double samplesHigh = double(height) * kSamples;
+    m_sampleBackground.resize(size_t(height) * kSamples);
+    m_sampleShadow.resize(m_sampleBackground.size());
+    for (size_t r = 0; r < m_sampleBackground.size(); ++r) {
+        m_sampleBackground[r] = background((double(r) + 0.5) / samplesHigh);
+        m_sampleShadow[r] = shade(m_sampleBackground[r], kShadowShade);
+    }
+    m_pixelBackground.resize(size_t(height));
+    for (int r = 0; r < height; ++r)
+        m_pixelBackground[size_t(r)] = pixelBackground(r, height);
+}
+
+void PreviewRenderer::plainRows(QImage& image, int from, int to) const
+{
+    for (int y = from; y < to; ++y) {
+        auto* line = reinterpret_cast<quint32*>(image.scanLine(y));
+        std::fill(line, line + image.width(), m_pixelBackground[size_t(y)]);
+    }
+}
+
+void PreviewRenderer::drawBands(const PreviewScene& scene, const Turn& turn, const Area& area, QImage& image)
+{
+    m_stride = (area.column1 - area.column0) * kSamples;
+    m_bandColumn = area.column0 * kSamples;
     const int bandPixelRows = int(std::max<qint64>(1, kBandSamples / (qint64(m_stride) * kSamples)));
-    for (int bandTop = row0; bandTop < row1; bandTop += bandPixelRows) {
-        const int bandBottom = std::min(row1, bandTop + bandPixelRows);
-        const Clip clip{m_bandColumn, column1 * kSamples, bandTop * kSamples, bandBottom * kSamples};
+    for (int bandTop = area.row0; bandTop < area.row1; bandTop += bandPixelRows) {
+        const int bandBottom = std::min(area.row1, bandTop + bandPixelRows);
+        const Clip clip{m_bandColumn, area.column1 * kSamples, bandTop * kSamples, bandBottom * kSamples};
         m_bandRow = clip.y0;
         const size_t samples = size_t(m_stride) * size_t(clip.y1 - clip.y0);
         m_depth.assign(samples, 0.0f);
@@ -288,63 +375,68 @@ void PreviewRenderer::render(const PreviewScene& scene, const PreviewView& view,
             auto* line = m_colour.data() + size_t(r - clip.y0) * size_t(m_stride);
             std::fill(line, line + m_stride, m_sampleBackground[size_t(r)]);
         }
-
-        size_t base = 0;
-        for (const auto& mesh : scene.meshes()) {
-            const Projected* points = m_projected.data() + base;
-            for (const PreviewMesh::Triangle& triangle : mesh->triangles) {
-                const Projected& a = points[triangle.a];
-                const Projected& b = points[triangle.b];
-                const Projected& c = points[triangle.c];
-                if (std::max({a.y, b.y, c.y}) < float(clip.y0) || std::min({a.y, b.y, c.y}) > float(clip.y1))
-                    continue;
-                // The winding on the picture (y down) tells which side of
-                // the face the viewer sees: the one its normal points to
-                // when the area comes out negative. A closed surface hides
-                // its faces that turn away; the others are lit from the side
-                // the viewer sees.
-                const double area =
-                    (double(b.x) - a.x) * (double(c.y) - a.y) - (double(b.y) - a.y) * (double(c.x) - a.x);
-                if ((triangle.facing == PreviewMesh::Facing::Outward && area >= 0.0) ||
-                    (triangle.facing == PreviewMesh::Facing::Inward && area <= 0.0))
-                    continue;
-                const double side = area < 0.0 ? 1.0 : -1.0;
-                const double nx = side * (cr * triangle.normal[0] - sr * triangle.normal[1]);
-                const double ny = side * (sr * triangle.normal[0] + cr * triangle.normal[1]);
-                const double nz = side * triangle.normal[2];
-                const double diffuse = std::max(0.0, nx * kLight.x + ny * kLight.y + nz * kLight.z);
-                const double sky = 0.5 + 0.5 * nz;
-                const double light = 0.24 + 0.58 * diffuse + 0.2 * sky;
-                rasterize<false>(a, b, c, shade(triangle.colour, light), clip);
-            }
-            base += mesh->vertices.size();
-        }
-        if (shadows) {
-            base = 0;
-            for (const auto& mesh : scene.meshes()) {
-                const Projected* points = m_shadow.data() + base;
-                for (const PreviewMesh::Triangle& triangle : mesh->triangles) {
-                    const Projected& a = points[triangle.a];
-                    const Projected& b = points[triangle.b];
-                    const Projected& c = points[triangle.c];
-                    if (a.depth == 0.0f || b.depth == 0.0f || c.depth == 0.0f)
-                        continue;
-                    // Of a closed surface, the faces turned to the light cast its whole shadow.
-                    const double towardsLight =
-                        triangle.normal[0] * lightX + triangle.normal[1] * lightY + triangle.normal[2] * kLight.z;
-                    if ((triangle.facing == PreviewMesh::Facing::Outward && towardsLight < 0.0) ||
-                        (triangle.facing == PreviewMesh::Facing::Inward && towardsLight > 0.0))
-                        continue;
-                    if (std::max({a.y, b.y, c.y}) < float(clip.y0) || std::min({a.y, b.y, c.y}) > float(clip.y1))
-                        continue;
-                    rasterize<true>(a, b, c, 0, clip);
-                }
-                base += mesh->vertices.size();
-            }
-        }
-        resolveBand(image, bandTop, bandBottom, column0, column1);
+        drawFaces(scene, turn, clip);
+        if (turn.shadows)
+            drawShadow(scene, turn, clip);
+        resolveBand(image, bandTop, bandBottom, area.column0, area.column1);
     }
-    releaseExcess();
+}
+
+// Calls visit(triangle, a, b, c) for each triangle of the scene with its
+// projected corners taken from `points`, leaving out those wholly above or
+// below the band.
+template <typename Visit>
+void PreviewRenderer::forEachTriangleInBand(const PreviewScene& scene, const std::vector<Projected>& points,
+                                            const Clip& clip, Visit visit)
+{
+    size_t base = 0;
+    for (const auto& mesh : scene.meshes()) {
+        const Projected* corners = points.data() + base;
+        for (const PreviewMesh::Triangle& triangle : mesh->triangles) {
+            const Projected& a = corners[triangle.a];
+            const Projected& b = corners[triangle.b];
+            const Projected& c = corners[triangle.c];
+            if (std::max({a.y, b.y, c.y}) < float(clip.y0) || std::min({a.y, b.y, c.y}) > float(clip.y1))
+                continue;
+            visit(triangle, a, b, c);
+        }
+        base += mesh->vertices.size();
+    }
+}
+
+void PreviewRenderer::drawFaces(const PreviewScene& scene, const Turn& turn, const Clip& clip)
+{
+    const auto face = [&](const PreviewMesh::Triangle& triangle, const Projected& a, const Projected& b,
+                          const Projected& c) {
+        // The winding on the picture (y down) tells which side of the face
+        // the viewer sees: the one its normal points to when the area comes
+        // out negative. A closed surface hides its faces that turn away; the
+        // others are lit from the side the viewer sees.
+        const double area = (double(b.x) - a.x) * (double(c.y) - a.y) - (double(b.y) - a.y) * (double(c.x) - a.x);
+        if ((triangle.facing == PreviewMesh::Facing::Outward && area >= 0.0) ||
+            (triangle.facing == PreviewMesh::Facing::Inward && area <= 0.0))
+            return;
+        const double side = area < 0.0 ? 1.0 : -1.0;
+        rasterize<false>(a, b, c, litColour(triangle, side, turn.cr, turn.sr), clip);
+    };
+    forEachTriangleInBand(scene, m_projected, clip, face);
+}
+
+void PreviewRenderer::drawShadow(const PreviewScene& scene, const Turn& turn, const Clip& clip)
+{
+    const auto shadow = [&](const PreviewMesh::Triangle& triangle, const Projected& a, const Projected& b,
+                            const Projected& c) {
+        if (a.depth == 0.0f || b.depth == 0.0f || c.depth == 0.0f)
+            return;
+        // Of a closed surface, the faces turned to the light cast its whole shadow.
+        const double towardsLight =
+            triangle.normal[0] * turn.lightX + triangle.normal[1] * turn.lightY + triangle.normal[2] * kLight.z;
+        if ((triangle.facing == PreviewMesh::Facing::Outward && towardsLight < 0.0) ||
+            (triangle.facing == PreviewMesh::Facing::Inward && towardsLight > 0.0))
+            return;
+        rasterize<true>(a, b, c, 0, clip);
+    };
+    forEachTriangleInBand(scene, m_shadow, clip, shadow);
 }
 
 template <bool kShadow>
@@ -371,60 +463,22 @@ void PreviewRenderer::rasterize(Projected a, Projected b, Projected c, quint32 c
     const double gradientY =
         ((double(c.depth) - d0) * (double(b.x) - a.x) - (double(b.depth) - d0) * (double(c.x) - a.x)) / area;
 
-    // Inside: each edge function (q - p) x (sample - p) is at least 0, which
-    // bounds a row from the left or from the right, at the edge's x on that
-    // row. A level edge bounds only rows beyond the triangle's.
-    struct Edge {
-        double x, y, step;  // the edge passes (x, y) and moves `step` to the right per row
-    };
-    Edge lefts[2], rights[2];
-    int leftCount = 0, rightCount = 0;
-    for (const auto& [p, q] : {std::pair{&a, &b}, std::pair{&b, &c}, std::pair{&c, &a}}) {
-        const double rise = double(q->y) - p->y;
-        if (rise == 0.0)
-            continue;
-        const Edge edge{p->x, p->y, (double(q->x) - p->x) / rise};
-        if (rise < 0.0)
-            lefts[leftCount++] = edge;
-        else
-            rights[rightCount++] = edge;
-    }
-    const double columnLow = clip.x0, columnHigh = clip.x1;
+    const TriangleEdges edges(a.x, a.y, b.x, b.y, c.x, c.y);
     for (int row = row0; row < row1; ++row) {
         const double y = row + 0.5;
-        double left = columnLow, right = columnHigh;
-        for (int i = 0; i < leftCount; ++i)
-            left = std::max(left, lefts[i].x + (y - lefts[i].y) * lefts[i].step);
-        for (int i = 0; i < rightCount; ++i)
-            right = std::min(right, rights[i].x + (y - rights[i].y) * rights[i].step);
-        // Samples lie at the middle of their columns.
-        if (!(left <= right))
-            continue;
-        const int first = ceilToInt(std::min(left, columnHigh) - 0.5);
-        const int last = floorToInt(std::max(right, columnLow) - 0.5) + 1;
-        if (first >= last)
+        int first = 0, last = 0;
+        if (!edges.samples(y, clip.x0, clip.x1, first, last))
             continue;
         const size_t line = size_t(row - m_bandRow) * size_t(m_stride);
         float* depth = m_depth.data() + line;
         quint32* colours = m_colour.data() + line;
         const int begin = first - m_bandColumn;
         const int end = last - m_bandColumn;
-        // Written without branches, so that the compiler can take several
-        // samples at once.
         if constexpr (kShadow) {
-            const quint32 shadow = m_sampleShadow[size_t(row)];
-            for (int x = begin; x < end; ++x)
-                colours[x] = depth[x] == 0.0f ? shadow : colours[x];
+            fillShadow(depth, colours, begin, end, m_sampleShadow[size_t(row)]);
         } else {
             const float start = float(d0 + gradientX * (first + 0.5 - a.x) + gradientY * (y - a.y));
-            const float step = float(gradientX);
-            for (int x = begin; x < end; ++x) {
-                const float d = start + step * float(x - begin);
-                const float old = depth[x];
-                const quint32 nearer = quint32(0) - quint32(d > old);
-                depth[x] = std::max(old, d);
-                colours[x] = (colour & nearer) | (colours[x] & ~nearer);
-            }
+            fillNearer(depth, colours, begin, end, start, float(gradientX), colour);
         }
     }
 }
@@ -457,63 +511,5 @@ void PreviewRenderer::releaseExcess()
     if (m_projected.capacity() > kKeep && m_projected.capacity() > 2 * m_projected.size()) {
         m_projected.shrink_to_fit();
         m_shadow.shrink_to_fit();
-    }
-}
-
-void PreviewRenderer::renderEmpty(QImage& image)
-{
-    if (image.isNull())
-        return;
-    prepare(image);
-    fillBackground(image, 0, image.height());
-}
-
-void PreviewRenderer::renderPlaceholder(QImage& image, const QString& name)
-{
-    if (image.isNull())
-        return;
-    prepare(image);
-    const int width = image.width();
-    const int height = image.height();
-    image.fill(0xFF000000u | kPlaceholderBackground);
-
-    const int smaller = std::min(width, height);
-    const int margin = std::max(2, smaller / 10);
-    const int line = std::max(1, smaller / 120);
-    const auto fillRect = [&](int x0, int y0, int x1, int y1, quint32 colour) {
-        x0 = std::clamp(x0, 0, width), x1 = std::clamp(x1, 0, width);
-        y0 = std::clamp(y0, 0, height), y1 = std::clamp(y1, 0, height);
-        for (int y = y0; y < y1; ++y) {
-            auto* row = reinterpret_cast<quint32*>(image.scanLine(y));
-            std::fill(row + x0, row + std::max(x0, x1), 0xFF000000u | colour);
-        }
-    };
-    const int left = margin, right = width - margin, top = margin, bottom = height - margin;
-    if (right - left > 2 * line && bottom - top > 2 * line) {
-        fillRect(left, top, right, top + line, kPlaceholderFrame);
-        fillRect(left, bottom - line, right, bottom, kPlaceholderFrame);
-        fillRect(left, top, left + line, bottom, kPlaceholderFrame);
-        fillRect(right - line, top, right, bottom, kPlaceholderFrame);
-    }
-
-    const QString text = QFileInfo(name).fileName();
-    if (text.isEmpty())
-        return;
-    const int innerWidth = right - left - 2 * line - 4;
-    const int innerHeight = bottom - top - 2 * line - 4;
-    const int scale = std::clamp(smaller / 160, 1, 4);
-    const int perLine = innerWidth / (PreviewFont::kAdvance * scale);
-    const int lineHeight = (PreviewFont::kGlyphHeight + 3) * scale;
-    const int maxLines = innerHeight / lineHeight;
-    if (perLine < 1 || maxLines < 1)
-        return;
-    QStringList lines;
-    for (qsizetype at = 0; at < text.size() && lines.size() < maxLines; at += perLine)
-        lines.append(text.mid(at, perLine));
-    const int blockHeight = int(lines.size()) * lineHeight - 3 * scale;
-    int y = (height - blockHeight) / 2;
-    for (const QString& part : lines) {
-        PreviewFont::draw(image, (width - PreviewFont::width(part, scale)) / 2, y, part, scale, kPlaceholderText);
-        y += lineHeight;
     }
 }

@@ -51,6 +51,19 @@ private:
         int x0, x1;  // sample columns [x0, x1)
         int y0, y1;  // sample rows [y0, y1)
     };
+    struct Fit;
+    struct Turn;
+    struct Area;
+
+    Area project(const PreviewScene& scene, const Turn& turn, const Fit& fit, int width, int height);
+    void prepareBackground(int height);
+    void plainRows(QImage& image, int from, int to) const;
+    void drawBands(const PreviewScene& scene, const Turn& turn, const Area& area, QImage& image);
+    void drawFaces(const PreviewScene& scene, const Turn& turn, const Clip& clip);
+    void drawShadow(const PreviewScene& scene, const Turn& turn, const Clip& clip);
+    template <typename Visit>
+    static void forEachTriangleInBand(const PreviewScene& scene, const std::vector<Projected>& points, const Clip& clip,
+                                      Visit visit);
 
     template <bool kShadow>
     void rasterize(Projected a, Projected b, Projected c, quint32 colour, const Clip& clip);

@@ -182,6 +182,7 @@ private:
 class RecordingJob : public JobContext {
 public:
     QStringList phases;
+    QStringList englishPhases;  // the same phases as the command line shows them
     // (phase, count) at every yield
     QList<QPair<QString, qint64>> yields;
     // Called at every yield, e.g. to request a cancel or move a setting.
@@ -207,6 +208,7 @@ protected:
     void showStatus(const QString& text) override
     {
         phases.append(text);
+        englishPhases.append(englishStatus());
         if (onPhase)
             onPhase(*this, text);
     }

@@ -238,21 +238,19 @@ TEST_F(TerrainCommand, EveryPhaseTheGeneratorReportsHasAnEnglishForm)
     fixtures::RecordingJob job;
     TerrainGenerator(random, TerrainParameters{-1, 10, 10, 30, 2, 10}).run(map, job);
     ASSERT_GE(job.phases.size(), 10);
-    QStringList english;
-    for (const QString& phase : job.phases) {
-        const QString text = TerrainGenerator::englishPhase(phase);
-        EXPECT_NE(text, phase);
+    ASSERT_EQ(job.englishPhases.size(), job.phases.size());
+    const QStringList& english = job.englishPhases;
+    for (qsizetype i = 0; i < english.size(); ++i) {
+        const QString& text = english[i];
+        EXPECT_NE(text, job.phases[i]);
         EXPECT_TRUE(std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 128; }))
             << text.toStdString();
-        english.append(text);
     }
     // The window's texts are unchanged; the passes keep their number.
     EXPECT_TRUE(job.phases.contains(QStringLiteral("Landschaft Glätten2...")));
     EXPECT_TRUE(english.contains(QStringLiteral("Smoothing the terrain, pass 2...")));
     EXPECT_TRUE(english.contains(QStringLiteral("Smoothing mountains, pass 1...")));
     EXPECT_EQ(english.last(), QStringLiteral("Done"));
-    for (const char* other : {"Landschaft Glätten...", "Berge Glättenx...", "Irgendwas"})
-        EXPECT_EQ(TerrainGenerator::englishPhase(QString::fromUtf8(other)), QString::fromUtf8(other));
 }
 
 // The window or another command saving the same map at this moment: the run

@@ -13,11 +13,15 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QSemaphore>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QThread>
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <thread>
 
 using namespace EepFileBuilders;
 using namespace PreviewFixtures;
@@ -627,6 +631,99 @@ TEST_F(PreviewTest, TheCacheStaysWithinItsBudget)
     EXPECT_FALSE(why.isEmpty());
     folder.writeMesh("Fehlt", mesh({box({0, 0, 0}, {1, 1, 1}, kRed)}));
     EXPECT_NE(small.mesh(folder.path() + "/Modelle/Fehlt.mod2"), nullptr);
+}
+
+// Holds the reading of one mesh file at its start until the test lets it
+// go on; the file is then read as the cache reads it.
+struct HeldRead {
+    QString heldFile;  // the file name whose reading is held
+    QSemaphore started;
+    QSemaphore goOn;
+    std::atomic<int> readsOfHeld{0};
+
+    MeshCache::Reader reader()
+    {
+        return [this](const QString& path, QString& failure) {
+            if (QFileInfo(path).fileName() == heldFile) {
+                ++readsOfHeld;
+                started.release();
+                goOn.acquire();
+            }
+            return MeshCache::readFile(path, failure);
+        };
+    }
+};
+
+// Two painter threads share the cache: while one reads a mesh, the other
+// gets the meshes it holds and reads other files.
+TEST_F(PreviewTest, TheCacheAnswersWhileAnotherMeshIsBeingRead)
+{
+    const QString slow = folder.writeMesh("Langsam", mesh({box({0, 0, 0}, {1, 1, 1}, kRed)}));
+    const QString kept = folder.writeMesh("Gelesen", mesh({box({0, 0, 0}, {2, 1, 1}, kGreen)}));
+    const QString fresh = folder.writeMesh("Neu", mesh({box({0, 0, 0}, {1, 2, 1}, kOrange)}));
+    HeldRead held;
+    held.heldFile = QFileInfo(slow).fileName();
+    MeshCache shared(MeshCache::kDefaultBudget, held.reader());
+    const auto keptMesh = shared.mesh(kept);
+    ASSERT_NE(keptMesh, nullptr);
+
+    std::shared_ptr<const PreviewMesh> slowMesh;
+    std::thread painter([&] { slowMesh = shared.mesh(slow); });
+    held.started.acquire();
+    // The other painter, while the first one's file is being read.
+    EXPECT_EQ(shared.mesh(kept), keptMesh);
+    EXPECT_NE(shared.mesh(fresh), nullptr);
+    EXPECT_EQ(shared.entries(), 2);
+    held.goOn.release();
+    painter.join();
+
+    ASSERT_NE(slowMesh, nullptr);
+    EXPECT_EQ(slowMesh->triangles.size(), 12u);
+    EXPECT_EQ(shared.reads(), 3);
+    EXPECT_EQ(shared.entries(), 3);
+    EXPECT_EQ(shared.mesh(slow), slowMesh);
+}
+
+// Two painters missing the same mesh at once: it is read once, and both draw
+// the same mesh; a mesh that cannot be read gives both the reason.
+TEST_F(PreviewTest, TwoThreadsMissingTheSameMeshReadItOnce)
+{
+    struct Case {
+        const char* name;
+        bool readable;
+    };
+    for (const Case& c : {Case{"Mast", true}, Case{"Kaputt", false}}) {
+        SCOPED_TRACE(c.name);
+        const QString file = c.readable ? folder.writeMesh(c.name, mesh({box({0, 0, 0}, {1, 1, 3}, kRed)}))
+                                        : folder.writeMeshBytes(c.name, QByteArray("MOD2 kaputt"));
+        HeldRead held;
+        held.heldFile = QFileInfo(file).fileName();
+        MeshCache shared(MeshCache::kDefaultBudget, held.reader());
+
+        std::shared_ptr<const PreviewMesh> first, second;
+        QString firstWhy, secondWhy;
+        std::thread one([&] { first = shared.mesh(file, &firstWhy); });
+        held.started.acquire();
+        std::thread two([&] { second = shared.mesh(file, &secondWhy); });
+        // Until the second painter waits for the first one's read, or
+        // (wrongly) reads the file itself.
+        while (shared.waitsForReads() == 0 && held.readsOfHeld.load() < 2)
+            QThread::yieldCurrentThread();
+        held.goOn.release(2);
+        one.join();
+        two.join();
+
+        EXPECT_EQ(held.readsOfHeld.load(), 1);
+        EXPECT_EQ(shared.reads(), 1);
+        EXPECT_EQ(shared.waitsForReads(), 1);
+        EXPECT_EQ(first, second);
+        EXPECT_EQ(first != nullptr, c.readable);
+        EXPECT_EQ(firstWhy, secondWhy);
+        EXPECT_EQ(firstWhy.isEmpty(), c.readable);
+        // What was read stays in the cache for the next painter.
+        EXPECT_EQ(shared.mesh(file), first);
+        EXPECT_EQ(shared.reads(), 1);
+    }
 }
 
 // Every model of the synthetic EEP folder that the window would show is

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QImage>
+#include <QtGlobal>
+#include <algorithm>
+#include <cmath>
+
+// The colours the preview's pictures are made of: the background gradient
+// that the renderer samples and the placeholder shares, and the arithmetic on
+// 0xAARRGGBB pixels both need.
+namespace PreviewPixels {
+
+inline constexpr int kSamples = 2;  // per pixel in each direction
+
+// A colour's channels times `factor`, opaque.
+inline quint32 shade(quint32 colour, double factor)
+{
+    const auto channel = [&](int shift) {
+        const double value = double((colour >> shift) & 0xFF) * factor;
+        return quint32(std::clamp(std::lround(value), 0l, 255l)) << shift;
+    };
+    return 0xFF000000u | channel(16) | channel(8) | channel(0);
+}
+
+// The mean of four samples, rounded.
+inline quint32 average(quint32 c0, quint32 c1, quint32 c2, quint32 c3)
+{
+    const quint32 redBlue = ((c0 & 0xFF00FF) + (c1 & 0xFF00FF) + (c2 & 0xFF00FF) + (c3 & 0xFF00FF) + 0x020002) >> 2;
+    const quint32 green = ((c0 & 0x00FF00) + (c1 & 0x00FF00) + (c2 & 0x00FF00) + (c3 & 0x00FF00) + 0x000200) >> 2;
+    return 0xFF000000u | (redBlue & 0xFF00FF) | (green & 0x00FF00);
+}
+
+// The gradient at a height of the picture, 0 at the top edge and 1 at the bottom.
+quint32 background(double t);
+// The background of a pixel row as its samples give it, so that pixels
+// drawn with and without samples match.
+quint32 pixelBackground(int row, int height);
+
+// Only 32-bit formats are drawn into directly; every pixel is written opaque.
+void prepare(QImage& image);
+void fillBackground(QImage& image, int row0, int row1);
+
+}  // namespace PreviewPixels
