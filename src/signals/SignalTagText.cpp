@@ -272,6 +272,57 @@ BlockChange::BlockChange(const QString& keyText, QByteArray name)
         m_anchor = m_key.sliced(m_anchorAt);
 }
 
+std::optional<QByteArrayView> quotedAttribute(QByteArrayView block, QByteArrayView lowerAssign)
+{
+    const qsizetype at = attributeInLowerCase(block, lowerAssign);
+    if (at < 0)
+        return std::nullopt;
+    const qsizetype open = at + lowerAssign.size();
+    if (open >= block.size() || block[open] != '"')
+        return std::nullopt;
+    const qsizetype close = block.indexOf('"', open + 1);
+    if (close < 0)
+        return std::nullopt;
+    return block.sliced(open + 1, close - open - 1);
+}
+
+std::optional<QByteArrayView> keyValue(QByteArrayView block)
+{
+    // "_" is rare in a layout and has no other case: the library's byte
+    // search passes over most blocks at once.
+    static const QByteArrayView kKey("key_id=\"");
+    const char* data = block.data();
+    const qsizetype size = block.size();
+    for (qsizetype from = 3; from < size;) {
+        const void* found = std::memchr(data + from, '_', size_t(size - from));
+        if (!found)
+            return std::nullopt;
+        const qsizetype at = static_cast<const char*>(found) - data;
+        from = at + 1;
+        const qsizetype start = at - 3;
+        if (start < 0 || start + kKey.size() > size || !beginsAttribute(block, start) ||
+            !equalsInLowerCase(block.sliced(start, kKey.size()), kKey))
+            continue;
+        const qsizetype open = start + kKey.size();
+        const qsizetype close = block.indexOf('"', open);
+        if (close < 0)
+            return std::nullopt;
+        return block.sliced(open, close - open);
+    }
+    return std::nullopt;
+}
+
+bool equalIgnoringCase(QByteArrayView text, QByteArrayView other)
+{
+    if (text.size() != other.size())
+        return false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (lower(text[i]) != lower(other[i]))
+            return false;
+    }
+    return true;
+}
+
 bool BlockChange::matches(QByteArrayView block) const
 {
     if (!m_possible)
