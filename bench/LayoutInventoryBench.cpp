@@ -4,7 +4,7 @@
 // the same layout in the same run. Reports the times and the process's peak
 // memory, which must not grow with the layout's size.
 //
-//   LayoutInventoryBench --benchmark_filter='/200$'
+//   LayoutInventoryBench --benchmark_filter='/200/'
 // bench/inventory-bench.sh runs each size in a process of its own and prints
 // the ratios.
 

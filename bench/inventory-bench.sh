@@ -17,8 +17,8 @@ fi
 cmake --build "$build" --target LayoutInventoryBench >&2
 bench="$build/bench/LayoutInventoryBench"
 
-small=$("$bench" --benchmark_filter='/50$' --benchmark_format=json)
-large=$("$bench" --benchmark_filter='/200$' --benchmark_format=json)
+small=$("$bench" --benchmark_filter='/50/' --benchmark_format=json)
+large=$("$bench" --benchmark_filter='/200/' --benchmark_format=json)
 python3 - "$small" "$large" <<'PY'
 import json, sys
 ok = True

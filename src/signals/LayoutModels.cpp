@@ -71,6 +71,19 @@ public:
 private:
     void add(QByteArrayView bytes)
     {
+        // Most references repeat one another byte for byte (a track style on
+        // every track): those are counted without a text made of them.
+        const auto same = m_byBytes.constFind(bytes.toByteArray());
+        if (same != m_byBytes.constEnd()) {
+            ++m_references[*same].count;
+            return;
+        }
+        const qsizetype at = addText(bytes);
+        m_byBytes.insert(bytes.toByteArray(), at);
+    }
+
+    qsizetype addText(QByteArrayView bytes)
+    {
         const QString path =
             SignalInventory::resolveEntities(m_utf8 ? QString::fromUtf8(bytes) : Cp1252::decode(bytes));
         QString key = path.toCaseFolded();
@@ -78,15 +91,17 @@ private:
         const auto known = m_index.constFind(key);
         if (known != m_index.constEnd()) {
             ++m_references[*known].count;
-            return;
+            return *known;
         }
         m_index.insert(key, m_references.size());
         m_references.append(Reference{path, 1});
+        return m_references.size() - 1;
     }
 
     QList<Reference>& m_references;
     bool m_utf8;
     QHash<QString, qsizetype> m_index;
+    QHash<QByteArray, qsizetype> m_byBytes;
 };
 
 Failure readFailure(const QString& layout, const Failure::Reason& why)

@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <new>
+#include <string>
 
 namespace SignalInventory {
 
@@ -49,13 +50,14 @@ public:
             return;
         const QByteArrayView name = tagName(block);
         if (SignalReplacement::equalIgnoringCase(name, "Gleissystem")) {
-            m_trackSystem = selfClosing(block) ? QString() : attribute(block, "gleissystemid=");
+            rawAttribute(block, "gleissystemid=", selfClosing(block), m_trackSystem);
             m_track.clear();
         } else if (SignalReplacement::equalIgnoringCase(name, "/Gleissystem")) {
             m_trackSystem.clear();
             m_track.clear();
         } else if (SignalReplacement::equalIgnoringCase(name, "Gleis")) {
-            m_track = selfClosing(block) ? QString() : attribute(block, "gleisid=");
+            // Kept as bytes: a layout has far more tracks than signals.
+            rawAttribute(block, "gleisid=", selfClosing(block), m_track);
         } else if (SignalReplacement::equalIgnoringCase(name, "/Gleis")) {
             m_track.clear();
         }
@@ -63,11 +65,12 @@ public:
             return;
         Entry entry;
         entry.number = text(*key);
-        entry.trackSystem = m_trackSystem;
+        entry.trackSystem =
+            resolveEntities(text(QByteArrayView(m_trackSystem.data(), qsizetype(m_trackSystem.size()))));
         const std::optional<QByteArrayView> model = SignalReplacement::quotedAttribute(block, "name=");
         if (model) {
             entry.model = resolveEntities(text(*model));
-            entry.track = m_track;
+            entry.track = resolveEntities(text(QByteArrayView(m_track.data(), qsizetype(m_track.size()))));
             entry.position = attribute(block, "position=");
         } else if (SignalReplacement::equalIgnoringCase(name, "Gleis")) {
             entry.isSwitch = true;
@@ -92,6 +95,16 @@ private:
 
     QString text(QByteArrayView bytes) const { return m_utf8 ? QString::fromUtf8(bytes) : Cp1252::decode(bytes); }
 
+    // Into `into`, whose memory serves the next track again.
+    static void rawAttribute(QByteArrayView block, QByteArrayView lowerAssign, bool none, std::string& into)
+    {
+        into.clear();
+        if (none)
+            return;
+        if (const std::optional<QByteArrayView> value = SignalReplacement::quotedAttribute(block, lowerAssign))
+            into.assign(value->data(), size_t(value->size()));
+    }
+
     QString attribute(QByteArrayView block, QByteArrayView lowerAssign) const
     {
         const std::optional<QByteArrayView> value = SignalReplacement::quotedAttribute(block, lowerAssign);
@@ -100,8 +113,8 @@ private:
 
     const std::function<void(const Entry&)>& m_each;
     bool m_utf8;
-    QString m_trackSystem;
-    QString m_track;
+    std::string m_trackSystem;
+    std::string m_track;
 };
 
 Failure readFailure(const QString& layout, const Failure::Reason& why)

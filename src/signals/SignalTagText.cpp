@@ -51,8 +51,9 @@ bool equalsInLowerCase(QByteArrayView text, QByteArrayView lowerText)
 {
     if (text.size() != lowerText.size())
         return false;
+    const std::array<unsigned char, 256>& table = lowerTable();
     for (qsizetype i = 0; i < text.size(); ++i) {
-        if (lower(text[i]) != (unsigned char)lowerText[i])
+        if (table[(unsigned char)text[i]] != (unsigned char)lowerText[i])
             return false;
     }
     return true;
@@ -81,16 +82,6 @@ bool beginsAttribute(QByteArrayView text, qsizetype at)
 
 // The first place from `from` on where the lower case of `text` holds the
 // attribute text `lowerText` (beginsAttribute), or -1.
-qsizetype attributeInLowerCase(QByteArrayView text, QByteArrayView lowerText, qsizetype from = 0)
-{
-    for (qsizetype at = indexInLowerCase(text, lowerText, from); at >= 0;
-         at = indexInLowerCase(text, lowerText, at + 1)) {
-        if (beginsAttribute(text, at))
-            return at;
-    }
-    return -1;
-}
-
 // Bytes that only themselves turn into when lower-cased: where the lower
 // case of a text holds such a byte, the text holds it too.
 bool onlyItselfLowersTo(unsigned char byte)
@@ -100,6 +91,35 @@ bool onlyItselfLowersTo(unsigned char byte)
             return false;
     }
     return lowerTable()[byte] == byte;
+}
+
+qsizetype attributeInLowerCase(QByteArrayView text, QByteArrayView lowerText, qsizetype from = 0)
+{
+    static const bool plainEquals = onlyItselfLowersTo('=');
+    const qsizetype n = lowerText.size();
+    // An attribute text ends in "=", which only "=" lowers to: the library's
+    // byte search finds the few places where it may end, instead of a test
+    // of every byte of every tag.
+    if (n > 0 && lowerText[n - 1] == '=' && plainEquals) {
+        const char* data = text.data();
+        for (qsizetype end = from + n - 1; end < text.size();) {
+            const void* found = std::memchr(data + end, '=', size_t(text.size() - end));
+            if (!found)
+                return -1;
+            end = static_cast<const char*>(found) - data;
+            const qsizetype at = end - (n - 1);
+            if (at >= from && beginsAttribute(text, at) && equalsInLowerCase(text.sliced(at, n), lowerText))
+                return at;
+            ++end;
+        }
+        return -1;
+    }
+    for (qsizetype at = indexInLowerCase(text, lowerText, from); at >= 0;
+         at = indexInLowerCase(text, lowerText, at + 1)) {
+        if (beginsAttribute(text, at))
+            return at;
+    }
+    return -1;
 }
 
 #if TRASSOMAT_AVX2
@@ -316,8 +336,9 @@ bool equalIgnoringCase(QByteArrayView text, QByteArrayView other)
 {
     if (text.size() != other.size())
         return false;
+    const std::array<unsigned char, 256>& table = lowerTable();
     for (qsizetype i = 0; i < text.size(); ++i) {
-        if (lower(text[i]) != lower(other[i]))
+        if (table[(unsigned char)text[i]] != table[(unsigned char)other[i]])
             return false;
     }
     return true;
