@@ -226,12 +226,13 @@ private:
         return QJsonDocument(object).toJson(QJsonDocument::Compact);
     }
 
-    // The signals as they are read; the switches, far fewer bytes, after them.
+    // The signals as they are read, then the switches in a second reading:
+    // a large layout has hundreds of thousands of them, and keeping them
+    // until the signals are out would make the memory grow with the file.
     static int inventory(CliContext& context, const CliArguments& arguments)
     {
         const QString layout = QDir::fromNativeSeparators(arguments.positional().at(1));
         const bool asJson = arguments.has(kJson);
-        QList<SignalInventory::Entry> switches;
         bool first = true;
         const auto print = [&](const SignalInventory::Entry& entry) {
             if (asJson) {
@@ -241,24 +242,27 @@ private:
                 context.out << line(entry) << '\n';
             }
         };
-        TerminalProgress job(context.err);
-        const Failure failure = SignalInventory::read(
-            layout,
-            [&](const SignalInventory::Entry& entry) {
-                if (entry.isSwitch)
-                    switches.append(entry);
-                else
-                    print(entry);
-            },
-            job);
-        job.finishLine();
-        if (failure.failed()) {
-            context.out.flush();
-            context.err << "trassomat-cli signal: " << failure.english() << "\n";
-            return kExitFailed;
+        qint64 switches = 0;
+        for (const bool switchPass : {false, true}) {
+            if (switchPass && switches == 0)
+                break;
+            TerminalProgress job(context.err);
+            const Failure failure = SignalInventory::read(
+                layout,
+                [&](const SignalInventory::Entry& entry) {
+                    if (!switchPass && entry.isSwitch)
+                        ++switches;
+                    else if (switchPass == entry.isSwitch)
+                        print(entry);
+                },
+                job);
+            job.finishLine();
+            if (failure.failed()) {
+                context.out.flush();
+                context.err << "trassomat-cli signal: " << failure.english() << "\n";
+                return kExitFailed;
+            }
         }
-        for (const SignalInventory::Entry& entry : switches)
-            print(entry);
         if (asJson)
             context.out << (first ? "[]\n" : "\n]\n");
         return kExitOk;
