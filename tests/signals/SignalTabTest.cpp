@@ -417,3 +417,50 @@ TEST_F(SignalTabTest, ALayoutsSignalsAreListedAndChosenByNumber)
     EXPECT_EQ(dialogs.messages[0].text, QStringLiteral("Signal erfolgreich getauscht"));
     EXPECT_EQ(readFile(station), SignalReplacementReference::copy(before, QStringLiteral("130"), listed()[2]).output);
 }
+
+// What the layout's list cannot show is told: no signals, a file that cannot
+// be read, a number longer than the box.
+TEST_F(SignalTabTest, ALayoutsSignalsThatCannotBeShownAreTold)
+{
+    tab->tabShown();
+    auto* show = find<QPushButton>(QStringLiteral("Command_Signal_Anlage"));
+    ASSERT_NE(show, nullptr);
+    const QString empty = native(QStringLiteral("\\Anlagen\\Leer.anl3"));
+    ASSERT_TRUE(writeFile(empty,
+                          "<?xml version=\"1.0\"?>\r\n<sutrackp>\r\n\t<Gleis GleisID=\"1\" Key_Id=\"4\"/>\r\n"
+                          "</sutrackp>\r\n"));
+    list()->setFocus();
+    dialogs.files.enqueue(empty);
+    QTest::mouseClick(show, Qt::LeftButton);
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_EQ(dialogs.messages[0].text, QStringLiteral("Die Anlage „%1“ enthält keine Signale.").arg(empty));
+    EXPECT_EQ(tab->findChild<QTreeWidget*>(QStringLiteral("List_Signal_Anlage")), nullptr);
+
+    dialogs.files.enqueue(empty + QStringLiteral(".fehlt.anl3"));
+    QTest::mouseClick(show, Qt::LeftButton);
+    ASSERT_EQ(dialogs.messages.size(), 2);
+    EXPECT_EQ(dialogs.messages[1].icon, UserDialogs::Icon::Error);
+    EXPECT_TRUE(dialogs.messages[1].text.contains(empty + QStringLiteral(".fehlt.anl3")))
+        << dialogs.messages[1].text.toStdString();
+
+    const QString large = native(QStringLiteral("\\Anlagen\\Gross.anl3"));
+    ASSERT_TRUE(writeFile(large,
+                          "<?xml version=\"1.0\"?>\r\n<sutrackp>\r\n"
+                          "\t<Meldung name=\"Hp\" Key_Id=\"12345\"/>\r\n\t<Meldung name=\"Vr\" Key_Id=\"77\"/>\r\n"
+                          "</sutrackp>\r\n"));
+    dialogs.files.enqueue(large);
+    QTest::mouseClick(show, Qt::LeftButton);
+    auto* signalList = tab->findChild<QTreeWidget*>(QStringLiteral("List_Signal_Anlage"));
+    ASSERT_NE(signalList, nullptr);
+    ASSERT_EQ(signalList->topLevelItemCount(), 2);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(signalList->window()));
+    QTest::mouseClick(signalList->viewport(), Qt::LeftButton, {},
+                      signalList->visualItemRect(signalList->topLevelItem(0)).center());
+    ASSERT_EQ(dialogs.messages.size(), 3);
+    EXPECT_EQ(dialogs.messages[2].text,
+              QStringLiteral("Die Signalnummer 12345 ist zu lang für das Feld „Signal Nr.“."));
+    EXPECT_EQ(number()->text(), QStringLiteral("1"));
+    QTest::mouseClick(signalList->viewport(), Qt::LeftButton, {},
+                      signalList->visualItemRect(signalList->topLevelItem(1)).center());
+    EXPECT_EQ(number()->text(), QStringLiteral("77"));
+}
