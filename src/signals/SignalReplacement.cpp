@@ -1,5 +1,6 @@
 #include "signals/SignalReplacement.h"
 
+#include "signals/SignalInventory.h"
 #include "signals/SignalTagText.h"
 #include "signals/m_struklesen.h"
 #include "support/Cp1252.h"
@@ -11,6 +12,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <new>
@@ -162,10 +164,65 @@ struct CopyResult {
     Failure failure;
 };
 
+// What a copy changes in a layout's tags, made for the file's encoding.
+class TagChange {
+public:
+    virtual ~TagChange() = default;
+    // A part of every block the change applies to, for a plain byte search; empty for none.
+    virtual QByteArrayView anchor() const = 0;
+    virtual bool apply(QByteArrayView block, QByteArray& changed) const = 0;
+};
+using MakeChange = std::function<std::unique_ptr<TagChange>(bool utf8)>;
+
+class NumberChange : public TagChange {
+public:
+    NumberChange(const QString& key, QByteArray name) : m_change(key, std::move(name)) {}
+    QByteArrayView anchor() const override { return m_change.anchor(); }
+    bool apply(QByteArrayView block, QByteArray& changed) const override { return m_change.apply(block, changed); }
+
+private:
+    BlockChange m_change;
+};
+
+// Every signal whose model is `oldName` gets `newName`.
+class ModelChange : public TagChange {
+public:
+    ModelChange(const QString& oldName, QByteArray newName, bool utf8)
+        : m_old(oldName), m_new(std::move(newName)), m_utf8(utf8)
+    {
+    }
+    QByteArrayView anchor() const override { return {}; }
+    bool apply(QByteArrayView block, QByteArray& changed) const override
+    {
+        const std::optional<QByteArrayView> key = keyValue(block);
+        if (!key || key->isEmpty())
+            return false;
+        const std::optional<QByteArrayView> name = quotedAttribute(block, "name=");
+        if (!name)
+            return false;
+        const QString model =
+            SignalInventory::resolveEntities(m_utf8 ? QString::fromUtf8(*name) : Cp1252::decode(*name));
+        if (!SignalInventory::sameModel(model, m_old))
+            return false;
+        const qsizetype open = name->data() - block.data();
+        const qsizetype close = open + name->size();
+        changed.clear();
+        changed.reserve(block.size() - name->size() + m_new.size());
+        changed.append(block.first(open));
+        changed.append(m_new);
+        changed.append(block.sliced(close));
+        return true;
+    }
+
+private:
+    QString m_old;
+    QByteArray m_new;
+    bool m_utf8;
+};
+
 // The copy: the layout block by block into the open `out`, every block a
-// line, the tags with the number renamed, a line of one blank at the end.
-CopyResult copyBlocks(const Texts& texts, BlockFile& in, FileSwap& out, const QString& key, const QString& newName,
-                      JobContext& job)
+// line, the changed tags anew, a line of one blank at the end.
+CopyResult copyBlocks(const Texts& texts, BlockFile& in, FileSwap& out, const MakeChange& makeChange, JobContext& job)
 {
     CopyResult result;
     LineWriter writer(out.file());
@@ -183,15 +240,13 @@ CopyResult copyBlocks(const Texts& texts, BlockFile& in, FileSwap& out, const QS
     const QByteArrayView first = ReadBlock(in, '<', '>');
     if (in.failed())
         return readFailed();
-    // The new name is written in the file's own encoding.
-    const QString name = nameValue(newName);
-    const BlockChange change(key, declaresUtf8(first) ? name.toUtf8() : Cp1252::encode(name));
-    KeyCandidates candidates(change.anchor());
+    const std::unique_ptr<TagChange> change = makeChange(declaresUtf8(first));
+    KeyCandidates candidates(change->anchor());
     if (!writer.line(first))
         return writeFailed();
     QByteArray changed;
     const auto copy = [&](QByteArrayView block) {
-        if (candidates.mayHold(block, in.position() - block.size(), in.unread()) && change.apply(block, changed)) {
+        if (candidates.mayHold(block, in.position() - block.size(), in.unread()) && change->apply(block, changed)) {
             block = changed;
             ++result.changedTags;
         }
@@ -228,11 +283,10 @@ CopyResult copyBlocks(const Texts& texts, BlockFile& in, FileSwap& out, const QS
 }
 
 // The copy, with a block too large for the memory told as a failure.
-CopyResult copyGuarded(const Texts& texts, BlockFile& in, FileSwap& out, const QString& key, const QString& newName,
-                       JobContext& job)
+CopyResult copyGuarded(const Texts& texts, BlockFile& in, FileSwap& out, const MakeChange& makeChange, JobContext& job)
 {
     try {
-        return copyBlocks(texts, in, out, key, newName, job);
+        return copyBlocks(texts, in, out, makeChange, job);
     } catch (const std::bad_alloc&) {
         CopyResult result;
         result.failure = texts.unchanged(
@@ -349,7 +403,35 @@ QString backupPath(const QString& layout)
     return FileBytes::existingOrAsWritten(layout + QStringLiteral(".bak"));
 }
 
+namespace {
+
+// The new name in the file's own encoding.
+QByteArray encodedName(const QString& newName, bool utf8)
+{
+    const QString name = nameValue(newName);
+    return utf8 ? name.toUtf8() : Cp1252::encode(name);
+}
+
+Outcome replaceTags(const QString& layout, const MakeChange& makeChange, JobContext& job);
+
+}  // namespace
+
 Outcome replace(const QString& layout, const QString& key, const QString& newName, JobContext& job)
+{
+    return replaceTags(
+        layout, [&](bool utf8) { return std::make_unique<NumberChange>(key, encodedName(newName, utf8)); }, job);
+}
+
+Outcome replaceModel(const QString& layout, const QString& oldName, const QString& newName, JobContext& job)
+{
+    return replaceTags(
+        layout, [&](bool utf8) { return std::make_unique<ModelChange>(oldName, encodedName(newName, utf8), utf8); },
+        job);
+}
+
+namespace {
+
+Outcome replaceTags(const QString& layout, const MakeChange& makeChange, JobContext& job)
 {
     const Texts texts{layout};
     // Only a layout is rewritten tag by tag; any other file (a height map, a
@@ -378,7 +460,7 @@ Outcome replace(const QString& layout, const QString& key, const QString& newNam
     job.setMaximum(in.size());
     if (!swap.create())
         return failed(swapFailure(texts, swap, backup));
-    const CopyResult copy = copyGuarded(texts, in, swap, key, newName, job);
+    const CopyResult copy = copyGuarded(texts, in, swap, makeChange, job);
     job.progress(in.position());
     // The layout becomes the backup below, which Windows refuses while it is open.
     in.close();
@@ -393,9 +475,17 @@ Outcome replace(const QString& layout, const QString& key, const QString& newNam
     return Outcome{Outcome::Kind::Replaced, copy.changedTags, Failure()};
 }
 
+}  // namespace
+
 QString replacedMessage()
 {
     return QStringLiteral("Signal erfolgreich getauscht");
+}
+
+QString replacedCountMessage(int count)
+{
+    return count == 1 ? QStringLiteral("1 Signal erfolgreich getauscht")
+                      : QStringLiteral("%1 Signale erfolgreich getauscht").arg(count);
 }
 
 QString notFoundMessage()

@@ -73,12 +73,19 @@ struct Outcome {
 // and its older backup are as they were, and no ".tmp" is left behind.
 Outcome replace(const QString& layout, const QString& key, const QString& newName, JobContext& job);
 
+// The same replacement for every signal whose model is `oldName` (as
+// SignalInventory::sameModel compares them): each gets `newName`. The count
+// of changed tags is in the outcome; NotFound when no signal has that model.
+Outcome replaceModel(const QString& layout, const QString& oldName, const QString& newName, JobContext& job);
+
 // The paths the replacement works with: "L.tmp" and "L.bak", or files whose
 // names differ from them only in case.
 QString temporaryPath(const QString& layout);
 QString backupPath(const QString& layout);
 
 QString replacedMessage();  // "Signal erfolgreich getauscht"
+// "1 Signal erfolgreich getauscht", "N Signale erfolgreich getauscht"
+QString replacedCountMessage(int count);
 QString notFoundMessage();  // "Signal konnte nicht gefunden werden"
 QString statusText();       // "Ersetze Signal..."
 

@@ -51,8 +51,9 @@ bool equalsInLowerCase(QByteArrayView text, QByteArrayView lowerText)
 {
     if (text.size() != lowerText.size())
         return false;
+    const std::array<unsigned char, 256>& table = lowerTable();
     for (qsizetype i = 0; i < text.size(); ++i) {
-        if (lower(text[i]) != (unsigned char)lowerText[i])
+        if (table[(unsigned char)text[i]] != (unsigned char)lowerText[i])
             return false;
     }
     return true;
@@ -81,16 +82,6 @@ bool beginsAttribute(QByteArrayView text, qsizetype at)
 
 // The first place from `from` on where the lower case of `text` holds the
 // attribute text `lowerText` (beginsAttribute), or -1.
-qsizetype attributeInLowerCase(QByteArrayView text, QByteArrayView lowerText, qsizetype from = 0)
-{
-    for (qsizetype at = indexInLowerCase(text, lowerText, from); at >= 0;
-         at = indexInLowerCase(text, lowerText, at + 1)) {
-        if (beginsAttribute(text, at))
-            return at;
-    }
-    return -1;
-}
-
 // Bytes that only themselves turn into when lower-cased: where the lower
 // case of a text holds such a byte, the text holds it too.
 bool onlyItselfLowersTo(unsigned char byte)
@@ -100,6 +91,35 @@ bool onlyItselfLowersTo(unsigned char byte)
             return false;
     }
     return lowerTable()[byte] == byte;
+}
+
+qsizetype attributeInLowerCase(QByteArrayView text, QByteArrayView lowerText, qsizetype from = 0)
+{
+    static const bool plainEquals = onlyItselfLowersTo('=');
+    const qsizetype n = lowerText.size();
+    // An attribute text ends in "=", which only "=" lowers to: the library's
+    // byte search finds the few places where it may end, instead of a test
+    // of every byte of every tag.
+    if (n > 0 && lowerText[n - 1] == '=' && plainEquals) {
+        const char* data = text.data();
+        for (qsizetype end = from + n - 1; end < text.size();) {
+            const void* found = std::memchr(data + end, '=', size_t(text.size() - end));
+            if (!found)
+                return -1;
+            end = static_cast<const char*>(found) - data;
+            const qsizetype at = end - (n - 1);
+            if (at >= from && beginsAttribute(text, at) && equalsInLowerCase(text.sliced(at, n), lowerText))
+                return at;
+            ++end;
+        }
+        return -1;
+    }
+    for (qsizetype at = indexInLowerCase(text, lowerText, from); at >= 0;
+         at = indexInLowerCase(text, lowerText, at + 1)) {
+        if (beginsAttribute(text, at))
+            return at;
+    }
+    return -1;
 }
 
 #if TRASSOMAT_AVX2
@@ -270,6 +290,58 @@ BlockChange::BlockChange(const QString& keyText, QByteArray name)
         plain = plain && onlyItselfLowersTo((unsigned char)m_key[i]);
     if (plain)
         m_anchor = m_key.sliced(m_anchorAt);
+}
+
+std::optional<QByteArrayView> quotedAttribute(QByteArrayView block, QByteArrayView lowerAssign)
+{
+    const qsizetype at = attributeInLowerCase(block, lowerAssign);
+    if (at < 0)
+        return std::nullopt;
+    const qsizetype open = at + lowerAssign.size();
+    if (open >= block.size() || block[open] != '"')
+        return std::nullopt;
+    const qsizetype close = block.indexOf('"', open + 1);
+    if (close < 0)
+        return std::nullopt;
+    return block.sliced(open + 1, close - open - 1);
+}
+
+std::optional<QByteArrayView> keyValue(QByteArrayView block)
+{
+    // "_" is rare in a layout and has no other case: the library's byte
+    // search passes over most blocks at once.
+    static const QByteArrayView kKey("key_id=\"");
+    const char* data = block.data();
+    const qsizetype size = block.size();
+    for (qsizetype from = 3; from < size;) {
+        const void* found = std::memchr(data + from, '_', size_t(size - from));
+        if (!found)
+            return std::nullopt;
+        const qsizetype at = static_cast<const char*>(found) - data;
+        from = at + 1;
+        const qsizetype start = at - 3;
+        if (start < 0 || start + kKey.size() > size || !beginsAttribute(block, start) ||
+            !equalsInLowerCase(block.sliced(start, kKey.size()), kKey))
+            continue;
+        const qsizetype open = start + kKey.size();
+        const qsizetype close = block.indexOf('"', open);
+        if (close < 0)
+            return std::nullopt;
+        return block.sliced(open, close - open);
+    }
+    return std::nullopt;
+}
+
+bool equalIgnoringCase(QByteArrayView text, QByteArrayView other)
+{
+    if (text.size() != other.size())
+        return false;
+    const std::array<unsigned char, 256>& table = lowerTable();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (table[(unsigned char)text[i]] != table[(unsigned char)other[i]])
+            return false;
+    }
+    return true;
 }
 
 bool BlockChange::matches(QByteArrayView block) const

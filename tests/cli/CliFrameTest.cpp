@@ -133,6 +133,8 @@ protected:
         ASSERT_TRUE(writeFile(path("Netz.mod2"), buildMod2(mesh)));
         ASSERT_TRUE(writeFile(path("Lok.ini"), iniFile({"[FileInfo]", "Name_GER = Lok"})));
         ASSERT_TRUE(writeFile(path("Hafen.anl3"), QByteArrayLiteral("<sutrackp/>")));
+        ASSERT_TRUE(writeFile(path("Bahnhof.anl3"),
+                              QByteArrayLiteral("<sutrackp><Immobilie gsbname=\"\\Signal.gsb\"/></sutrackp>")));
         HeightMap map(12, 9);
         map.set(3, 4, 12000);
         ASSERT_TRUE(writeFile(path("HafenH.bmp"), BmpFile::encodeBmp(map)));
@@ -171,6 +173,7 @@ protected:
             {QStringLiteral("fields"), {"fields", "track", "--eep", "5"}},
             {QStringLiteral("gsb"), {"gsb", path("Signal.gsb")}},
             {QStringLiteral("ini"), {"ini", path("Lok.ini"), "FileInfo", "Name_GER"}},
+            {QStringLiteral("layout"), {"layout", "check", path("Bahnhof.anl3"), "--resbase", dir.path()}},
             {QStringLiteral("md5"), {"md5", "--text", "0"}},
             {QStringLiteral("mod2"), {"mod2", path("Netz.mod2")}},
             {QStringLiteral("overland"), {"overland", "180", "8", "10"}},

@@ -5,11 +5,15 @@
 #include "SignalReplacementReference.h"
 #include "TerminalProcess.h"
 #include "TestEnvironment.h"
+#include "signals/SignalReplacement.h"
 #include "support/EepPath.h"
 
 #include <gtest/gtest.h>
 #include <QDir>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 
 using signalfixtures::entries;
@@ -221,11 +225,18 @@ TEST_F(SignalCommand, MalformedLinesAreUsageErrors)
         QStringList arguments;
         QString problem;
     } cases[] = {
-        {{"tausche"}, "unknown action 'tausche': list or replace"},
+        {{"tausche"}, "unknown action 'tausche': list, replace or inventory"},
         {{"list", "extra"}, "unexpected argument 'extra'"},
         {{"list", "--model", "x"}, "--model belongs to replace, not to list"},
         {{"replace", "--number", "1", "--model", "x"}, "missing argument LAYOUT.anl3"},
-        {{"replace", "a.anl3", "--model", "x"}, "replace needs --number"},
+        {{"replace", "a.anl3", "--model", "x"}, "replace needs --number or --from-model"},
+        {{"replace", "a.anl3", "--number", "1", "--from-model", "y", "--model", "x"},
+         "replace takes --number or --from-model, not both"},
+        {{"replace", "a.anl3", "--number", "1", "--model", "x", "--dry-run"},
+         "--dry-run belongs to replace --from-model"},
+        {{"inventory"}, "missing argument LAYOUT.anl3"},
+        {{"inventory", "a.anl3", "--model", "x"}, "--model belongs to replace, not to inventory"},
+        {{"list", "--json"}, "--json belongs to inventory, not to list"},
         {{"replace", "a.anl3", "--number", "1"}, "replace needs --model"},
         {{"replace", "a.anl3", "--number", "1e999", "--model", "x"}, "--number '1e999' is too large"},
         {{"replace", "a.anl3", "--number", "1", "--model", "x", "--eep", "7"}, "--eep needs 4, 5 or 6, not '7'"},
@@ -236,4 +247,93 @@ TEST_F(SignalCommand, MalformedLinesAreUsageErrors)
         EXPECT_TRUE(result.err.startsWith(QStringLiteral("trassomat-cli signal: ") + c.problem + QLatin1Char('\n')))
             << result.err.toStdString();
     }
+}
+
+// The inventory needs no installation: the signals in the order of the
+// layout, then the switches, as lines and as JSON.
+TEST_F(SignalCommand, InventoryListsSignalsThenSwitches)
+{
+    const QString station = QFileInfo(layout).absolutePath() + QStringLiteral("/Bahnhof.anl3");
+    ASSERT_TRUE(writeFile(station, signalfixtures::eepLayout().bytes()));
+    const auto lines = cli({"inventory", station}, false);
+    ASSERT_EQ(lines.exitCode, 0) << lines.err.toStdString();
+    EXPECT_EQ(lines.out, QStringLiteral("signal\t103\t3erNormalAuslegerFG_JS2\t1\t175\t177.9536\n"
+                                        "signal\t104\tAusfahrsignal Hp2 rechts\t1\t177\t48.2\n"
+                                        "signal\t130\tBlocksignal älter\t1\t178\t12.5\n"
+                                        "signal\t13\tZwergsignal\t1\t178\t2.25\n"
+                                        "switch\t30\t\t1\t176\t\n"
+                                        "switch\t31\t\t1\t177\t\n"
+                                        "switch\t3\t\t1\t178\t\n"));
+    EXPECT_TRUE(lines.err.isEmpty()) << lines.err.toStdString();
+
+    const auto json = cli({"inventory", station, "--json"}, false);
+    ASSERT_EQ(json.exitCode, 0) << json.err.toStdString();
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(json.out.toUtf8(), &error);
+    ASSERT_EQ(error.error, QJsonParseError::NoError) << json.out.toStdString();
+    const QJsonArray array = document.array();
+    ASSERT_EQ(array.size(), 7);
+    EXPECT_EQ(array[2].toObject(), QJsonObject({{"number", "130"},
+                                                {"model", QStringLiteral("Blocksignal älter")},
+                                                {"track_system", "1"},
+                                                {"track", "178"},
+                                                {"position", 12.5}}));
+    EXPECT_EQ(array[4].toObject(), QJsonObject({{"number", "30"},
+                                                {"model", QJsonValue()},
+                                                {"track_system", "1"},
+                                                {"track", "176"},
+                                                {"position", QJsonValue()},
+                                                {"switch", true}}));
+
+    // A layout without numbered tags is an empty array; a missing one fails.
+    const QString empty = QFileInfo(layout).absolutePath() + QStringLiteral("/Leer.anl3");
+    ASSERT_TRUE(writeFile(empty, "<?xml version=\"1.0\"?>\r\n<sutrackp/>\r\n"));
+    const auto none = cli({"inventory", empty, "--json"}, false);
+    EXPECT_EQ(none.exitCode, 0);
+    EXPECT_EQ(none.out, QStringLiteral("[]\n"));
+    const auto missing = cli({"inventory", empty + QStringLiteral("x.anl3")}, false);
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_TRUE(missing.out.isEmpty());
+    EXPECT_TRUE(missing.err.startsWith(QStringLiteral("trassomat-cli signal: "))) << missing.err.toStdString();
+}
+
+// Every signal of one model at once; --dry-run tells which and changes nothing.
+TEST_F(SignalCommand, ReplaceFromModelChangesEverySignalOfThatModel)
+{
+    signalfixtures::EepLayout eep = signalfixtures::eepLayout();
+    eep.signalNames["13"] = "ZWERGSIGNAL";
+    eep.signalNames["103"] = "Zwergsignal";
+    const QString station = QFileInfo(layout).absolutePath() + QStringLiteral("/Bahnhof.anl3");
+    const QByteArray before = eep.bytes();
+    ASSERT_TRUE(writeFile(station, before));
+
+    const auto dry = cli({"replace", station, "--from-model", "zwergsignal", "--model", summary.signalNames[1], "--eep",
+                          "6", "--dry-run"});
+    ASSERT_EQ(dry.exitCode, 0) << dry.err.toStdString();
+    EXPECT_EQ(dry.out, QStringLiteral("signal\t103\tZwergsignal\t1\t175\t177.9536\n"
+                                      "signal\t13\tZWERGSIGNAL\t1\t178\t2.25\n"
+                                      "2 signals would change; nothing was changed (--dry-run)\n"));
+    EXPECT_EQ(readFile(station), before);
+    EXPECT_EQ(entries(QFileInfo(station).absolutePath()).filter(QStringLiteral("Bahnhof")),
+              QStringList({"Bahnhof.anl3"}));
+
+    const auto result =
+        cli({"replace", station, "--from-model", "zwergsignal", "--model", summary.signalNames[1], "--eep", "6"});
+    ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
+    EXPECT_EQ(result.out, QStringLiteral("2 Signale erfolgreich getauscht\n"));
+    EXPECT_EQ(readFile(station + QStringLiteral(".bak")), before);
+    const auto after = cli({"inventory", station}, false);
+    const QString upper = SignalReplacement::capitals(summary.signalNames[1]);
+    EXPECT_TRUE(after.out.startsWith(QStringLiteral("signal\t103\t%1\t").arg(upper))) << after.out.toStdString();
+    EXPECT_TRUE(after.out.contains(QStringLiteral("signal\t13\t%1\t").arg(upper))) << after.out.toStdString();
+    EXPECT_TRUE(after.out.contains(QStringLiteral("signal\t104\tAusfahrsignal Hp2 rechts\t")));
+
+    // No signal of that model: the tab's message, exit 1, nothing changed.
+    const QByteArray now = readFile(station);
+    const auto none =
+        cli({"replace", station, "--from-model", "Gibt es nicht", "--model", summary.signalNames[1], "--eep", "6"});
+    EXPECT_EQ(none.exitCode, 1);
+    EXPECT_EQ(none.out, QStringLiteral("Signal konnte nicht gefunden werden\n"));
+    EXPECT_EQ(readFile(station), now);
+    EXPECT_EQ(readFile(station + QStringLiteral(".bak")), before);
 }

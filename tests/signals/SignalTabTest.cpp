@@ -25,6 +25,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
 
 using signalfixtures::readFile;
 using signalfixtures::writeFile;
@@ -365,4 +366,101 @@ TEST_F(SignalTabTest, TheMainWindowFillsTheListWhenTheTabIsShown)
     tabs->setCurrentIndex(4);
     EXPECT_EQ(box->count(), 5);
     EXPECT_EQ(settings.SettingRead(QStringLiteral("Settings"), QStringLiteral("Tab"), QString()), QStringLiteral("5"));
+}
+
+// A layout's signals, listed in a window beside the tab: a click on one puts
+// its number into the number box, and the replacement takes it from there.
+TEST_F(SignalTabTest, ALayoutsSignalsAreListedAndChosenByNumber)
+{
+    tab->tabShown();
+    const signalfixtures::EepLayout eep = signalfixtures::eepLayout();
+    const QString station = native(QStringLiteral("\\Anlagen\\Bahnhof.anl3"));
+    const QByteArray before = eep.bytes();
+    ASSERT_TRUE(writeFile(station, before));
+    auto* show = find<QPushButton>(QStringLiteral("Command_Signal_Anlage"));
+    ASSERT_NE(show, nullptr);
+    EXPECT_EQ(show->text(), QStringLiteral("Signale einer Anlage anzeigen..."));
+    // Beside the other controls, within the frame.
+    for (QWidget* other : tab->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (other != show && other->isVisible()) {
+            EXPECT_FALSE(other->geometry().intersects(show->geometry())) << other->objectName().toStdString();
+        }
+    }
+    EXPECT_TRUE(tab->rect().contains(show->geometry()));
+
+    number()->setFocus();
+    dialogs.files.enqueue(station);
+    QTest::mouseClick(show, Qt::LeftButton);
+    EXPECT_EQ(dialogs.fileTitles, QStringList{QStringLiteral("Bitte Anlage wählen:")});
+    EXPECT_EQ(dialogs.fileFilters, QStringList{QStringLiteral("EEP Anlagen (*.anl3)")});
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+    auto* signalList = tab->findChild<QTreeWidget*>(QStringLiteral("List_Signal_Anlage"));
+    ASSERT_NE(signalList, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(signalList->window()));
+    QStringList rows;
+    for (int i = 0; i < signalList->topLevelItemCount(); ++i)
+        rows.append(signalList->topLevelItem(i)->text(0) + QLatin1Char(' ') + signalList->topLevelItem(i)->text(1));
+    EXPECT_EQ(rows, QStringList({"103 3erNormalAuslegerFG_JS2", "104 Ausfahrsignal Hp2 rechts",
+                                 QStringLiteral("130 Blocksignal älter"), "13 Zwergsignal"}));
+    EXPECT_EQ(number()->text(), QStringLiteral("1"));
+
+    QTreeWidgetItem* chosen = signalList->topLevelItem(2);
+    QTest::mouseClick(signalList->viewport(), Qt::LeftButton, {}, signalList->visualItemRect(chosen).center());
+    EXPECT_EQ(number()->text(), QStringLiteral("130"));
+    EXPECT_FALSE(button()->isEnabled());
+
+    // With a signal chosen in the tab's list the replacement changes that one.
+    choose(2);
+    dialogs.files.enqueue(station);
+    QTest::mouseClick(button(), Qt::LeftButton);
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_EQ(dialogs.messages[0].text, QStringLiteral("Signal erfolgreich getauscht"));
+    EXPECT_EQ(readFile(station), SignalReplacementReference::copy(before, QStringLiteral("130"), listed()[2]).output);
+}
+
+// What the layout's list cannot show is told: no signals, a file that cannot
+// be read, a number longer than the box.
+TEST_F(SignalTabTest, ALayoutsSignalsThatCannotBeShownAreTold)
+{
+    tab->tabShown();
+    auto* show = find<QPushButton>(QStringLiteral("Command_Signal_Anlage"));
+    ASSERT_NE(show, nullptr);
+    const QString empty = native(QStringLiteral("\\Anlagen\\Leer.anl3"));
+    ASSERT_TRUE(writeFile(empty,
+                          "<?xml version=\"1.0\"?>\r\n<sutrackp>\r\n\t<Gleis GleisID=\"1\" Key_Id=\"4\"/>\r\n"
+                          "</sutrackp>\r\n"));
+    list()->setFocus();
+    dialogs.files.enqueue(empty);
+    QTest::mouseClick(show, Qt::LeftButton);
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_EQ(dialogs.messages[0].text, QStringLiteral("Die Anlage „%1“ enthält keine Signale.").arg(empty));
+    EXPECT_EQ(tab->findChild<QTreeWidget*>(QStringLiteral("List_Signal_Anlage")), nullptr);
+
+    dialogs.files.enqueue(empty + QStringLiteral(".fehlt.anl3"));
+    QTest::mouseClick(show, Qt::LeftButton);
+    ASSERT_EQ(dialogs.messages.size(), 2);
+    EXPECT_EQ(dialogs.messages[1].icon, UserDialogs::Icon::Error);
+    EXPECT_TRUE(dialogs.messages[1].text.contains(empty + QStringLiteral(".fehlt.anl3")))
+        << dialogs.messages[1].text.toStdString();
+
+    const QString large = native(QStringLiteral("\\Anlagen\\Gross.anl3"));
+    ASSERT_TRUE(writeFile(large,
+                          "<?xml version=\"1.0\"?>\r\n<sutrackp>\r\n"
+                          "\t<Meldung name=\"Hp\" Key_Id=\"12345\"/>\r\n\t<Meldung name=\"Vr\" Key_Id=\"77\"/>\r\n"
+                          "</sutrackp>\r\n"));
+    dialogs.files.enqueue(large);
+    QTest::mouseClick(show, Qt::LeftButton);
+    auto* signalList = tab->findChild<QTreeWidget*>(QStringLiteral("List_Signal_Anlage"));
+    ASSERT_NE(signalList, nullptr);
+    ASSERT_EQ(signalList->topLevelItemCount(), 2);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(signalList->window()));
+    QTest::mouseClick(signalList->viewport(), Qt::LeftButton, {},
+                      signalList->visualItemRect(signalList->topLevelItem(0)).center());
+    ASSERT_EQ(dialogs.messages.size(), 3);
+    EXPECT_EQ(dialogs.messages[2].text,
+              QStringLiteral("Die Signalnummer 12345 ist zu lang für das Feld „Signal Nr.“."));
+    EXPECT_EQ(number()->text(), QStringLiteral("1"));
+    QTest::mouseClick(signalList->viewport(), Qt::LeftButton, {},
+                      signalList->visualItemRect(signalList->topLevelItem(1)).center());
+    EXPECT_EQ(number()->text(), QStringLiteral("77"));
 }

@@ -8,15 +8,20 @@
 #include "shell/ui/PercentProgressWidget.h"
 #include "shell/ui/TextFit.h"
 #include "shell/ui/WrappingButton.h"
+#include "signals/SignalInventory.h"
 #include "signals/SignalList.h"
 #include "signals/SignalReplacement.h"
 #include "support/UserDialogs.h"
 
+#include <QDialog>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QLocale>
+#include <QTreeWidget>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -80,6 +85,13 @@ SignalTab::SignalTab(AppState& state, QWidget* parent, MeshCache* cache)
     m_preview = new ModelPreviewWidget(this, cache);
     m_preview->setObjectName(QStringLiteral("Vorschau_Signal"));
     m_preview->setGeometry(twipRect(4560, 240, 3255, 4335));
+
+    // Below the signal list, the one free strip of the frame.
+    m_layoutSignals = new QPushButton(QStringLiteral("Signale einer Anlage anzeigen..."), this);
+    m_layoutSignals->setObjectName(QStringLiteral("Command_Signal_Anlage"));
+    m_layoutSignals->setGeometry(twipRect(2040, 4410, 2415, 270));
+    TextFit::fit(m_layoutSignals);
+    connect(m_layoutSignals, &QPushButton::clicked, this, &SignalTab::showLayoutSignals);
 }
 
 void SignalTab::tabShown()
@@ -146,6 +158,7 @@ void SignalTab::setRunning(bool running)
     m_replace->setEnabled(!running);
     m_list->setEnabled(!running);
     m_number->setEnabled(!running);
+    m_layoutSignals->setEnabled(!running);
     if (QWidget* tabStrip = window()->findChild<QWidget*>(QStringLiteral("TabStrip1")))
         tabStrip->setEnabled(!running);
 }
@@ -201,4 +214,88 @@ void SignalTab::replace()
             break;
     }
     m_info->clear();
+}
+
+void SignalTab::showLayoutSignals()
+{
+    if (m_replacing)
+        return;
+    UserDialogs& dialogs = m_state.dialogs;
+    const QString folder = m_lastLayout.isEmpty() ? EepInstallation::layoutFolder(m_state.respfad)
+                                                  : QFileInfo(m_lastLayout).absolutePath();
+    const QString layout =
+        dialogs.openFile(QStringLiteral("Bitte Anlage wählen:"), folder, QStringLiteral("EEP Anlagen (*.anl3)"));
+    if (layout.isEmpty())
+        return;
+    m_lastLayout = layout;
+
+    QList<SignalInventory::Entry> found;
+    const bool replaceEnabled = m_replace->isEnabled();
+    setRunning(true);
+    Failure failure;
+    {
+        JobContextGui job(m_state, m_progress, m_info);
+        failure = SignalInventory::read(
+            layout,
+            [&](const SignalInventory::Entry& entry) {
+                if (!entry.isSwitch)
+                    found.append(entry);
+            },
+            job);
+    }
+    setRunning(false);
+    m_replace->setEnabled(replaceEnabled);
+    m_progress->setValue(0);
+    m_info->clear();
+    if (failure.failed()) {
+        dialogs.message(failure.german(), UserDialogs::Icon::Error);
+        return;
+    }
+    if (found.isEmpty()) {
+        dialogs.message(QStringLiteral("Die Anlage %1 enthält keine Signale.").arg(Failure::quoted(layout)),
+                        UserDialogs::Icon::Information);
+        return;
+    }
+
+    if (!m_layoutDialog) {
+        m_layoutDialog = new QDialog(this, Qt::Tool);
+        m_layoutDialog->setObjectName(QStringLiteral("Dialog_Signal_Anlage"));
+        auto* box = new QVBoxLayout(m_layoutDialog);
+        m_layoutList = new QTreeWidget(m_layoutDialog);
+        m_layoutList->setObjectName(QStringLiteral("List_Signal_Anlage"));
+        m_layoutList->setHeaderLabels({QStringLiteral("Nr."), QStringLiteral("Signal")});
+        m_layoutList->setRootIsDecorated(false);
+        m_layoutList->setSelectionMode(QAbstractItemView::SingleSelection);
+        m_layoutList->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+        box->addWidget(m_layoutList);
+        connect(m_layoutList, &QTreeWidget::itemSelectionChanged, this, &SignalTab::takeLayoutSignal);
+        m_layoutDialog->resize(twips(4500), twips(5000));
+    }
+    m_layoutDialog->setWindowTitle(QStringLiteral("Signale der Anlage %1").arg(QFileInfo(layout).fileName()));
+    m_layoutList->clear();
+    QList<QTreeWidgetItem*> items;
+    items.reserve(found.size());
+    for (const SignalInventory::Entry& entry : found)
+        items.append(new QTreeWidgetItem(QStringList{entry.number, entry.model}));
+    m_layoutList->addTopLevelItems(items);
+    m_layoutDialog->show();
+    m_layoutDialog->raise();
+    m_layoutDialog->activateWindow();
+}
+
+void SignalTab::takeLayoutSignal()
+{
+    const QList<QTreeWidgetItem*> selected = m_layoutList->selectedItems();
+    if (selected.isEmpty() || m_replacing)
+        return;
+    const QString number = selected.first()->text(0);
+    // The box holds four characters, and a longer number cut short would
+    // name another signal.
+    if (number.size() > m_number->maxLength()) {
+        m_state.dialogs.message(
+            QStringLiteral("Die Signalnummer %1 ist zu lang für das Feld „Signal Nr.“.").arg(number),
+            UserDialogs::Icon::Error);
+        return;
+    }
+    m_number->setText(number);
 }

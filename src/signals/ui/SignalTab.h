@@ -11,12 +11,15 @@ class ModelPreviewWidget;
 class PercentProgressWidget;
 class QLabel;
 class QLineEdit;
+class QDialog;
 class QListWidget;
 class QPushButton;
+class QTreeWidget;
 
 // The "Signaltauscher" tab: the installed signals under their German names
 // with a 3D preview, and the replacement of one numbered signal of a layout
-// file by the chosen one.
+// file by the chosen one; beside them, a layout's signals to choose the
+// number from.
 class SignalTab : public ToolFrameWidget {
     Q_OBJECT
 public:
@@ -35,6 +38,8 @@ private:
     void showSelected();
     void replace();
     void setRunning(bool running);
+    void showLayoutSignals();
+    void takeLayoutSignal();
 
     AppState& m_state;
     // The signal file list; the list box shows their names in the same order.
@@ -52,4 +57,9 @@ private:
     PercentProgressWidget* m_progress;
     QListWidget* m_list;
     ModelPreviewWidget* m_preview;
+    QPushButton* m_layoutSignals;
+    // The signals of the layout shown last, in a window of their own: the
+    // tab has no room for a second list.
+    QDialog* m_layoutDialog = nullptr;
+    QTreeWidget* m_layoutList = nullptr;
 };
