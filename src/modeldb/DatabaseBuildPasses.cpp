@@ -44,7 +44,8 @@ struct DatabaseBuild::Pass {
     JobStatus collectText;
     JobStatus processText;
     // In a new database, the tables whose indexes are made once this pass
-    // has found its files: the file thread reads them meanwhile.
+    // has found its files: the file thread reads them meanwhile, where the
+    // indexes would otherwise be made at the end with nothing beside them.
     QList<Table> indexedTables;
 };
 
@@ -79,15 +80,11 @@ DatabaseBuild::PassEnd DatabaseBuild::runPasses()
          JobStatus(QStringLiteral("MOD2-Dateien einlesen"), QStringLiteral("Collecting mesh files")),
          JobStatus(QStringLiteral("MOD2-Dateien verarbeiten"), QStringLiteral("Processing mesh files")),
          DatabaseSchema::tablesOfFiles(Table::GsbFiles) + QList<Table>{Table::GsbFiles}},
-        {BuildFileKind::TrackStyle,
-         folderOf(QStringLiteral("Gleisstile")),
-         resources,
-         QStringLiteral(".def"),
-         1,
-         -1,
+        {BuildFileKind::TrackStyle, folderOf(QStringLiteral("Gleisstile")), resources, QStringLiteral(".def"), 1, -1,
          JobStatus(QStringLiteral("Splines einlesen"), QStringLiteral("Collecting track styles")),
          JobStatus(QStringLiteral("Splines verarbeiten"), QStringLiteral("Processing track styles")),
-         {}},
+         // The few rows of the track styles then go into indexed tables.
+         DatabaseSchema::tablesOfFiles(Table::Mod2Files) + QList<Table>{Table::Mod2Files}},
     };
     for (const Pass& pass : passes) {
         const PassEnd end = runPass(pass);
