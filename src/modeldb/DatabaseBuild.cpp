@@ -120,10 +120,10 @@ bool DatabaseBuild::openDatabase()
 
 bool DatabaseBuild::prepareTables()
 {
-    // The tables of a new database, the emptied status table and, in an
-    // update, the indexes an interrupted build may not have made yet are
-    // committed together before any file is entered: from here on the
-    // database counts as incomplete.
+    // The tables and indexes of a new database, the emptied status table
+    // and, in an update, the indexes a build of an earlier version may not
+    // have made yet are committed together before any file is entered: from
+    // here on the database counts as incomplete.
     const auto failed = [this](const QString& what) {
         m_fatal = what.isEmpty() ? m_db.lastError() : what.arg(m_db.lastError());
         return false;
@@ -139,11 +139,13 @@ bool DatabaseBuild::prepareTables()
     }
     if (!DatabaseSchema::clearStatusRows(m_db))
         return failed(QStringLiteral("cannot empty the status table: %1"));
-    if (m_settings.update) {
-        for (const QString& statement : DatabaseSchema::indexStatements()) {
-            if (!m_db.execute(statement))
-                return failed(QStringLiteral("cannot create the indexes: %1"));
-        }
+    // Kept up to date row by row: the rows go in by ascending ID and the
+    // paths in the order of the scan, which costs less than making the
+    // indexes afterwards, and leaves no step at the end that only one
+    // processor core can do while the other waits.
+    for (const QString& statement : DatabaseSchema::indexStatements()) {
+        if (!m_db.execute(statement))
+            return failed(QStringLiteral("cannot create the indexes: %1"));
     }
     if (!m_db.CommitTrans())
         return failed(QString());
@@ -167,17 +169,10 @@ bool DatabaseBuild::writeErrorLog()
 
 bool DatabaseBuild::writeStatusRows()
 {
-    // The last files, the indexes of a new database and all six status rows
-    // are committed together: a build that stops before leaves no partial
-    // proof of completeness behind.
-    if (batchLost())
+    // The last files and all six status rows are committed together: a
+    // build that stops before leaves no partial proof of completeness behind.
+    if (batchLost() || !flushRows() || (!m_batchOpen && !m_db.BeginTrans()))
         return false;
-    if (!m_settings.update) {
-        if (!createIndexes(DatabaseSchema::indexStatements()))
-            return false;
-    } else if (!flushRows() || (!m_batchOpen && !m_db.BeginTrans())) {
-        return false;
-    }
     m_batchOpen = false;
     return DatabaseSchema::writeStatusRows(m_db) && m_db.CommitTrans();
 }

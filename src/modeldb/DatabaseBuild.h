@@ -52,7 +52,9 @@ struct DatabaseBuildResult {
 //   written, so it goes in completely or not at all without a savepoint;
 // - rows are written many to a statement, in transactions committed about
 //   once a second, so the disk is synced a few times a run, not once a file;
-// - a new database gets its indexes after its rows.
+// - the indexes are kept up to date as the rows go in (by ascending ID, the
+//   paths in the scan's order), which costs less than making them at the
+//   end and leaves no single-threaded step after the last file.
 // A full build makes its database beside the one in place, under the name
 // of the database followed by ".tmp", and puts it in the database's place
 // only when it is complete (status rows written, compacted): a full build
@@ -114,8 +116,6 @@ private:
     bool loadFileRows();
     bool openBatch();
     bool commitBatch();
-    // Runs index statements in the open batch (which it opens when needed).
-    bool createIndexes(const QStringList& statements);
     bool batchLost() const;
     // The data of a changed file, read again when the read-ahead thought it unchanged.
     void ensureParsed(BuildFileData& data, const QString& nativePath, BuildFileKind kind);

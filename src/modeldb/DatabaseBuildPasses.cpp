@@ -43,10 +43,6 @@ struct DatabaseBuild::Pass {
     qint16 collectLevel;
     JobStatus collectText;
     JobStatus processText;
-    // In a new database, the tables whose indexes are made once this pass
-    // has found its files: the file thread reads them meanwhile, where the
-    // indexes would otherwise be made at the end with nothing beside them.
-    QList<Table> indexedTables;
 };
 
 // The files a pass found, as stored and as this system names them, and their reading.
@@ -67,24 +63,15 @@ DatabaseBuild::PassEnd DatabaseBuild::runPasses()
     };
     const QString meshes = folderOf(QStringLiteral("Modelle"));
     const Pass passes[] = {
-        {BuildFileKind::Model,
-         resources,
-         resources,
-         QStringLiteral(".gsb"),
-         0,
-         0,
+        {BuildFileKind::Model, resources, resources, QStringLiteral(".gsb"), 0, 0,
          JobStatus(QStringLiteral("GSB-Dateien einlesen"), QStringLiteral("Collecting model files")),
-         JobStatus(QStringLiteral("GSB-Dateien verarbeiten"), QStringLiteral("Processing model files")),
-         {}},
+         JobStatus(QStringLiteral("GSB-Dateien verarbeiten"), QStringLiteral("Processing model files"))},
         {BuildFileKind::Mesh, meshes, meshes, QStringLiteral(".mod2"), 1, -1,
          JobStatus(QStringLiteral("MOD2-Dateien einlesen"), QStringLiteral("Collecting mesh files")),
-         JobStatus(QStringLiteral("MOD2-Dateien verarbeiten"), QStringLiteral("Processing mesh files")),
-         DatabaseSchema::tablesOfFiles(Table::GsbFiles) + QList<Table>{Table::GsbFiles}},
+         JobStatus(QStringLiteral("MOD2-Dateien verarbeiten"), QStringLiteral("Processing mesh files"))},
         {BuildFileKind::TrackStyle, folderOf(QStringLiteral("Gleisstile")), resources, QStringLiteral(".def"), 1, -1,
          JobStatus(QStringLiteral("Splines einlesen"), QStringLiteral("Collecting track styles")),
-         JobStatus(QStringLiteral("Splines verarbeiten"), QStringLiteral("Processing track styles")),
-         // The few rows of the track styles then go into indexed tables.
-         DatabaseSchema::tablesOfFiles(Table::Mod2Files) + QList<Table>{Table::Mod2Files}},
+         JobStatus(QStringLiteral("Splines verarbeiten"), QStringLiteral("Processing track styles"))},
     };
     for (const Pass& pass : passes) {
         const PassEnd end = runPass(pass);
@@ -114,9 +101,6 @@ DatabaseBuild::PassEnd DatabaseBuild::runPass(const Pass& pass)
         return PassEnd::Done;
     m_job.setMaximum(found.paths.size() - 1);
     m_job.setStatus(pass.processText);
-    if (!m_settings.update && !pass.indexedTables.isEmpty() &&
-        !createIndexes(DatabaseSchema::indexStatements(pass.indexedTables)))
-        return PassEnd::Failed;
     return enterFiles(pass, found);
 }
 
@@ -218,23 +202,6 @@ bool DatabaseBuild::openBatch()
     }
     m_batchOpen = true;
     m_batchTimer.start();
-    return true;
-}
-
-bool DatabaseBuild::createIndexes(const QStringList& statements)
-{
-    if (!flushRows())
-        return false;
-    if (!m_batchOpen && !openBatch())
-        return false;
-    // Sorting for the indexes may use a second thread.
-    m_db.execute(QStringLiteral("PRAGMA threads=2"));
-    for (const QString& statement : statements) {
-        if (!m_db.execute(statement)) {
-            m_fatal = QStringLiteral("cannot create the indexes: %1").arg(m_db.lastError());
-            return false;
-        }
-    }
     return true;
 }
 

@@ -182,18 +182,8 @@ QStringList tableStatements()
 
 QStringList indexStatements()
 {
-    QList<Table> all;
-    for (const TableDescription& table : tables())
-        all.append(table.table);
-    return indexStatements(all);
-}
-
-QStringList indexStatements(const QList<Table>& chosen)
-{
     QStringList statements;
     for (const TableDescription& table : tables()) {
-        if (!chosen.contains(table.table))
-            continue;
         for (const Index& index : table.indexes)
             statements.append(indexStatement(table, index, true));
     }

@@ -66,12 +66,9 @@ const QList<TableDescription>& tables();
 // order, for a new, empty database.
 QStringList createStatements();
 // The same split in two: the eight tables, and the indexes, each created
-// only when missing. A build fills the tables first and indexes them at the
-// end, which is much faster than keeping thirteen indexes up to date row by row.
+// only when missing (a database of an earlier build may lack some).
 QStringList tableStatements();
 QStringList indexStatements();
-// The index statements of some of the tables.
-QStringList indexStatements(const QList<Table>& tables);
 // The tables that hold rows of the files of `fileTable` (gsbfiles or
 // mod2files), not counting that table itself.
 QList<Table> tablesOfFiles(Table fileTable);

@@ -100,7 +100,7 @@ QVariant columnValue(sqlite3_stmt* statement, int column)
     }
 }
 
-int bindValue(sqlite3_stmt* statement, int index, const QVariant& value)
+int bindValue(sqlite3_stmt* statement, int index, const QVariant& value, std::vector<QByteArray>& keep)
 {
     if (!value.isValid() || value.isNull())
         return sqlite3_bind_null(statement, index);
@@ -122,15 +122,15 @@ int bindValue(sqlite3_stmt* statement, int index, const QVariant& value)
         case QMetaType::Float:
             return sqlite3_bind_double(statement, index, value.toDouble());
         case QMetaType::QByteArray: {
-            const QByteArray bytes = value.toByteArray();
+            const QByteArray& bytes = keep.emplace_back(value.toByteArray());
             return sqlite3_bind_blob64(statement, index, bytes.constData(), sqlite3_uint64(bytes.size()),
-                                       SQLITE_TRANSIENT);
+                                       SQLITE_STATIC);
         }
         default: {
             // The file keeps UTF-8: converted here in one go rather than by SQLite.
-            const QByteArray text = value.toString().toUtf8();
-            return sqlite3_bind_text64(statement, index, text.constData(), sqlite3_uint64(text.size()),
-                                       SQLITE_TRANSIENT, SQLITE_UTF8);
+            const QByteArray& text = keep.emplace_back(value.toString().toUtf8());
+            return sqlite3_bind_text64(statement, index, text.constData(), sqlite3_uint64(text.size()), SQLITE_STATIC,
+                                       SQLITE_UTF8);
         }
     }
 }

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QVariant>
 #include <memory>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -28,8 +30,10 @@ bool open(const QString& path, int flags, Connection& connection);
 
 // The value in `column` (from 0) of the current row; an invalid QVariant for null.
 QVariant columnValue(sqlite3_stmt* statement, int column);
-// Binds `value` to parameter `index` (from 1); SQLite's result code.
-int bindValue(sqlite3_stmt* statement, int index, const QVariant& value);
+// Binds `value` to parameter `index` (from 1); SQLite's result code. Text
+// and bytes are bound without another copy by SQLite: their bytes are kept in
+// `keep`, which must hold them until the statement's bindings are cleared.
+int bindValue(sqlite3_stmt* statement, int index, const QVariant& value, std::vector<QByteArray>& keep);
 // A value read by columnValue as text; "" for null.
 QString fieldText(const QVariant& value);
 

@@ -392,16 +392,21 @@ bool clsADO::execute(const QString& sql, const QVariantList& parameters)
         return fail(QStringLiteral("the statement takes %1 parameters, %2 given")
                         .arg(sqlite3_bind_parameter_count(statement))
                         .arg(parameters.size()));
+    // The bytes of the bound texts, until the bindings are cleared.
+    m_bound.clear();
+    m_bound.reserve(size_t(parameters.size()));
     for (qsizetype i = 0; i < parameters.size(); ++i) {
-        if (SqliteAccess::bindValue(statement, int(i + 1), parameters[i]) != SQLITE_OK) {
+        if (SqliteAccess::bindValue(statement, int(i + 1), parameters[i], m_bound) != SQLITE_OK) {
             const QString error = sqliteError();
             sqlite3_clear_bindings(statement);
+            m_bound.clear();
             return fail(error);
         }
     }
     const bool done = run(statement, found->fieldNames);
     sqlite3_reset(statement);
     sqlite3_clear_bindings(statement);
+    m_bound.clear();
     return done;
 }
 

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <unordered_map>
+#include <vector>
 
 // The rows of the last statement that returned rows, fetched completely, so
 // that its row count is known at once.
@@ -135,5 +136,6 @@ private:
     QString m_password;
     Recordset m_result;
     std::unordered_map<QString, Prepared> m_prepared;
+    std::vector<QByteArray> m_bound;  // bound to the statement that runs
     Failure m_failure;
 };
