@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <future>
 
 // What a build starts from.
 struct DatabaseBuildSettings {
@@ -102,9 +103,11 @@ private:
 
     // The three passes, each ended by the first that does not end Done.
     PassEnd runPasses();
-    PassEnd runPass(const Pass& pass);
+    // `folders` is the count of the pass's folders when it was made ahead;
+    // the count of `next` is made ahead while this pass enters its files.
+    PassEnd runPass(const Pass& pass, const Pass* next, std::future<qint64>& folders);
     // Finds the files of a pass and starts reading them.
-    void collect(const Pass& pass, FoundFiles& found);
+    void collect(const Pass& pass, FoundFiles& found, std::future<qint64>& folders);
     PassEnd enterFiles(const Pass& pass, FoundFiles& found);
     bool enterFile(BuildFileKind kind, const QString& path, const QString& nativePath, BuildFileData& data);
     // Each returns false only for a fault that ends the whole build.
