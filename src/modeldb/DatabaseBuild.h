@@ -55,7 +55,12 @@ struct DatabaseBuildResult {
 //   once a second, so the disk is synced a few times a run, not once a file;
 // - the indexes are kept up to date as the rows go in (by ascending ID, the
 //   paths in the scan's order), which costs less than making them at the
-//   end and leaves no single-threaded step after the last file.
+//   end and leaves no single-threaded step after the last file;
+// - the folders of the next pass are counted on a thread of their own while
+//   a pass enters its files;
+// - the file a full build writes keeps its journal in memory and is not
+//   synced at its commits: it is of use only once complete, and is synced
+//   before it takes the database's place.
 // A full build makes its database beside the one in place, under the name
 // of the database followed by ".tmp", and puts it in the database's place
 // only when it is complete (status rows written, compacted): a full build
