@@ -115,16 +115,6 @@ bool DatabaseBuild::openDatabase()
             return false;
         }
     }
-    // The file of a full build is of use only once it is complete, and it is
-    // synced before it takes the database's place (clsADO::replaceFile):
-    // until then its commits need neither a journal on disk nor a sync of
-    // their own, which would only keep the build waiting for the disk. The
-    // journal stays in memory, so that a failed statement is still undone.
-    if (!m_partial.isEmpty() && (!m_db.execute(QStringLiteral("PRAGMA journal_mode=MEMORY")) ||
-                                 !m_db.execute(QStringLiteral("PRAGMA synchronous=OFF")))) {
-        m_fatal = m_db.lastError();
-        return false;
-    }
     return true;
 }
 

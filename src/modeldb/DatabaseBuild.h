@@ -57,10 +57,7 @@ struct DatabaseBuildResult {
 //   paths in the scan's order), which costs less than making them at the
 //   end and leaves no single-threaded step after the last file;
 // - the folders of the next pass are counted on a thread of their own while
-//   a pass enters its files;
-// - the file a full build writes keeps its journal in memory and is not
-//   synced at its commits: it is of use only once complete, and is synced
-//   before it takes the database's place.
+//   a pass enters its files.
 // A full build makes its database beside the one in place, under the name
 // of the database followed by ".tmp", and puts it in the database's place
 // only when it is complete (status rows written, compacted): a full build
