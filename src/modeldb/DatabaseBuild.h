@@ -12,7 +12,6 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
-#include <future>
 
 // What a build starts from.
 struct DatabaseBuildSettings {
@@ -55,9 +54,7 @@ struct DatabaseBuildResult {
 //   once a second, so the disk is synced a few times a run, not once a file;
 // - the indexes are kept up to date as the rows go in (by ascending ID, the
 //   paths in the scan's order), which costs less than making them at the
-//   end and leaves no single-threaded step after the last file;
-// - the folders of the next pass are counted on a thread of their own while
-//   a pass enters its files.
+//   end and leaves no single-threaded step after the last file.
 // A full build makes its database beside the one in place, under the name
 // of the database followed by ".tmp", and puts it in the database's place
 // only when it is complete (status rows written, compacted): a full build
@@ -105,11 +102,9 @@ private:
 
     // The three passes, each ended by the first that does not end Done.
     PassEnd runPasses();
-    // `folders` is the count of the pass's folders when it was made ahead;
-    // the count of `next` is made ahead while this pass enters its files.
-    PassEnd runPass(const Pass& pass, const Pass* next, std::future<qint64>& folders);
+    PassEnd runPass(const Pass& pass);
     // Finds the files of a pass and starts reading them.
-    void collect(const Pass& pass, FoundFiles& found, std::future<qint64>& folders);
+    void collect(const Pass& pass, FoundFiles& found);
     PassEnd enterFiles(const Pass& pass, FoundFiles& found);
     bool enterFile(BuildFileKind kind, const QString& path, const QString& nativePath, BuildFileData& data);
     // Each returns false only for a fault that ends the whole build.

@@ -6,8 +6,6 @@
 #include "support/TextCompare.h"
 
 #include <QDir>
-#include <future>
-#include <iterator>
 
 // The passes of a build: finding the files of each, reading them ahead and
 // entering them in batches.
@@ -75,30 +73,18 @@ DatabaseBuild::PassEnd DatabaseBuild::runPasses()
          JobStatus(QStringLiteral("Splines einlesen"), QStringLiteral("Collecting track styles")),
          JobStatus(QStringLiteral("Splines verarbeiten"), QStringLiteral("Processing track styles"))},
     };
-    std::future<qint64> folders;
-    const size_t count = std::size(passes);
-    for (size_t i = 0; i < count; ++i) {
-        const PassEnd end = runPass(passes[i], i + 1 < count ? &passes[i + 1] : nullptr, folders);
+    for (const Pass& pass : passes) {
+        const PassEnd end = runPass(pass);
         if (end != PassEnd::Done)
             return end;
     }
     return PassEnd::Done;
 }
 
-DatabaseBuild::PassEnd DatabaseBuild::runPass(const Pass& pass, const Pass* next, std::future<qint64>& folders)
+DatabaseBuild::PassEnd DatabaseBuild::runPass(const Pass& pass)
 {
     FoundFiles found(pass.kind, m_settings.prefetch);
-    collect(pass, found, folders);
-    // Counting the next pass's folders needs the disk and a processor core
-    // only; made meanwhile, it does not hold up the start of that pass while
-    // the file thread waits for its first files.
-    if (next && !next->scanRoot.isEmpty()) {
-        folders = std::async(std::launch::async, [root = next->scanRoot, level = next->countLevel] {
-            JobContext counting;
-            CountFolders(root, counting, level);
-            return counting.maximum();
-        });
-    }
+    collect(pass, found);
     // An update learns which files the database holds while the first files
     // are read (they are parsed all the same, not knowing it).
     if (!m_filesLoaded) {
@@ -118,7 +104,7 @@ DatabaseBuild::PassEnd DatabaseBuild::runPass(const Pass& pass, const Pass* next
     return enterFiles(pass, found);
 }
 
-void DatabaseBuild::collect(const Pass& pass, FoundFiles& found, std::future<qint64>& folders)
+void DatabaseBuild::collect(const Pass& pass, FoundFiles& found)
 {
     const QHash<QString, FileRow>& known = pass.kind == BuildFileKind::Mesh ? m_mod2Files : m_gsbFiles;
     // The files are read while the scan goes on finding them. In an update,
@@ -142,9 +128,7 @@ void DatabaseBuild::collect(const Pass& pass, FoundFiles& found, std::future<qin
     m_job.setMaximum(0);
     m_job.setStatus(kCounting);
     // Without a resource folder there is nothing to scan (an empty path would be the working folder).
-    if (folders.valid())
-        m_job.setMaximum(folders.get());
-    else if (!pass.scanRoot.isEmpty())
+    if (!pass.scanRoot.isEmpty())
         CountFolders(pass.scanRoot, m_job, pass.countLevel);
     m_job.setStatus(pass.collectText);
     if (!pass.scanRoot.isEmpty())
