@@ -9,6 +9,7 @@
 #include "modeldb/clsADO.h"
 #include "shell/SettingKeys.h"
 #include "support/EepPath.h"
+#include "support/Failure.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -57,7 +58,7 @@ public:
                    "replaces the database only when it is complete; while another build of the database or a "
                    "catalogue from it runs, build changes nothing and exits 1.\n"
                    "check prints the check's message, \"Datenbank ist in Ordnung\" for a sound database, and "
-                   "exits 0 only then.\n"
+                   "exits 0 only then; for any other, standard error says what exactly is wrong.\n"
                    "query prints the found models, one per line as the database stores them (below the resource "
                    "folder, with \"\\\"), in the order of the tab's list; with --native as paths of this system "
                    "below the resource folder. Without a model it prints \"Kein Modell gefunden\" on standard "
@@ -122,6 +123,19 @@ private:
         return SettingKeys::read(context.settings, SettingKeys::DbPassword);
     }
 
+    // The process ends soon after the build: what the build holds in memory
+    // (a row for every file it entered) goes with the process instead of
+    // being freed piece by piece while the user waits. Held here, so that
+    // the leak check of the sanitizer builds finds it still in use; a second
+    // build in the same process frees the first.
+    static DatabaseBuild& buildEndingWithTheProcess(const DatabaseBuildSettings& settings, JobContext& job)
+    {
+        static DatabaseBuild* kept = nullptr;
+        delete kept;
+        kept = new DatabaseBuild(settings, job);
+        return *kept;
+    }
+
     int build(CliContext& context, bool update)
     {
         // Without a resource folder a full build would replace the database by an empty one.
@@ -138,9 +152,9 @@ private:
         settings.databaseFolder = context.databaseFolder;
         settings.password = password(context);
         settings.update = update;
-        TerminalProgress job(context.err, &DatabaseBuild::englishPhase);
-        DatabaseBuild build(settings, job);
-        build.closing = [&job] { job.setStatus(QStringLiteral("Datenbank abschließen")); };
+        TerminalProgress job(context.err);
+        DatabaseBuild& build = buildEndingWithTheProcess(settings, job);
+        build.closing = [&job] { job.setStatus(DatabaseBuild::closingStatus()); };
         const DatabaseBuildResult result = build.run();
         job.finishLine();
         context.out << (result.failed ? DatabaseBuild::failedText() : DatabaseBuild::finishedText()) << "\n";
@@ -153,11 +167,14 @@ private:
         return result.failed ? kExitFailed : kExitOk;
     }
 
+    // The check's message on standard output, as the tab shows it; what exactly is wrong on standard error.
     int check(CliContext& context)
     {
-        const QString result = DatabaseCheck::check(context.databaseFolder, password(context));
-        context.out << (result.isEmpty() ? QStringLiteral("Datenbank ist in Ordnung") : result) << "\n";
-        return result.isEmpty() ? kExitOk : kExitFailed;
+        const Failure result = DatabaseCheck::examineFolder(context.databaseFolder, password(context));
+        context.out << (result.failed() ? result.german() : QStringLiteral("Datenbank ist in Ordnung")) << "\n";
+        if (result.failed())
+            context.err << "trassomat-cli db: " << printableText(result.english()) << "\n";
+        return result.failed() ? kExitFailed : kExitOk;
     }
 
     int query(CliContext& context, const CliArguments& arguments)
@@ -173,10 +190,11 @@ private:
             return kExitFailed;
         }
         // The tab asks only a database that its check found sound.
-        const QString checked = DatabaseCheck::check(context.databaseFolder, password(context));
-        if (!checked.isEmpty()) {
-            context.err << "trassomat-cli db: " << checked << " ("
-                        << QDir::toNativeSeparators(DatabaseCheck::databaseFile(context.databaseFolder)) << ")\n";
+        const Failure checked = DatabaseCheck::examineFolder(context.databaseFolder, password(context));
+        if (checked.failed()) {
+            context.err << "trassomat-cli db: " << checked.german() << " ("
+                        << printableText(QDir::toNativeSeparators(DatabaseCheck::databaseFile(context.databaseFolder)))
+                        << "): " << printableText(checked.english()) << "\n";
             return kExitFailed;
         }
         DatabaseQuery::Query query;
@@ -190,7 +208,8 @@ private:
         clsADO database;
         database.file = DatabaseCheck::databaseFile(context.databaseFolder);
         if (!database.openDB(password(context))) {
-            context.err << "trassomat-cli db: " << DatabaseCheck::cannotOpenText() << "\n";
+            context.err << "trassomat-cli db: " << database.failure().german() << ": "
+                        << printableText(database.failure().english()) << "\n";
             return kExitFailed;
         }
         const QStringList models = DatabaseQuery::run(database, query);

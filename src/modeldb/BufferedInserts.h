@@ -1,5 +1,7 @@
 #pragma once
 
+#include "modeldb/DatabaseSchema.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -14,13 +16,12 @@ class clsADO;
 // build writes them before it deletes or commits anything.
 class BufferedInserts {
 public:
-    enum Table { GsbFiles, Mod2Files, Gsb, Achsen, Textur, Beleuchtung };
+    using Table = DatabaseSchema::Table;
 
     explicit BufferedInserts(clsADO& database) : m_database(database) {}
 
-    // Queues a row (gsbfiles and mod2files: path, its case key, digest, ID;
-    // gsb: ID, mesh path, its case key; the others: ID, value). False when a
-    // full queue could not be written.
+    // Queues a row: one value per column, in the order of the table's columns
+    // (DatabaseSchema). False when a full queue could not be written.
     bool add(Table table, std::initializer_list<QVariant> values);
     // Writes every queued row. False when a write failed.
     bool flush();
@@ -34,8 +35,7 @@ private:
         QStringList statements;  // for 1, 2, ... rows
     };
     bool write(Table table);
-    static QString insertText(Table table, int rows);
 
     clsADO& m_database;
-    Queue m_queues[6];
+    Queue m_queues[DatabaseSchema::kTableCount];
 };

@@ -2,7 +2,9 @@
 
 #include "modeldb/BufferedInserts.h"
 #include "modeldb/BuildFileReader.h"
+#include "modeldb/DatabaseSchema.h"
 #include "modeldb/clsADO.h"
+#include "support/JobContext.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -10,8 +12,6 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
-
-class JobContext;
 
 // What a build starts from.
 struct DatabaseBuildSettings {
@@ -38,7 +38,8 @@ struct DatabaseBuildResult {
 // The model database build: three passes over EEP's resource folder (models
 // ".gsb", meshes ".mod2", track styles ".def"), each file entered completely
 // or not at all, then the error log, the six status rows and compaction.
-// Progress, the phase texts and the cancel request go through the job.
+// Progress, the phase texts (German and English) and the cancel request go
+// through the job.
 //
 // What is entered, with which IDs, in which order, and what is logged is the
 // same as entering the files one by one, each in a transaction of its own.
@@ -51,7 +52,9 @@ struct DatabaseBuildResult {
 //   written, so it goes in completely or not at all without a savepoint;
 // - rows are written many to a statement, in transactions committed about
 //   once a second, so the disk is synced a few times a run, not once a file;
-// - a new database gets its indexes after its rows.
+// - the indexes are kept up to date as the rows go in (by ascending ID, the
+//   paths in the scan's order), which costs less than making them at the
+//   end and leaves no single-threaded step after the last file.
 // A full build makes its database beside the one in place, under the name
 // of the database followed by ".tmp", and puts it in the database's place
 // only when it is complete (status rows written, compacted): a full build
@@ -76,8 +79,9 @@ public:
 
     DatabaseBuildResult run();
 
-    // The English form of a phase text the build shows, for the command line.
-    static QString englishPhase(const QString& german);
+    // The status while the passes are through and the build is finishing;
+    // `closing` is called before it is shown, for whoever shows it.
+    static JobStatus closingStatus();
     // The contents of "db_fehler.txt" for `errors`, at the end time `end`.
     static QString errorLogText(const QStringList& errors, const QDateTime& end);
 
@@ -87,8 +91,22 @@ public:
 private:
     enum class PassEnd { Done, Cancelled, Failed };
     struct Pass;
+    struct FoundFiles;
+    using Table = DatabaseSchema::Table;
 
+    // The start: the lock taken, the database open and its tables ready. Each
+    // returns false with m_fatal set.
+    bool removeLeftovers();
+    bool openDatabase();
+    bool prepareTables();
+
+    // The three passes, each ended by the first that does not end Done.
+    PassEnd runPasses();
     PassEnd runPass(const Pass& pass);
+    // Finds the files of a pass and starts reading them.
+    void collect(const Pass& pass, FoundFiles& found);
+    PassEnd enterFiles(const Pass& pass, FoundFiles& found);
+    bool enterFile(BuildFileKind kind, const QString& path, const QString& nativePath, BuildFileData& data);
     // Each returns false only for a fault that ends the whole build.
     bool processModel(const QString& path, const QString& nativePath, BuildFileData& data);
     bool processMesh(const QString& path, const QString& nativePath, BuildFileData& data);
@@ -96,17 +114,16 @@ private:
 
     // The files entered before (in an update), by their path as the tables compare it.
     bool loadFileRows();
+    bool openBatch();
     bool commitBatch();
-    // Runs index statements in the open batch (which it opens when needed).
-    bool createIndexes(const QStringList& statements);
     bool batchLost() const;
     // The data of a changed file, read again when the read-ahead thought it unchanged.
     void ensureParsed(BuildFileData& data, const QString& nativePath, BuildFileKind kind);
     // The IDs the next files get.
     bool loadNextIds();
-    // The writes of a file; a failure ends the build (`path` names the file).
-    bool deleteRows(const QStringList& statements, qint64 id, const QString& path);
-    bool queue(BufferedInserts::Table table, std::initializer_list<QVariant> values);
+    // Deletes a file of `fileTable` with its rows; a failure ends the build (`path` names the file).
+    bool deleteFile(Table fileTable, qint64 id, const QString& path);
+    bool queue(Table table, std::initializer_list<QVariant> values);
     bool flushRows();
 
     bool writeErrorLog();

@@ -9,89 +9,229 @@ namespace {
 
 constexpr qint32 kMd5 = 3;
 
-// A text column as the original database declared it: TEXT(n).
-QString text(const QString& column, int length)
+using Type = Column::Type;
+
+Column number(const char* name)
 {
-    return QStringLiteral("%1 TEXT COLLATE NOCASE CHECK (length(%1) <= %2)").arg(column).arg(length);
+    return {QString::fromLatin1(name), Type::Number, 0};
+}
+
+// A text column as the original database declared it: TEXT(n).
+Column text(const char* name, int length)
+{
+    return {QString::fromLatin1(name), Type::Text, length};
 }
 
 // The case key of a path column (TextCompare::caseKey, made by the build):
 // SQLite's NOCASE folds only A to Z, so paths are found, joined and kept
 // unique by their keys, which compare byte for byte. Last in their tables,
 // so that the columns of the original keep their places.
-QString key(const QString& column)
+Column caseKey(const char* name)
 {
-    return QStringLiteral("%1 TEXT NOT NULL").arg(column);
+    return {QString::fromLatin1(name), Type::CaseKey, 0};
+}
+
+Column autoNumber()
+{
+    return {QStringLiteral("ID"), Type::AutoNumber, 0};
+}
+
+Index index(const char* name, const char* column, bool unique = false)
+{
+    return {QString::fromLatin1(name), QString::fromLatin1(column), unique};
+}
+
+QList<TableDescription> makeTables()
+{
+    const auto gsbFiles = std::optional<Table>(Table::GsbFiles);
+    const auto mod2Files = std::optional<Table>(Table::Mod2Files);
+    const QString gsbFileId = QStringLiteral("gsbfile_ID");
+    const QString mod2FileId = QStringLiteral("mod2file_ID");
+    return {
+        {Table::Gsb,
+         QStringLiteral("gsb"),
+         {number("gsbfile_ID"), text("mod2file", 255), caseKey("mod2file_key")},
+         {index("igsb_ID", "gsbfile_ID"), index("igsb_file", "mod2file_key")},
+         QStringLiteral("gsb"),
+         gsbFiles,
+         gsbFileId},
+        {Table::GsbFiles,
+         QStringLiteral("gsbfiles"),
+         {text("gsbfile", 255), text("hash", 32), autoNumber(), caseKey("gsbfile_key")},
+         {index("igsbfiles_file", "gsbfile_key", true), index("igsbfiles_ID", "ID", true)},
+         QStringLiteral("gsbfiles"),
+         std::nullopt,
+         QString()},
+        {Table::Mod2Files,
+         QStringLiteral("mod2files"),
+         {text("mod2file", 255), text("hash", 32), autoNumber(), caseKey("mod2file_key")},
+         {index("imod2files_file", "mod2file_key", true), index("imod2files_ID", "ID", true)},
+         QStringLiteral("mod2files"),
+         std::nullopt,
+         QString()},
+        {Table::Beleuchtung,
+         QStringLiteral("Beleuchtung"),
+         {number("mod2file_ID"), number("beleuchtung")},
+         {index("ibeleuchtung_file", "mod2file_ID"), index("ibeleuchtung_ID", "beleuchtung")},
+         QStringLiteral("Beleuchtung"),
+         mod2Files,
+         mod2FileId},
+        {Table::Textur,
+         QStringLiteral("Textur"),
+         {number("mod2file_ID"), number("textur")},
+         {index("itextur_file", "mod2file_ID"), index("itextur_ID", "textur")},
+         QStringLiteral("Textur"),
+         mod2Files,
+         mod2FileId},
+        {Table::Achsen,
+         QStringLiteral("Achsen"),
+         {number("gsbfile_ID"), text("Achse", 255)},
+         {index("iachsen_file", "gsbfile_ID"), index("iachsen_Name", "Achse")},
+         QStringLiteral("achsen"),
+         gsbFiles,
+         gsbFileId},
+        {Table::GsbInfo,
+         QStringLiteral("gsbinfo"),
+         {number("gsbfile_ID"), text("Info", 255)},
+         {index("igsbinfo_file", "gsbfile_ID", true)},
+         QStringLiteral("gsbinfo"),
+         gsbFiles,
+         gsbFileId},
+        {Table::Status,
+         QStringLiteral("status"),
+         {text("typ", 25), text("wert", 40)},
+         {},
+         QStringLiteral("status"),
+         std::nullopt,
+         QString()},
+    };
+}
+
+QString declaration(const Column& column)
+{
+    switch (column.type) {
+        case Type::Number:
+            return column.name + QStringLiteral(" NUMERIC");
+        case Type::Text:
+            return QStringLiteral("%1 TEXT COLLATE NOCASE CHECK (length(%1) <= %2)")
+                .arg(column.name)
+                .arg(column.length);
+        case Type::CaseKey:
+            return column.name + QStringLiteral(" TEXT NOT NULL");
+        case Type::AutoNumber:
+            return column.name + QStringLiteral(" INTEGER PRIMARY KEY AUTOINCREMENT");
+    }
+    return column.name;
+}
+
+QString tableStatement(const TableDescription& table)
+{
+    QStringList columns;
+    for (const Column& column : table.columns)
+        columns.append(declaration(column));
+    return QStringLiteral("CREATE TABLE %1 (%2)").arg(table.name, columns.join(QStringLiteral(", ")));
+}
+
+// "CREATE [UNIQUE] INDEX [IF NOT EXISTS] name ON table(column)"
+QString indexStatement(const TableDescription& table, const Index& index, bool ifMissing)
+{
+    return QStringLiteral("CREATE %1INDEX %2%3 ON %4(%5)")
+        .arg(index.unique ? QStringLiteral("UNIQUE ") : QString(),
+             ifMissing ? QStringLiteral("IF NOT EXISTS ") : QString(), index.name, table.indexedName, index.column);
+}
+
+QString columnNames(const TableDescription& table)
+{
+    QStringList names;
+    for (const Column& column : table.columns)
+        names.append(column.name);
+    return names.join(QStringLiteral(", "));
 }
 
 }  // namespace
 
+const QList<TableDescription>& tables()
+{
+    static const QList<TableDescription> all = makeTables();
+    return all;
+}
+
+const TableDescription& describe(Table table)
+{
+    return tables()[int(table)];
+}
+
 QStringList createStatements()
 {
-    const QString autoNumber = QStringLiteral("ID INTEGER PRIMARY KEY AUTOINCREMENT");
-    return {
-        QStringLiteral("CREATE TABLE gsb (gsbfile_ID NUMERIC, %1, %2)")
-            .arg(text(QStringLiteral("mod2file"), 255), key(QStringLiteral("mod2file_key"))),
-        QStringLiteral("CREATE INDEX igsb_ID ON gsb(gsbfile_ID)"),
-        QStringLiteral("CREATE INDEX igsb_file ON gsb(mod2file_key)"),
-        QStringLiteral("CREATE TABLE gsbfiles (%1, %2, %3, %4)")
-            .arg(text(QStringLiteral("gsbfile"), 255), text(QStringLiteral("hash"), 32), autoNumber,
-                 key(QStringLiteral("gsbfile_key"))),
-        QStringLiteral("CREATE UNIQUE INDEX igsbfiles_file ON gsbfiles(gsbfile_key)"),
-        QStringLiteral("CREATE UNIQUE INDEX igsbfiles_ID ON gsbfiles(ID)"),
-        QStringLiteral("CREATE TABLE mod2files (%1, %2, %3, %4)")
-            .arg(text(QStringLiteral("mod2file"), 255), text(QStringLiteral("hash"), 32), autoNumber,
-                 key(QStringLiteral("mod2file_key"))),
-        QStringLiteral("CREATE UNIQUE INDEX imod2files_file ON mod2files(mod2file_key)"),
-        QStringLiteral("CREATE UNIQUE INDEX imod2files_ID ON mod2files(ID)"),
-        QStringLiteral("CREATE TABLE Beleuchtung (mod2file_ID NUMERIC, beleuchtung NUMERIC)"),
-        QStringLiteral("CREATE INDEX ibeleuchtung_file ON Beleuchtung(mod2file_ID)"),
-        QStringLiteral("CREATE INDEX ibeleuchtung_ID ON Beleuchtung(beleuchtung)"),
-        QStringLiteral("CREATE TABLE Textur (mod2file_ID NUMERIC, textur NUMERIC)"),
-        QStringLiteral("CREATE INDEX itextur_file ON Textur(mod2file_ID)"),
-        QStringLiteral("CREATE INDEX itextur_ID ON Textur(textur)"),
-        QStringLiteral("CREATE TABLE Achsen (gsbfile_ID NUMERIC, %1)").arg(text(QStringLiteral("Achse"), 255)),
-        QStringLiteral("CREATE INDEX iachsen_file ON achsen(gsbfile_ID)"),
-        QStringLiteral("CREATE INDEX iachsen_Name ON achsen(Achse)"),
-        QStringLiteral("CREATE TABLE gsbinfo (gsbfile_ID NUMERIC, %1)").arg(text(QStringLiteral("Info"), 255)),
-        QStringLiteral("CREATE UNIQUE INDEX igsbinfo_file ON gsbinfo(gsbfile_ID)"),
-        QStringLiteral("CREATE TABLE status (%1, %2)")
-            .arg(text(QStringLiteral("typ"), 25), text(QStringLiteral("wert"), 40)),
-    };
+    QStringList statements;
+    for (const TableDescription& table : tables()) {
+        statements.append(tableStatement(table));
+        for (const Index& index : table.indexes)
+            statements.append(indexStatement(table, index, false));
+    }
+    return statements;
 }
 
 QStringList tableStatements()
 {
-    QStringList tables;
-    for (const QString& statement : createStatements()) {
-        if (statement.startsWith(QLatin1String("CREATE TABLE")))
-            tables.append(statement);
-    }
-    return tables;
+    QStringList statements;
+    for (const TableDescription& table : tables())
+        statements.append(tableStatement(table));
+    return statements;
 }
 
 QStringList indexStatements()
 {
-    QStringList indexes;
-    for (QString statement : createStatements()) {
-        if (statement.startsWith(QLatin1String("CREATE TABLE")))
-            continue;
-        statement.replace(QLatin1String(" INDEX "), QLatin1String(" INDEX IF NOT EXISTS "));
-        indexes.append(statement);
+    QStringList statements;
+    for (const TableDescription& table : tables()) {
+        for (const Index& index : table.indexes)
+            statements.append(indexStatement(table, index, true));
     }
-    return indexes;
+    return statements;
 }
 
-QStringList indexStatements(const QStringList& tables)
+QList<Table> tablesOfFiles(Table fileTable)
 {
-    QStringList indexes;
-    for (const QString& statement : indexStatements()) {
-        // "CREATE [UNIQUE] INDEX IF NOT EXISTS name ON table(column)"
-        const QString table = statement.section(QLatin1String(" ON "), 1).section(QLatin1Char('('), 0, 0);
-        if (tables.contains(table, Qt::CaseInsensitive))
-            indexes.append(statement);
+    QList<Table> owned;
+    for (const TableDescription& table : tables()) {
+        if (table.fileTable == fileTable)
+            owned.append(table.table);
     }
-    return indexes;
+    return owned;
+}
+
+QString insertStatement(Table table, int rows)
+{
+    const TableDescription& described = describe(table);
+    QString row = QStringLiteral("(?");
+    for (qsizetype column = 1; column < described.columns.size(); ++column)
+        row += QStringLiteral(", ?");
+    row += QLatin1Char(')');
+    QString statement = QStringLiteral("INSERT INTO %1 (%2) VALUES ").arg(described.name, columnNames(described));
+    for (int i = 0; i < rows; ++i) {
+        if (i > 0)
+            statement += QStringLiteral(", ");
+        statement += row;
+    }
+    return statement;
+}
+
+QStringList deleteFileStatements(Table fileTable)
+{
+    QStringList statements;
+    for (const Table table : tablesOfFiles(fileTable)) {
+        const TableDescription& described = describe(table);
+        statements.append(QStringLiteral("DELETE FROM %1 WHERE %2=?").arg(described.name, described.fileColumn));
+    }
+    statements.append(QStringLiteral("DELETE FROM %1 WHERE ID=?").arg(describe(fileTable).name));
+    return statements;
+}
+
+QString fileRowsQuery(Table fileTable)
+{
+    const TableDescription& described = describe(fileTable);
+    // The path is the table's first column.
+    return QStringLiteral("SELECT %1, hash, ID FROM %2").arg(described.columns.first().name, described.name);
 }
 
 QString layoutStatement()
@@ -109,27 +249,24 @@ std::optional<bool> hasCurrentLayout(clsADO& database)
 bool hasTables(clsADO& database)
 {
     return database.execute(QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' AND name=?"),
-                            {QStringLiteral("gsbfiles")}) &&
+                            {describe(Table::GsbFiles).name}) &&
            database.RowsCount() > 0;
 }
 
 const QList<StatusRow>& statusRows()
 {
     static const QList<StatusRow> rows = {
-        {QStringLiteral("gsb"), QStringLiteral("status1")},
-        {QStringLiteral("gsbfiles"), QStringLiteral("status2")},
-        {QStringLiteral("mod2files"), QStringLiteral("status3")},
-        {QStringLiteral("Achsen"), QStringLiteral("status4")},
-        {QStringLiteral("Beleuchtung"), QStringLiteral("status5")},
-        {QStringLiteral("Textur"), QStringLiteral("status6")},
+        {Table::Gsb, QStringLiteral("status1")},         {Table::GsbFiles, QStringLiteral("status2")},
+        {Table::Mod2Files, QStringLiteral("status3")},   {Table::Achsen, QStringLiteral("status4")},
+        {Table::Beleuchtung, QStringLiteral("status5")}, {Table::Textur, QStringLiteral("status6")},
     };
     return rows;
 }
 
-qint64 rowCount(clsADO& database, const QString& table)
+qint64 rowCount(clsADO& database, Table table)
 {
     // The count itself rather than every row fetched to be counted.
-    if (!database.execute(QStringLiteral("SELECT COUNT(*) FROM ") + table) || database.RowsCount() != 1)
+    if (!database.execute(QStringLiteral("SELECT COUNT(*) FROM ") + describe(table).name) || database.RowsCount() != 1)
         return -1;
     return database.RecordS().rows[0][0].toLongLong();
 }
@@ -137,6 +274,28 @@ qint64 rowCount(clsADO& database, const QString& table)
 QString countDigest(qint64 count)
 {
     return clsHash().StringHash(QString::number(count), kMd5, QString());
+}
+
+bool clearStatusRows(clsADO& database)
+{
+    return database.execute(QStringLiteral("DELETE FROM ") + describe(Table::Status).name);
+}
+
+bool writeStatusRows(clsADO& database)
+{
+    for (const StatusRow& status : statusRows()) {
+        const qint64 count = rowCount(database, status.table);
+        if (count < 0 || !database.execute(insertStatement(Table::Status), {status.typ, countDigest(count)}))
+            return false;
+    }
+    return true;
+}
+
+std::optional<QString> storedStatus(clsADO& database, const QString& typ)
+{
+    if (!database.execute(QStringLiteral("SELECT wert FROM %1 WHERE typ=?").arg(describe(Table::Status).name), {typ}))
+        return std::nullopt;
+    return database.GetField(1, 1);
 }
 
 }  // namespace DatabaseSchema

@@ -11,7 +11,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
-#include <cerrno>
 #include <filesystem>
 #include <system_error>
 
@@ -19,6 +18,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 #endif
+
+using SqliteAccess::reasonOf;
+using SqliteAccess::whyNotWritable;
 
 namespace {
 
@@ -45,56 +47,6 @@ int compareGerman(void*, int leftBytes, const void* left, int rightBytes, const 
 {
     return TextCompare::compareGerman(QStringView(static_cast<const char16_t*>(left), leftBytes / 2),
                                       QStringView(static_cast<const char16_t*>(right), rightBytes / 2));
-}
-
-// Why the system refuses to open `path` for writing (creating it with
-// `create`), asked the way SQLite asks; empty when it does not refuse. A
-// file made by asking is removed again.
-QString whyNotWritable(const QString& path, bool create)
-{
-#ifdef Q_OS_UNIX
-    const QByteArray name = QFile::encodeName(path);
-    const bool existed = QFileInfo::exists(path);
-    const int fd = ::open(name.constData(), O_RDWR | O_CLOEXEC | (create ? O_CREAT : 0), 0644);
-    if (fd < 0)
-        return Failure::systemReason(errno).english;
-    ::close(fd);
-    if (!existed)
-        ::unlink(name.constData());
-    return QString();
-#else
-    const bool existed = QFileInfo::exists(path);
-    QFile probe(path);
-    if (!(create || existed) || !probe.open(QIODevice::ReadWrite))
-        return probe.errorString();
-    probe.close();
-    if (!existed)
-        probe.remove();
-    return QString();
-#endif
-}
-
-// SQLite says "unable to open database file" or "disk I/O error" where the
-// system refused a file (a folder without write access, a full disk): the
-// system's own reason follows, as it says what to do about it. SQLite's
-// errno is that of its last try, which for a file it may also open
-// read-only is not the refusal that counts; the file is asked again.
-QString reasonOf(sqlite3* db, const QString& path, bool create)
-{
-    if (!db)
-        return QStringLiteral("out of memory");
-    const QString sqlite = QString::fromUtf8(sqlite3_errmsg(db));
-    const int code = sqlite3_errcode(db) & 0xFF;
-    const int error = sqlite3_system_errno(db);
-    QString why;
-    if (code == SQLITE_CANTOPEN) {
-        why = whyNotWritable(path, create);
-        if (why.isEmpty() && error != 0)
-            why = Failure::systemReason(error).english;  // its journal beside it
-    } else if (code == SQLITE_IOERR && error != 0) {
-        why = Failure::systemReason(error).english;
-    }
-    return why.isEmpty() ? sqlite : QStringLiteral("%1 (%2)").arg(sqlite, why);
 }
 
 QByteArray passwordDigest(const QByteArray& salt, const QString& password)
@@ -137,75 +89,48 @@ void syncFile(const QString& path)
 #endif
 }
 
-QVariant columnValue(sqlite3_stmt* statement, int column)
+QByteArray blobOf(sqlite3_stmt* statement, int column)
 {
-    switch (sqlite3_column_type(statement, column)) {
-        case SQLITE_INTEGER:
-            return QVariant(qint64(sqlite3_column_int64(statement, column)));
-        case SQLITE_FLOAT:
-            return QVariant(sqlite3_column_double(statement, column));
-        case SQLITE_TEXT: {
-            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
-            return QVariant(QString::fromUtf8(text, sqlite3_column_bytes(statement, column)));
-        }
-        case SQLITE_BLOB: {
-            const auto* data = static_cast<const char*>(sqlite3_column_blob(statement, column));
-            return QVariant(QByteArray(data, sqlite3_column_bytes(statement, column)));
-        }
-        default:
-            return QVariant();
-    }
+    return QByteArray(static_cast<const char*>(sqlite3_column_blob(statement, column)),
+                      sqlite3_column_bytes(statement, column));
 }
 
-int bindValue(sqlite3_stmt* statement, int index, const QVariant& value)
+// Whether the database on `db` keeps the digest of `password`; else why not.
+// The check is also the first read: a file that is no database of ours, or a
+// damaged one, fails here.
+QString passwordRefusal(sqlite3* db, const QString& password)
 {
-    if (!value.isValid() || value.isNull())
-        return sqlite3_bind_null(statement, index);
-    switch (value.typeId()) {
-        case QMetaType::Bool:
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::Short:
-        case QMetaType::UShort:
-        case QMetaType::Long:
-        case QMetaType::LongLong:
-        case QMetaType::ULong:
-        case QMetaType::UChar:
-        case QMetaType::SChar:
-            return sqlite3_bind_int64(statement, index, value.toLongLong());
-        case QMetaType::ULongLong:
-            return sqlite3_bind_double(statement, index, double(value.toULongLong()));
-        case QMetaType::Double:
-        case QMetaType::Float:
-            return sqlite3_bind_double(statement, index, value.toDouble());
-        case QMetaType::QByteArray: {
-            const QByteArray bytes = value.toByteArray();
-            return sqlite3_bind_blob64(statement, index, bytes.constData(), sqlite3_uint64(bytes.size()),
-                                       SQLITE_TRANSIENT);
-        }
-        default: {
-            // The file keeps UTF-8: converted here in one go rather than by SQLite.
-            const QByteArray text = value.toString().toUtf8();
-            return sqlite3_bind_text64(statement, index, text.constData(), sqlite3_uint64(text.size()),
-                                       SQLITE_TRANSIENT, SQLITE_UTF8);
-        }
-    }
+    const QByteArray query = QStringLiteral("SELECT salt, digest FROM %1").arg(clsADO::passwordTable()).toUtf8();
+    sqlite3_stmt* raw = nullptr;
+    const int prepared = sqlite3_prepare_v2(db, query.constData(), -1, &raw, nullptr);
+    const SqliteAccess::Statement statement(raw);
+    if (prepared != SQLITE_OK || sqlite3_step(statement.get()) != SQLITE_ROW)
+        return QStringLiteral("not a model database: %1").arg(QString::fromUtf8(sqlite3_errmsg(db)));
+    const QByteArray salt = blobOf(statement.get(), 0);
+    if (salt.isEmpty() || passwordDigest(salt, password) != blobOf(statement.get(), 1))
+        return QStringLiteral("wrong password");
+    return QString();
 }
 
-QString fieldText(const QVariant& value)
+// The password table of a new database, with the salted digest of `password`.
+bool writePassword(sqlite3* db, const QString& password)
 {
-    switch (value.typeId()) {
-        case QMetaType::LongLong:
-            return QString::number(value.toLongLong());
-        case QMetaType::Double:
-            return QString::number(value.toDouble(), 'g', 15);
-        case QMetaType::QString:
-            return value.toString();
-        case QMetaType::QByteArray:
-            return QString::fromLatin1(value.toByteArray());
-        default:
-            return QString();
-    }
+    QByteArray salt(16, Qt::Uninitialized);
+    QRandomGenerator::system()->generate(salt.begin(), salt.end());
+    const QByteArray digest = passwordDigest(salt, password);
+    const QByteArray create =
+        QStringLiteral("BEGIN; CREATE TABLE %1 (salt BLOB, digest BLOB);").arg(clsADO::passwordTable()).toUtf8();
+    if (sqlite3_exec(db, create.constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
+        return false;
+    const QByteArray sql = QStringLiteral("INSERT INTO %1 VALUES (?, ?)").arg(clsADO::passwordTable()).toUtf8();
+    sqlite3_stmt* raw = nullptr;
+    const int prepared = sqlite3_prepare_v2(db, sql.constData(), -1, &raw, nullptr);
+    const SqliteAccess::Statement insert(raw);
+    return prepared == SQLITE_OK &&
+           sqlite3_bind_blob(insert.get(), 1, salt.constData(), int(salt.size()), SQLITE_TRANSIENT) == SQLITE_OK &&
+           sqlite3_bind_blob(insert.get(), 2, digest.constData(), int(digest.size()), SQLITE_TRANSIENT) == SQLITE_OK &&
+           sqlite3_step(insert.get()) == SQLITE_DONE &&
+           sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
 }  // namespace
@@ -251,7 +176,7 @@ clsADO::~clsADO()
 
 qint16 clsADO::TransStatus() const
 {
-    return m_db && !sqlite3_get_autocommit(m_db) ? -1 : 0;
+    return m_db && !sqlite3_get_autocommit(m_db.get()) ? -1 : 0;
 }
 
 qint32 clsADO::RowsCount() const
@@ -290,7 +215,7 @@ QString clsADO::GetField(qint32 Row, qint32 col) const
 {
     if (Row < 1 || Row > RowsCount() || col < 1 || col > FieldCount())
         return QString();
-    return fieldText(m_result.rows[Row - 1][col - 1]);
+    return SqliteAccess::fieldText(m_result.rows[Row - 1][col - 1]);
 }
 
 QString clsADO::GetString(const QString& ColumnDelimeter, const QString& RowDelimeter) const
@@ -302,100 +227,80 @@ QString clsADO::GetString(const QString& ColumnDelimeter, const QString& RowDeli
         for (qsizetype column = 0; column < row.size(); ++column) {
             if (column > 0)
                 text += ColumnDelimeter;
-            text += fieldText(row[column]);
+            text += SqliteAccess::fieldText(row[column]);
         }
         text += RowDelimeter;
     }
     return text;
 }
 
-bool clsADO::BeginTrans()
+bool clsADO::transaction(const char* sql)
 {
     if (!m_db)
         return fail(QStringLiteral("the database is not open"));
-    return sqlite3_exec(m_db, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK || fail(sqliteError());
+    if (sqlite3_exec(m_db.get(), sql, nullptr, nullptr, nullptr) != SQLITE_OK)
+        return fail(sqliteError());
+    m_failure = Failure();
+    return true;
+}
+
+bool clsADO::BeginTrans()
+{
+    return transaction("BEGIN");
 }
 
 bool clsADO::CommitTrans()
 {
-    if (!m_db)
-        return fail(QStringLiteral("the database is not open"));
     // A commit that found the file busy leaves the transaction open; one that
     // failed for a full disk has rolled it back.
-    return sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK || fail(sqliteError());
+    return transaction("COMMIT");
 }
 
 bool clsADO::RollbackTrans()
 {
-    if (!m_db)
-        return fail(QStringLiteral("the database is not open"));
-    return sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr) == SQLITE_OK || fail(sqliteError());
+    return transaction("ROLLBACK");
 }
 
 bool clsADO::openDB(const QString& password)
 {
     configureSqlite();
     closeDB();
-    m_lastError.clear();
+    m_failure = Failure();
     const QString path = QDir::fromNativeSeparators(file);
     if (path.isEmpty())
-        return fail(QStringLiteral("no database file given"));
+        return failToOpen(QStringLiteral("no database file given"));
     const QFileInfo info(path);
     if (!info.exists()) {
         QString folderError;
         if (!CreateFolderPath(QDir::toNativeSeparators(info.absolutePath()), QString(), &folderError))
-            return fail(folderError);
+            return failToOpen(folderError);
         if (!createDatabase(path, password))
             return false;
     } else if (!info.isFile()) {
-        return fail(QStringLiteral("%1 is not a file").arg(QDir::toNativeSeparators(path)));
+        return failToOpen(QStringLiteral("%1 is not a file").arg(QDir::toNativeSeparators(path)));
     }
     return open(path, password);
 }
 
 bool clsADO::open(const QString& path, const QString& password)
 {
-    sqlite3* db = nullptr;
+    SqliteAccess::Connection db;
     // Without SQLITE_OPEN_CREATE: a file that vanished since it was checked is not made anew here.
-    const int opened =
-        sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
-    if (opened != SQLITE_OK) {
-        const QString reason = reasonOf(db, path, false);
-        sqlite3_close_v2(db);
-        return fail(QStringLiteral("cannot open %1: %2").arg(QDir::toNativeSeparators(path), reason));
-    }
-    sqlite3_busy_timeout(db, kBusyTimeoutMs);
-    sqlite3_extended_result_codes(db, 1);
+    if (!SqliteAccess::open(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, db))
+        return failToOpen(
+            QStringLiteral("cannot open %1: %2").arg(QDir::toNativeSeparators(path), reasonOf(db.get(), path, false)));
+    sqlite3_busy_timeout(db.get(), kBusyTimeoutMs);
+    sqlite3_extended_result_codes(db.get(), 1);
     // Known to this connection only: no index or column of the file names it.
-    sqlite3_create_collation_v2(db, "GERMAN", SQLITE_UTF16_ALIGNED, nullptr, compareGerman, nullptr);
-
-    // The password check is also the first read: a file that is no database
-    // of ours, or a damaged one, fails here.
-    sqlite3_stmt* statement = nullptr;
-    const QByteArray query = QStringLiteral("SELECT salt, digest FROM %1").arg(passwordTable()).toUtf8();
-    bool matches = false;
-    QString reason = QStringLiteral("wrong password");
-    if (sqlite3_prepare_v2(db, query.constData(), -1, &statement, nullptr) != SQLITE_OK) {
-        reason = QStringLiteral("not a model database: %1").arg(QString::fromUtf8(sqlite3_errmsg(db)));
-    } else if (sqlite3_step(statement) == SQLITE_ROW) {
-        const QByteArray salt(static_cast<const char*>(sqlite3_column_blob(statement, 0)),
-                              sqlite3_column_bytes(statement, 0));
-        const QByteArray digest(static_cast<const char*>(sqlite3_column_blob(statement, 1)),
-                                sqlite3_column_bytes(statement, 1));
-        matches = !salt.isEmpty() && passwordDigest(salt, password) == digest;
-    } else {
-        reason = QStringLiteral("not a model database: %1").arg(QString::fromUtf8(sqlite3_errmsg(db)));
-    }
-    sqlite3_finalize(statement);
-    if (!matches) {
-        sqlite3_close_v2(db);
-        return fail(QStringLiteral("cannot open %1: %2").arg(QDir::toNativeSeparators(path), reason));
-    }
+    sqlite3_create_collation_v2(db.get(), "GERMAN", SQLITE_UTF16_ALIGNED, nullptr, compareGerman, nullptr);
+    const QString refusal = passwordRefusal(db.get(), password);
+    if (!refusal.isEmpty())
+        return failToOpen(QStringLiteral("cannot open %1: %2").arg(QDir::toNativeSeparators(path), refusal));
     // Statement journals and the sorter of CREATE INDEX in memory, not in temporary files.
-    sqlite3_exec(db, "PRAGMA temp_store=MEMORY", nullptr, nullptr, nullptr);
-    sqlite3_exec(db, QStringLiteral("PRAGMA cache_size=-%1").arg(kCacheKiB).toUtf8().constData(), nullptr, nullptr,
-                 nullptr);
-    m_db = db;
+    sqlite3_exec(db.get(), "PRAGMA temp_store=MEMORY", nullptr, nullptr, nullptr);
+    sqlite3_exec(db.get(), QStringLiteral("PRAGMA cache_size=-%1").arg(kCacheKiB).toUtf8().constData(), nullptr,
+                 nullptr, nullptr);
+    m_db = std::move(db);
     m_password = password;
     return true;
 }
@@ -408,43 +313,22 @@ bool clsADO::createDatabase(const QString& path, const QString& password)
     removeWithCompanions(partial);
     removeWithCompanions(path);
 
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(QFile::encodeName(partial).constData(), &db,
-                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
-        const QString reason = reasonOf(db, partial, true);
-        sqlite3_close_v2(db);
-        removeWithCompanions(partial);
-        return fail(QStringLiteral("cannot create %1: %2").arg(QDir::toNativeSeparators(path), reason));
+    QString reason;
+    bool done = false;
+    {
+        SqliteAccess::Connection db;
+        done = SqliteAccess::open(partial, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, db) &&
+               writePassword(db.get(), password);
+        if (!done)
+            reason = reasonOf(db.get(), partial, true);
     }
-    QByteArray salt(16, Qt::Uninitialized);
-    QRandomGenerator::system()->generate(salt.begin(), salt.end());
-    const QByteArray digest = passwordDigest(salt, password);
-
-    bool done = sqlite3_exec(db,
-                             QStringLiteral("BEGIN; CREATE TABLE %1 (salt BLOB, digest BLOB);")
-                                 .arg(passwordTable())
-                                 .toUtf8()
-                                 .constData(),
-                             nullptr, nullptr, nullptr) == SQLITE_OK;
-    sqlite3_stmt* insert = nullptr;
-    if (done) {
-        const QByteArray sql = QStringLiteral("INSERT INTO %1 VALUES (?, ?)").arg(passwordTable()).toUtf8();
-        done = sqlite3_prepare_v2(db, sql.constData(), -1, &insert, nullptr) == SQLITE_OK &&
-               sqlite3_bind_blob(insert, 1, salt.constData(), int(salt.size()), SQLITE_TRANSIENT) == SQLITE_OK &&
-               sqlite3_bind_blob(insert, 2, digest.constData(), int(digest.size()), SQLITE_TRANSIENT) == SQLITE_OK &&
-               sqlite3_step(insert) == SQLITE_DONE;
-    }
-    sqlite3_finalize(insert);
-    done = done && sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
-    const QString reason = reasonOf(db, partial, true);
-    sqlite3_close_v2(db);
     if (!done) {
         removeWithCompanions(partial);
-        return fail(QStringLiteral("cannot create %1: %2").arg(QDir::toNativeSeparators(path), reason));
+        return failToOpen(QStringLiteral("cannot create %1: %2").arg(QDir::toNativeSeparators(path), reason));
     }
     if (!QFile::rename(partial, path)) {
         removeWithCompanions(partial);
-        return fail(QStringLiteral("cannot create %1").arg(QDir::toNativeSeparators(path)));
+        return failToOpen(QStringLiteral("cannot create %1").arg(QDir::toNativeSeparators(path)));
     }
     return true;
 }
@@ -452,12 +336,8 @@ bool clsADO::createDatabase(const QString& path, const QString& password)
 void clsADO::closeDB()
 {
     closeResult();
-    finalizeCached();
-    if (m_db) {
-        // An open transaction is rolled back with the connection.
-        sqlite3_close_v2(m_db);
-        m_db = nullptr;
-    }
+    m_prepared.clear();
+    m_db.reset();
 }
 
 bool clsADO::execute(const QString& sql)
@@ -465,21 +345,38 @@ bool clsADO::execute(const QString& sql)
     closeResult();
     if (!m_db)
         return fail(QStringLiteral("the database is not open"));
-    sqlite3_stmt* statement = nullptr;
+    sqlite3_stmt* raw = nullptr;
     const void* tail = nullptr;
-    if (sqlite3_prepare16_v2(m_db, sql.utf16(), int(sql.size() * 2), &statement, &tail) != SQLITE_OK)
+    const int prepared = sqlite3_prepare16_v2(m_db.get(), sql.utf16(), int(sql.size() * 2), &raw, &tail);
+    const SqliteAccess::Statement statement(raw);
+    if (prepared != SQLITE_OK)
         return fail(sqliteError());
     if (!statement)
         return fail(QStringLiteral("no statement"));
     const auto* rest = static_cast<const char16_t*>(tail);
     const auto* end = reinterpret_cast<const char16_t*>(sql.utf16()) + sql.size();
-    if (!QStringView(rest, end).trimmed().isEmpty() && QStringView(rest, end).trimmed() != u";") {
-        sqlite3_finalize(statement);
+    const QStringView after = QStringView(rest, end).trimmed();
+    if (!after.isEmpty() && after != u";")
         return fail(QStringLiteral("more than one statement"));
+    return run(statement.get(), fieldNamesOf(statement.get()));
+}
+
+clsADO::Prepared* clsADO::prepared(const QString& sql)
+{
+    auto found = m_prepared.find(sql);
+    if (found != m_prepared.end())
+        return &found->second;
+    sqlite3_stmt* raw = nullptr;
+    const int result =
+        sqlite3_prepare16_v3(m_db.get(), sql.utf16(), int(sql.size() * 2), SQLITE_PREPARE_PERSISTENT, &raw, nullptr);
+    SqliteAccess::Statement statement(raw);
+    if (result != SQLITE_OK || !statement) {
+        fail(sqliteError());
+        return nullptr;
     }
-    const bool done = run(statement, fieldNamesOf(statement));
-    sqlite3_finalize(statement);
-    return done;
+    QStringList names = fieldNamesOf(statement.get());
+    found = m_prepared.emplace(sql, Prepared{std::move(statement), std::move(names)}).first;
+    return &found->second;
 }
 
 bool clsADO::execute(const QString& sql, const QVariantList& parameters)
@@ -487,32 +384,29 @@ bool clsADO::execute(const QString& sql, const QVariantList& parameters)
     closeResult();
     if (!m_db)
         return fail(QStringLiteral("the database is not open"));
-    auto found = m_prepared.find(sql);
-    if (found == m_prepared.end()) {
-        sqlite3_stmt* prepared = nullptr;
-        if (sqlite3_prepare16_v3(m_db, sql.utf16(), int(sql.size() * 2), SQLITE_PREPARE_PERSISTENT, &prepared,
-                                 nullptr) != SQLITE_OK ||
-            !prepared) {
-            sqlite3_finalize(prepared);
-            return fail(sqliteError());
-        }
-        found = m_prepared.insert(sql, Prepared{prepared, fieldNamesOf(prepared)});
-    }
-    sqlite3_stmt* statement = found->statement;
+    const Prepared* found = prepared(sql);
+    if (!found)
+        return false;
+    sqlite3_stmt* statement = found->statement.get();
     if (sqlite3_bind_parameter_count(statement) != parameters.size())
         return fail(QStringLiteral("the statement takes %1 parameters, %2 given")
                         .arg(sqlite3_bind_parameter_count(statement))
                         .arg(parameters.size()));
+    // The bytes of the bound texts, until the bindings are cleared.
+    m_bound.clear();
+    m_bound.reserve(size_t(parameters.size()));
     for (qsizetype i = 0; i < parameters.size(); ++i) {
-        if (bindValue(statement, int(i + 1), parameters[i]) != SQLITE_OK) {
+        if (SqliteAccess::bindValue(statement, int(i + 1), parameters[i], m_bound) != SQLITE_OK) {
             const QString error = sqliteError();
             sqlite3_clear_bindings(statement);
+            m_bound.clear();
             return fail(error);
         }
     }
     const bool done = run(statement, found->fieldNames);
     sqlite3_reset(statement);
     sqlite3_clear_bindings(statement);
+    m_bound.clear();
     return done;
 }
 
@@ -527,7 +421,7 @@ QStringList clsADO::fieldNamesOf(sqlite3_stmt* statement)
 
 qint64 clsADO::lastInsertId() const
 {
-    return m_db ? qint64(sqlite3_last_insert_rowid(m_db)) : 0;
+    return m_db ? qint64(sqlite3_last_insert_rowid(m_db.get())) : 0;
 }
 
 bool clsADO::run(sqlite3_stmt* statement, const QStringList& preparedNames)
@@ -545,7 +439,7 @@ bool clsADO::run(sqlite3_stmt* statement, const QStringList& preparedNames)
         QVariantList row;
         row.reserve(columns);
         for (int column = 0; column < columns; ++column)
-            row.append(columnValue(statement, column));
+            row.append(SqliteAccess::columnValue(statement, column));
         result.rows.append(std::move(row));
     }
     if (columns > 0) {
@@ -553,7 +447,7 @@ bool clsADO::run(sqlite3_stmt* statement, const QStringList& preparedNames)
         result.open = true;
         m_result = std::move(result);
     }
-    m_lastError.clear();
+    m_failure = Failure();
     return true;
 }
 
@@ -573,7 +467,7 @@ bool clsADO::Compact()
     const QString password = m_password;
     removeWithCompanions(compacted);
     if (!execute(QStringLiteral("VACUUM INTO ?"), {QDir::toNativeSeparators(compacted)})) {
-        const QString error = m_lastError;
+        const QString error = lastError();
         removeWithCompanions(compacted);
         return fail(QStringLiteral("cannot compact: %1").arg(error));
     }
@@ -592,10 +486,17 @@ bool clsADO::Compact()
     return open(path, password);
 }
 
-bool clsADO::fail(const QString& reason)
+bool clsADO::fail(const QString& english)
 {
     closeResult();
-    m_lastError = reason;
+    m_failure = Failure(accessFailedText(), english);
+    return false;
+}
+
+bool clsADO::failToOpen(const QString& english)
+{
+    closeResult();
+    m_failure = Failure(cannotOpenText(), english);
     return false;
 }
 
@@ -603,13 +504,6 @@ void clsADO::closeResult()
 {
     if (m_result.open)
         m_result = Recordset();
-}
-
-void clsADO::finalizeCached()
-{
-    for (const Prepared& prepared : std::as_const(m_prepared))
-        sqlite3_finalize(prepared.statement);
-    m_prepared.clear();
 }
 
 QString clsADO::sqliteError() const
@@ -620,14 +514,14 @@ QString clsADO::sqliteError() const
     // A file this user may only read is opened read-only without a word, and
     // a folder where the journal cannot be made turns a writable file
     // read-only: the first write says so, and the system tells why.
-    const int code = sqlite3_extended_errcode(m_db);
+    const int code = sqlite3_extended_errcode(m_db.get());
     if ((code & 0xFF) == SQLITE_READONLY) {
-        const bool folder = code == SQLITE_READONLY_DIRECTORY || sqlite3_db_readonly(m_db, "main") != 1;
+        const bool folder = code == SQLITE_READONLY_DIRECTORY || sqlite3_db_readonly(m_db.get(), "main") != 1;
         const QString refused = folder ? path + QStringLiteral("-journal") : path;
         const QString why = whyNotWritable(refused, folder);
         if (!why.isEmpty())
             return QStringLiteral("%1 (%2: %3)")
-                .arg(QString::fromUtf8(sqlite3_errmsg(m_db)), QDir::toNativeSeparators(refused), why);
+                .arg(QString::fromUtf8(sqlite3_errmsg(m_db.get())), QDir::toNativeSeparators(refused), why);
     }
-    return reasonOf(m_db, path, false);
+    return reasonOf(m_db.get(), path, false);
 }

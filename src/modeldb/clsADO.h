@@ -1,13 +1,14 @@
 #pragma once
 
-#include <QHash>
+#include "modeldb/SqliteAccess.h"
+#include "support/Failure.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
-
-struct sqlite3;
-struct sqlite3_stmt;
+#include <unordered_map>
+#include <vector>
 
 // The rows of the last statement that returned rows, fetched completely, so
 // that its row count is known at once.
@@ -24,6 +25,9 @@ struct Recordset {
 // Every value that comes from a file, a path or the user goes in as a bound
 // parameter ("?" in the statement), never pasted into the text. Statements run
 // with parameters are prepared once per connection and reused.
+//
+// An operation that fails returns false and leaves why in failure(): in
+// German for the window, precisely in English for the command line.
 //
 // The database password: the file keeps a salted digest of the password it
 // was created with, and `openDB` with any other password fails.
@@ -87,8 +91,14 @@ public:
     // The ID the last successful INSERT gave its row (the largest ID of an
     // AUTOINCREMENT table right after the insert); 0 when none.
     qint64 lastInsertId() const;
-    // Why the last operation failed, in English, for logs and the command line.
-    QString lastError() const { return m_lastError; }
+    // Why the last operation failed; no failure after one that succeeded.
+    const Failure& failure() const { return m_failure; }
+    // The English text of failure(), for logs and the command line.
+    QString lastError() const { return m_failure.english(); }
+    // The German texts of failure(): a database that did not open, and a
+    // statement that failed on an open one.
+    static QString cannotOpenText() { return QStringLiteral("Datenbank lässt sich nicht öffnen"); }
+    static QString accessFailedText() { return QStringLiteral("Fehler beim Zugriff auf die Datenbank"); }
 
     // Deletes the database file at `path` with the journal SQLite may have
     // left beside it. False when the file is still there.
@@ -108,19 +118,24 @@ private:
     bool open(const QString& path, const QString& password);
     bool createDatabase(const QString& path, const QString& password);
     struct Prepared {
-        sqlite3_stmt* statement = nullptr;
+        SqliteAccess::Statement statement;
         QStringList fieldNames;
     };
+    Prepared* prepared(const QString& sql);
     bool run(sqlite3_stmt* statement, const QStringList& preparedNames);
     static QStringList fieldNamesOf(sqlite3_stmt* statement);
-    bool fail(const QString& reason);
+    bool transaction(const char* sql);
+    // Each records the failure and returns false: of a statement or of opening the file.
+    bool fail(const QString& english);
+    bool failToOpen(const QString& english);
     void closeResult();
-    void finalizeCached();
     QString sqliteError() const;
 
-    sqlite3* m_db = nullptr;
+    // Declared before the statements prepared on it, so that they go first.
+    SqliteAccess::Connection m_db;
     QString m_password;
     Recordset m_result;
-    QHash<QString, Prepared> m_prepared;
-    QString m_lastError;
+    std::unordered_map<QString, Prepared> m_prepared;
+    std::vector<QByteArray> m_bound;  // bound to the statement that runs
+    Failure m_failure;
 };

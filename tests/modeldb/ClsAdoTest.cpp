@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <algorithm>
 
 namespace {
 
@@ -272,6 +273,127 @@ TEST_F(ClsAdoTest, ADatabasePutInThePlaceOfAnotherDoesNotTakeItsJournal)
     EXPECT_EQ(replaced.GetField(1, 1), QStringLiteral("ok"));
     ASSERT_TRUE(replaced.execute(QStringLiteral("SELECT x FROM t")));
     EXPECT_EQ(replaced.GetString(QStringLiteral("|"), QStringLiteral("\n")), QStringLiteral("neu\n"));
+}
+
+}  // namespace
+
+namespace {
+
+// The statements each table and index of the file was made with, as
+// sqlite_master keeps them: the build of every version so far wrote exactly
+// these, so a database of an earlier build and one of this build are alike.
+const QStringList kSchemaAsWritten = {
+    "table|gsb|CREATE TABLE gsb (gsbfile_ID NUMERIC, mod2file TEXT COLLATE NOCASE CHECK (length(mod2file) <= 255), "
+    "mod2file_key TEXT NOT NULL)",
+    "index|igsb_ID|CREATE INDEX igsb_ID ON gsb(gsbfile_ID)",
+    "index|igsb_file|CREATE INDEX igsb_file ON gsb(mod2file_key)",
+    "table|gsbfiles|CREATE TABLE gsbfiles (gsbfile TEXT COLLATE NOCASE CHECK (length(gsbfile) <= 255), hash TEXT "
+    "COLLATE NOCASE CHECK (length(hash) <= 32), ID INTEGER PRIMARY KEY AUTOINCREMENT, gsbfile_key TEXT NOT NULL)",
+    "index|igsbfiles_file|CREATE UNIQUE INDEX igsbfiles_file ON gsbfiles(gsbfile_key)",
+    "index|igsbfiles_ID|CREATE UNIQUE INDEX igsbfiles_ID ON gsbfiles(ID)",
+    "table|mod2files|CREATE TABLE mod2files (mod2file TEXT COLLATE NOCASE CHECK (length(mod2file) <= 255), hash TEXT "
+    "COLLATE NOCASE CHECK (length(hash) <= 32), ID INTEGER PRIMARY KEY AUTOINCREMENT, mod2file_key TEXT NOT NULL)",
+    "index|imod2files_file|CREATE UNIQUE INDEX imod2files_file ON mod2files(mod2file_key)",
+    "index|imod2files_ID|CREATE UNIQUE INDEX imod2files_ID ON mod2files(ID)",
+    "table|Beleuchtung|CREATE TABLE Beleuchtung (mod2file_ID NUMERIC, beleuchtung NUMERIC)",
+    "index|ibeleuchtung_file|CREATE INDEX ibeleuchtung_file ON Beleuchtung(mod2file_ID)",
+    "index|ibeleuchtung_ID|CREATE INDEX ibeleuchtung_ID ON Beleuchtung(beleuchtung)",
+    "table|Textur|CREATE TABLE Textur (mod2file_ID NUMERIC, textur NUMERIC)",
+    "index|itextur_file|CREATE INDEX itextur_file ON Textur(mod2file_ID)",
+    "index|itextur_ID|CREATE INDEX itextur_ID ON Textur(textur)",
+    "table|Achsen|CREATE TABLE Achsen (gsbfile_ID NUMERIC, Achse TEXT COLLATE NOCASE CHECK (length(Achse) <= 255))",
+    "index|iachsen_file|CREATE INDEX iachsen_file ON achsen(gsbfile_ID)",
+    "index|iachsen_Name|CREATE INDEX iachsen_Name ON achsen(Achse)",
+    "table|gsbinfo|CREATE TABLE gsbinfo (gsbfile_ID NUMERIC, Info TEXT COLLATE NOCASE CHECK (length(Info) <= 255))",
+    "index|igsbinfo_file|CREATE UNIQUE INDEX igsbinfo_file ON gsbinfo(gsbfile_ID)",
+    "table|status|CREATE TABLE status (typ TEXT COLLATE NOCASE CHECK (length(typ) <= 25), wert TEXT COLLATE NOCASE "
+    "CHECK (length(wert) <= 40))",
+};
+
+QStringList schemaOf(clsADO& db)
+{
+    if (!db.execute(QStringLiteral("SELECT type, name, sql FROM sqlite_master WHERE name NOT LIKE 'sqlite%' AND "
+                                   "name <> ? ORDER BY rowid"),
+                    {clsADO::passwordTable()}))
+        return {db.lastError()};
+    QStringList lines = db.GetString(QStringLiteral("|"), QStringLiteral("\n")).split(QLatin1Char('\n'));
+    lines.removeLast();
+    return lines;
+}
+
+TEST_F(ClsAdoTest, TheStatementsOfTheSchemaMakeTheTablesAsEarlierBuildsWroteThem)
+{
+    ASSERT_TRUE(db.openDB(kPassword));
+    for (const QString& statement : DatabaseSchema::createStatements())
+        ASSERT_TRUE(db.execute(statement)) << qPrintable(db.lastError());
+    EXPECT_EQ(schemaOf(db), kSchemaAsWritten);
+
+    // Tables first and indexes after them, as a build makes them, give the same texts.
+    db.closeDB();
+    ASSERT_TRUE(clsADO::deleteFile(db.file));
+    ASSERT_TRUE(db.openDB(kPassword));
+    for (const QString& statement : DatabaseSchema::tableStatements() + DatabaseSchema::indexStatements())
+        ASSERT_TRUE(db.execute(statement)) << qPrintable(db.lastError());
+    QStringList built = schemaOf(db);
+    QStringList expected = kSchemaAsWritten;
+    std::stable_sort(built.begin(), built.end());
+    std::stable_sort(expected.begin(), expected.end());
+    EXPECT_EQ(built, expected);
+}
+
+TEST_F(ClsAdoTest, EachTablesInsertNamesItsColumnsInTheirOrder)
+{
+    ASSERT_TRUE(db.openDB(kPassword));
+    for (const QString& statement : DatabaseSchema::createStatements())
+        ASSERT_TRUE(db.execute(statement)) << qPrintable(db.lastError());
+    for (const DatabaseSchema::TableDescription& table : DatabaseSchema::tables()) {
+        SCOPED_TRACE(table.name.toStdString());
+        // Two rows, each value the name of its column and the row's number.
+        QVariantList values;
+        QStringList expected;
+        for (int row = 1; row <= 2; ++row) {
+            QStringList fields;
+            for (const DatabaseSchema::Column& column : table.columns) {
+                const QString value = column.type == DatabaseSchema::Column::Type::Text ||
+                                              column.type == DatabaseSchema::Column::Type::CaseKey
+                                          ? QStringLiteral("%1 %2").arg(column.name).arg(row)
+                                          : QString::number(row);
+                values.append(column.type == DatabaseSchema::Column::Type::Number ||
+                                      column.type == DatabaseSchema::Column::Type::AutoNumber
+                                  ? QVariant(row)
+                                  : QVariant(value));
+                fields.append(value);
+            }
+            expected.append(fields.join(QLatin1Char('|')));
+        }
+        ASSERT_TRUE(db.execute(DatabaseSchema::insertStatement(table.table, 2), values)) << qPrintable(db.lastError());
+        ASSERT_TRUE(db.execute(QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(table.name)));
+        EXPECT_EQ(db.GetString(QStringLiteral("|"), QStringLiteral("\n")), expected.join(QLatin1Char('\n')) + "\n");
+    }
+}
+
+TEST_F(ClsAdoTest, AFailureIsToldInGermanAndInEnglish)
+{
+    openWithRows();
+    EXPECT_FALSE(db.failure().failed());
+    EXPECT_FALSE(db.execute(QStringLiteral("SELECT * FROM fehlt")));
+    EXPECT_EQ(db.failure().german(), clsADO::accessFailedText());
+    EXPECT_EQ(db.failure().english(), QStringLiteral("no such table: fehlt"));
+    EXPECT_EQ(db.lastError(), db.failure().english());
+    // The next operation that succeeds clears it.
+    EXPECT_TRUE(db.execute(QStringLiteral("SELECT * FROM t")));
+    EXPECT_FALSE(db.failure().failed());
+    db.closeDB();
+
+    clsADO other;
+    other.file = db.file;
+    EXPECT_FALSE(other.openDB(QStringLiteral("geraten")));
+    EXPECT_EQ(other.failure().german(), QStringLiteral("Datenbank lässt sich nicht öffnen"));
+    EXPECT_EQ(other.failure().english(),
+              QStringLiteral("cannot open %1: wrong password").arg(QDir::toNativeSeparators(db.file)));
+    EXPECT_FALSE(other.BeginTrans());
+    EXPECT_EQ(other.failure().german(), clsADO::accessFailedText());
+    EXPECT_EQ(other.failure().english(), QStringLiteral("the database is not open"));
 }
 
 }  // namespace

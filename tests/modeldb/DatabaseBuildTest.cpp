@@ -218,6 +218,32 @@ TEST(DatabaseBuild, AChangedMeshOrTrackStyleIsEnteredAgainUnderANewId)
     EXPECT_EQ(eep.check(), QString());
 }
 
+TEST(DatabaseBuild, AChangedTrackStyleLeavesNoRowUnderItsOldId)
+{
+    Installation eep;
+    eep.write("Immobilien\\Haus.gsb", model({{"Tür", "Wand"}}));
+    eep.write("Gleisstile\\Stil.def", EepFileBuilders::iniFile({"[GLEIS_STIL]", "TexturID=7"}));
+    ASSERT_FALSE(eep.build().failed);
+    {
+        // Rows that hold the IDs of both files, as the catalogue writes for a model.
+        clsADO db;
+        db.file = eep.databaseFile();
+        ASSERT_TRUE(db.openDB(kPassword));
+        ASSERT_TRUE(db.execute(QStringLiteral("INSERT INTO gsbinfo VALUES (1, 'Ein Haus')")));
+        ASSERT_TRUE(db.execute(QStringLiteral("INSERT INTO gsbinfo VALUES (2, 'Ein Stil')")));
+        ASSERT_TRUE(db.execute(QStringLiteral("INSERT INTO Beleuchtung VALUES (1, 44)")));
+    }
+    eep.write("Gleisstile\\Stil.def", EepFileBuilders::iniFile({"[GLEIS_STIL]", "TexturID=8"}));
+    ASSERT_FALSE(eep.build(true).failed);
+    EXPECT_EQ(eep.rows(QStringLiteral("SELECT gsbfile, ID FROM gsbfiles ORDER BY ID")),
+              QStringList({"Immobilien\\Haus.gsb|1", "Gleisstile\\Stil.def|3"}));
+    // The model's description stays; nothing is left under the track style's old IDs.
+    EXPECT_EQ(eep.rows(QStringLiteral("SELECT * FROM gsbinfo")), QStringList({"1|Ein Haus"}));
+    EXPECT_TRUE(eep.rows(QStringLiteral("SELECT * FROM Beleuchtung")).isEmpty());
+    EXPECT_EQ(eep.rows(QStringLiteral("SELECT * FROM Textur")), QStringList({"2|8"}));
+    EXPECT_EQ(eep.check(), QString());
+}
+
 #ifndef Q_OS_WIN
 TEST(DatabaseBuild, PathsThatDifferOnlyInCaseAreOneFile)
 {

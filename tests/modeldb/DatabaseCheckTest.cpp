@@ -1,5 +1,6 @@
 #include "ModelDbFixtures.h"
 
+#include <QDir>
 #include <QFile>
 
 using namespace ModelDbFixtures;
@@ -48,6 +49,42 @@ TEST_F(DatabaseCheckTest, EachFaultHasItsMessage)
         change(eep, QString::fromUtf8(fault.change));
         EXPECT_EQ(eep.check(), QString::fromUtf8(fault.result));
     }
+}
+
+TEST_F(DatabaseCheckTest, EachFaultIsToldInGermanAndPreciselyInEnglish)
+{
+    const QString file = QDir::toNativeSeparators(eep.databaseFile());
+    const struct {
+        const char* change;
+        const char* german;
+        QString english;
+    } cases[] = {
+        {"DELETE FROM Textur", "Datenbank ist fehlerhaft",
+         file + " is incomplete or damaged: the status row status6 does not match the 0 rows of Textur"},
+        {"DELETE FROM status WHERE typ='status4'", "Datenbank ist fehlerhaft",
+         file + " is incomplete or damaged: the status row status4 is missing"},
+        {"PRAGMA user_version=0", "Datenbank ist fehlerhaft",
+         file + " is incomplete or damaged: its tables have the layout of another version of Trassomat"},
+        {"DROP TABLE Beleuchtung", "Datenbank nicht lesbar", "cannot read " + file + ": no such table: Beleuchtung"},
+        {"DROP TABLE status", "Datenbank nicht lesbar", "cannot read " + file + ": no such table: status"},
+    };
+    for (const auto& fault : cases) {
+        SCOPED_TRACE(fault.change);
+        ASSERT_FALSE(eep.build().failed);
+        change(eep, QString::fromUtf8(fault.change));
+        const Failure result = DatabaseCheck::examineFolder(eep.databaseFolder(), kPassword);
+        EXPECT_EQ(result.german(), QString::fromUtf8(fault.german));
+        EXPECT_EQ(result.english(), fault.english);
+    }
+    ASSERT_FALSE(eep.build().failed);
+    EXPECT_FALSE(DatabaseCheck::examineFolder(eep.databaseFolder(), kPassword).failed());
+    const Failure refused = DatabaseCheck::examineFolder(eep.databaseFolder(), QStringLiteral("anders"));
+    EXPECT_EQ(refused.german(), QStringLiteral("Datenbank lässt sich nicht öffnen"));
+    EXPECT_EQ(refused.english(), QStringLiteral("cannot open %1: wrong password").arg(file));
+    ASSERT_TRUE(QFile::remove(eep.databaseFile()));
+    const Failure missing = DatabaseCheck::examineFolder(eep.databaseFolder(), kPassword);
+    EXPECT_EQ(missing.german(), QStringLiteral("Datenbank existiert nicht"));
+    EXPECT_EQ(missing.english(), file + QStringLiteral(" does not exist"));
 }
 
 TEST_F(DatabaseCheckTest, ADatabaseThatCannotBeOpenedOrIsMissingIsReportedSo)

@@ -161,6 +161,33 @@ TEST_F(DbCommand, CheckPrintsEachResult)
         << qPrintable(query.err);
 }
 
+TEST_F(DbCommand, CheckTellsOnStandardErrorWhatExactlyIsWrong)
+{
+    const QString file = QDir::toNativeSeparators(eep.databaseFile());
+    ProcessResult check = cli(QStringList{"db", "check"} + dbFolder());
+    EXPECT_EQ(check.err, QStringLiteral("trassomat-cli db: %1 does not exist\n").arg(file));
+    ASSERT_EQ(cli(QStringList{"db", "build"} + folders()).exitCode, 0);
+    check = cli(QStringList{"db", "check"} + dbFolder());
+    EXPECT_EQ(check.exitCode, 0);
+    EXPECT_TRUE(check.err.isEmpty()) << qPrintable(check.err);
+    {
+        clsADO db;
+        db.file = eep.databaseFile();
+        ASSERT_TRUE(db.openDB(kPassword));
+        ASSERT_TRUE(db.execute(QStringLiteral("DELETE FROM Textur WHERE textur=12")));
+    }
+    check = cli(QStringList{"db", "check"} + dbFolder());
+    EXPECT_EQ(check.out, QStringLiteral("Datenbank ist fehlerhaft\n"));
+    EXPECT_EQ(check.err,
+              QStringLiteral("trassomat-cli db: %1 is incomplete or damaged: the status row status6 does not match "
+                             "the 3 rows of Textur\n")
+                  .arg(file));
+    const ProcessResult query = cli(QStringList{"db", "query", "--texture", "230"} + dbFolder());
+    EXPECT_EQ(query.err, QStringLiteral("trassomat-cli db: Datenbank ist fehlerhaft (%1): %1 is incomplete or "
+                                        "damaged: the status row status6 does not match the 3 rows of Textur\n")
+                             .arg(file));
+}
+
 TEST_F(DbCommand, QueriesPrintOneModelPerLineInTheOrderOfTheList)
 {
     ASSERT_EQ(cli(QStringList{"db", "build"} + folders()).exitCode, 0);

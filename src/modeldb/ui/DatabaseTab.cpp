@@ -208,7 +208,7 @@ void DatabaseTab::runQuery()
     database.file = file;
     // A database deleted since the check is not made anew by the query.
     if (!QFileInfo(file).isFile() || !database.openDB(password())) {
-        m_info->setText(DatabaseCheck::cannotOpenText());
+        m_info->setText(database.failure().failed() ? database.failure().german() : DatabaseCheck::cannotOpenText());
     } else {
         const bool texture = m_options[0]->isChecked();
         const DatabaseQuery::Query query = texture ? DatabaseQuery::textureQuery(m_textureIds->currentText())

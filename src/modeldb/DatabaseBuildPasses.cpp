@@ -1,0 +1,242 @@
+#include "modeldb/DatabaseBuild.h"
+
+#include "modeldb/FilePrefetcher.h"
+#include "shell/ResourceScan.h"
+#include "support/EepPath.h"
+#include "support/TextCompare.h"
+
+#include <QDir>
+
+// The passes of a build: finding the files of each, reading them ahead and
+// entering them in batches.
+
+namespace {
+
+// A batch of files is committed once it has been open this long.
+constexpr qint64 kBatchMs = 1000;
+
+const JobStatus kCounting(QStringLiteral("Verzeichisse zählen"), QStringLiteral("Counting folders"));
+
+// The folder of a file relative to `root`, in EEP's form with "\\"; empty
+// for `root` itself, whose files are their bare names, so that a model's
+// mesh name "x" finds the mesh "Modelle\\x.mod2".
+QString relativeFolder(const QString& folder, const QString& root)
+{
+    const QString cleaned = QDir::cleanPath(QDir::fromNativeSeparators(folder));
+    QString relative;
+    if (cleaned.startsWith(root + QLatin1Char('/')))
+        relative = cleaned.mid(root.size() + 1);
+    else if (cleaned != root)
+        relative = QDir(root).relativeFilePath(cleaned);
+    relative.replace(QLatin1Char('/'), QLatin1Char('\\'));
+    return relative;
+}
+
+}  // namespace
+
+struct DatabaseBuild::Pass {
+    BuildFileKind kind;
+    QString scanRoot;    // native folder the scan starts in
+    QString relativeTo;  // the stored paths are relative to this folder
+    QString extension;
+    qint16 countLevel;
+    qint16 collectLevel;
+    JobStatus collectText;
+    JobStatus processText;
+};
+
+// The files a pass found, as stored and as this system names them, and their reading.
+struct DatabaseBuild::FoundFiles {
+    FoundFiles(BuildFileKind kind, bool threaded) : prefetcher(kind, threaded) {}
+    FilePrefetcher prefetcher;
+    QStringList paths;
+    QStringList nativePaths;
+};
+
+DatabaseBuild::PassEnd DatabaseBuild::runPasses()
+{
+    const QString resources = m_settings.resourceFolder.isEmpty()
+                                  ? QString()
+                                  : QDir::cleanPath(QDir::fromNativeSeparators(m_settings.resourceFolder));
+    const auto folderOf = [&resources](const QString& name) {
+        return resources.isEmpty() ? QString() : QDir::cleanPath(EepPath::toNative(resources, name));
+    };
+    const QString meshes = folderOf(QStringLiteral("Modelle"));
+    const Pass passes[] = {
+        {BuildFileKind::Model, resources, resources, QStringLiteral(".gsb"), 0, 0,
+         JobStatus(QStringLiteral("GSB-Dateien einlesen"), QStringLiteral("Collecting model files")),
+         JobStatus(QStringLiteral("GSB-Dateien verarbeiten"), QStringLiteral("Processing model files"))},
+        {BuildFileKind::Mesh, meshes, meshes, QStringLiteral(".mod2"), 1, -1,
+         JobStatus(QStringLiteral("MOD2-Dateien einlesen"), QStringLiteral("Collecting mesh files")),
+         JobStatus(QStringLiteral("MOD2-Dateien verarbeiten"), QStringLiteral("Processing mesh files"))},
+        {BuildFileKind::TrackStyle, folderOf(QStringLiteral("Gleisstile")), resources, QStringLiteral(".def"), 1, -1,
+         JobStatus(QStringLiteral("Splines einlesen"), QStringLiteral("Collecting track styles")),
+         JobStatus(QStringLiteral("Splines verarbeiten"), QStringLiteral("Processing track styles"))},
+    };
+    for (const Pass& pass : passes) {
+        const PassEnd end = runPass(pass);
+        if (end != PassEnd::Done)
+            return end;
+    }
+    return PassEnd::Done;
+}
+
+DatabaseBuild::PassEnd DatabaseBuild::runPass(const Pass& pass)
+{
+    FoundFiles found(pass.kind, m_settings.prefetch);
+    collect(pass, found);
+    // An update learns which files the database holds while the first files
+    // are read (they are parsed all the same, not knowing it).
+    if (!m_filesLoaded) {
+        if (!loadFileRows()) {
+            m_fatal = QStringLiteral("cannot read the entered files: %1").arg(m_db.lastError());
+            return PassEnd::Failed;
+        }
+        m_filesLoaded = true;
+    }
+    m_job.yield();
+    if (m_job.cancelRequested())
+        return PassEnd::Cancelled;
+    if (found.paths.isEmpty())
+        return PassEnd::Done;
+    m_job.setMaximum(found.paths.size() - 1);
+    m_job.setStatus(pass.processText);
+    return enterFiles(pass, found);
+}
+
+void DatabaseBuild::collect(const Pass& pass, FoundFiles& found)
+{
+    const QHash<QString, FileRow>& known = pass.kind == BuildFileKind::Mesh ? m_mod2Files : m_gsbFiles;
+    // The files are read while the scan goes on finding them. In an update,
+    // a file whose digest the database holds is not parsed.
+    QString lastFolder;
+    QString lastRelative;
+    FileCollection list;
+    list.added = [&](const FileEntry& entry) {
+        if (entry.folder != lastFolder) {
+            lastFolder = entry.folder;
+            lastRelative = relativeFolder(entry.folder, pass.relativeTo);
+        }
+        found.paths.append(lastRelative.isEmpty() ? entry.fileName : lastRelative + QLatin1Char('\\') + entry.fileName);
+        found.nativePaths.append(entry.folder.endsWith(QLatin1Char('/'))
+                                     ? entry.folder + entry.fileName
+                                     : entry.folder + QLatin1Char('/') + entry.fileName);
+        const auto row = known.isEmpty() ? known.constEnd() : known.constFind(TextCompare::caseKey(found.paths.last()));
+        found.prefetcher.add({found.nativePaths.last(), row == known.constEnd() ? QString() : row->hash});
+    };
+
+    m_job.setMaximum(0);
+    m_job.setStatus(kCounting);
+    // Without a resource folder there is nothing to scan (an empty path would be the working folder).
+    if (!pass.scanRoot.isEmpty())
+        CountFolders(pass.scanRoot, m_job, pass.countLevel);
+    m_job.setStatus(pass.collectText);
+    if (!pass.scanRoot.isEmpty())
+        CollectFiles(pass.scanRoot, list, pass.extension, pass.collectLevel, m_job);
+    found.prefetcher.finish();
+}
+
+DatabaseBuild::PassEnd DatabaseBuild::enterFiles(const Pass& pass, FoundFiles& found)
+{
+    const qsizetype count = found.paths.size();
+    QHash<QString, FileRow>& entered = pass.kind == BuildFileKind::Mesh ? m_mod2Files : m_gsbFiles;
+    entered.reserve(entered.size() + count);
+    for (qsizetype index = 0; index < count; ++index) {
+        BuildFileData data = found.prefetcher.takeNext();
+        if (!m_batchOpen && !openBatch())
+            return PassEnd::Failed;
+        // When SQLite had to give up the whole batch, earlier files went
+        // with it: the build cannot go on as if they were entered.
+        if (!enterFile(pass.kind, found.paths[index], found.nativePaths[index], data) || batchLost()) {
+            if (m_fatal.isEmpty())
+                m_fatal = QStringLiteral("the database lost its open changes: %1").arg(m_db.lastError());
+            return PassEnd::Failed;
+        }
+        if (m_batchTimer.elapsed() >= kBatchMs && !commitBatch())
+            return PassEnd::Failed;
+        // What was entered so far stays.
+        if (m_job.cancelRequested())
+            return PassEnd::Cancelled;
+        m_job.progress(index);
+        if (index % 5 == 0)
+            m_job.yield();
+    }
+    // The batch goes on into the next pass.
+    return PassEnd::Done;
+}
+
+bool DatabaseBuild::enterFile(BuildFileKind kind, const QString& path, const QString& nativePath, BuildFileData& data)
+{
+    switch (kind) {
+        case BuildFileKind::Model:
+            return processModel(path, nativePath, data);
+        case BuildFileKind::Mesh:
+            return processMesh(path, nativePath, data);
+        case BuildFileKind::TrackStyle:
+            return processTrackStyle(path, nativePath, data);
+    }
+    return false;
+}
+
+bool DatabaseBuild::loadFileRows()
+{
+    const std::pair<Table, QHash<QString, FileRow>*> tables[] = {
+        {Table::GsbFiles, &m_gsbFiles},
+        {Table::Mod2Files, &m_mod2Files},
+    };
+    for (const auto& [table, rows] : tables) {
+        if (!m_db.execute(DatabaseSchema::fileRowsQuery(table)))
+            return false;
+        rows->reserve(m_db.RowsCount());
+        for (const QVariantList& row : m_db.RecordS().rows)
+            rows->insert(TextCompare::caseKey(row[0].toString()), {row[1].toString(), row[2].toLongLong()});
+    }
+    return true;
+}
+
+bool DatabaseBuild::openBatch()
+{
+    if (!m_db.BeginTrans()) {
+        m_fatal = m_db.lastError();
+        return false;
+    }
+    m_batchOpen = true;
+    m_batchTimer.start();
+    return true;
+}
+
+bool DatabaseBuild::batchLost() const
+{
+    return m_batchOpen && m_db.TransStatus() == 0;
+}
+
+bool DatabaseBuild::commitBatch()
+{
+    if (!m_batchOpen)
+        return true;
+    if (!flushRows())
+        return false;
+    m_batchOpen = false;
+    if (!m_db.CommitTrans()) {
+        m_fatal = QStringLiteral("cannot commit: %1").arg(m_db.lastError());
+        return false;
+    }
+    return true;
+}
+
+bool DatabaseBuild::loadNextIds()
+{
+    // The IDs AUTOINCREMENT would give: above every ID the table ever had.
+    for (auto [table, next] :
+         {std::pair{Table::GsbFiles, &m_nextGsbFileId}, std::pair{Table::Mod2Files, &m_nextMod2FileId}}) {
+        const QString name = DatabaseSchema::describe(table).name;
+        if (!m_db.execute(QStringLiteral("SELECT MAX(ID) FROM ") + name))
+            return false;
+        qint64 highest = m_db.RecordS().rows.value(0).value(0).toLongLong();
+        if (m_db.execute(QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name=?"), {name}) &&
+            m_db.RowsCount() > 0)
+            highest = std::max(highest, m_db.RecordS().rows[0][0].toLongLong());
+        *next = highest + 1;
+    }
+    return true;
+}
