@@ -86,8 +86,8 @@ QString TerminalProgress::line(const QString& status, int percent, int columns)
            QStringLiteral("] ") + number;
 }
 
-TerminalProgress::TerminalProgress(QTextStream& stream, StatusText statusText)
-    : m_stream(stream), m_statusText(std::move(statusText)), m_enabled(TRASSOMAT_ISATTY(TRASSOMAT_FILENO(stderr)))
+TerminalProgress::TerminalProgress(QTextStream& stream)
+    : m_stream(stream), m_enabled(TRASSOMAT_ISATTY(TRASSOMAT_FILENO(stderr)))
 {
 }
 
@@ -124,7 +124,7 @@ void TerminalProgress::draw()
     if (!m_enabled)
         return;
     // Texts from the job may carry names from EEP's files: no control character reaches the terminal.
-    const QString text = printableText(m_statusText ? m_statusText(status()) : englishStatus());
+    const QString text = printableText(englishStatus());
     const int columns = terminalColumns();
     const QString shown = line(text, m_percent, columns);
     if (m_drawn && shown == m_shown)

@@ -4,7 +4,6 @@
 
 #include <QString>
 #include <QTextStream>
-#include <functional>
 
 // The progress of a long job on the command line (terrain, the database
 // build, the catalogue, the signal commands): on a terminal, one line on
@@ -14,12 +13,9 @@
 // stay clean.
 class TerminalProgress : public JobContext {
 public:
-    // The text shown for a status the job sets. The jobs report the window's
-    // German texts; a command passes their English form here.
-    using StatusText = std::function<QString(const QString&)>;
-
-    // `stream` writes to standard error.
-    explicit TerminalProgress(QTextStream& stream, StatusText statusText = {});
+    // `stream` writes to standard error; the bar shows the English text of
+    // the job's status.
+    explicit TerminalProgress(QTextStream& stream);
     ~TerminalProgress() override;
 
     // Whether standard error is a terminal, so the bar is drawn.
@@ -41,7 +37,6 @@ private:
     void draw();
 
     QTextStream& m_stream;
-    StatusText m_statusText;
     bool m_enabled;
     bool m_drawn = false;
     int m_percent = -1;

@@ -35,7 +35,3 @@ void JobContext::setStatus(const JobStatus& status)
     showStatus(m_status.german());
 }
 
-void JobContext::setStatus(const QString& text)
-{
-    setStatus(JobStatus(text, text));
-}

@@ -35,8 +35,6 @@ public:
     int percent() const;
 
     void setStatus(const JobStatus& status);
-    // A status that has only one text, the same in both languages.
-    void setStatus(const QString& text);
     // The German text of the status, as the window shows it.
     QString status() const { return m_status.german(); }
     QString englishStatus() const { return m_status.english(); }

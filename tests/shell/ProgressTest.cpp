@@ -48,7 +48,7 @@ TEST(Progress, AJobInATabReportsToItsBarAndLabelAndSharesTheCancelRequest)
 
     job.setMaximum(4);
     job.progress(3);
-    job.setStatus(QStringLiteral("Dateien werden gezählt"));
+    job.setStatus(JobStatus(QStringLiteral("Dateien werden gezählt"), QStringLiteral("Counting files")));
     EXPECT_EQ(bar.value(), 75);
     EXPECT_EQ(label.text(), QStringLiteral("Dateien werden gezählt"));
 
