@@ -230,6 +230,21 @@ void SignalTab::showLayoutSignals()
     m_lastLayout = layout;
 
     QList<SignalInventory::Entry> found;
+    const Failure failure = readLayoutSignals(layout, found);
+    if (failure.failed()) {
+        dialogs.message(failure.german(), UserDialogs::Icon::Error);
+        return;
+    }
+    if (found.isEmpty()) {
+        dialogs.message(QStringLiteral("Die Anlage %1 enthält keine Signale.").arg(Failure::quoted(layout)),
+                        UserDialogs::Icon::Information);
+        return;
+    }
+    listLayoutSignals(layout, found);
+}
+
+Failure SignalTab::readLayoutSignals(const QString& layout, QList<SignalInventory::Entry>& found)
+{
     const bool replaceEnabled = m_replace->isEnabled();
     setRunning(true);
     Failure failure;
@@ -247,16 +262,11 @@ void SignalTab::showLayoutSignals()
     m_replace->setEnabled(replaceEnabled);
     m_progress->setValue(0);
     m_info->clear();
-    if (failure.failed()) {
-        dialogs.message(failure.german(), UserDialogs::Icon::Error);
-        return;
-    }
-    if (found.isEmpty()) {
-        dialogs.message(QStringLiteral("Die Anlage %1 enthält keine Signale.").arg(Failure::quoted(layout)),
-                        UserDialogs::Icon::Information);
-        return;
-    }
+    return failure;
+}
 
+void SignalTab::listLayoutSignals(const QString& layout, const QList<SignalInventory::Entry>& found)
+{
     if (!m_layoutDialog) {
         m_layoutDialog = new QDialog(this, Qt::Tool);
         m_layoutDialog->setObjectName(QStringLiteral("Dialog_Signal_Anlage"));

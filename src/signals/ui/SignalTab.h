@@ -2,7 +2,10 @@
 
 #include "shell/ResourceScan.h"
 #include "shell/ui/ToolFrameWidget.h"
+#include "signals/SignalInventory.h"
+#include "support/Failure.h"
 
+#include <QList>
 #include <QStringList>
 
 struct AppState;
@@ -39,6 +42,9 @@ private:
     void replace();
     void setRunning(bool running);
     void showLayoutSignals();
+    // Reads the signals of `layout` into `found` with the tab's bar running.
+    Failure readLayoutSignals(const QString& layout, QList<SignalInventory::Entry>& found);
+    void listLayoutSignals(const QString& layout, const QList<SignalInventory::Entry>& found);
     void takeLayoutSignal();
 
     AppState& m_state;
