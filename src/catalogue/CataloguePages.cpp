@@ -3,6 +3,7 @@
 #include "catalogue/CatalogueHtml.h"
 #include "catalogue/CatalogueModel.h"
 #include "catalogue/CataloguePageFiles.h"
+#include "catalogue/CataloguePaths.h"
 #include "catalogue/CatalogueTemplates.h"
 #include "support/Cp1252.h"
 
@@ -13,10 +14,7 @@ using CatalogueTemplates::Template;
 
 namespace {
 
-QString native(const QString& folder, const QString& name)
-{
-    return QDir(QDir::fromNativeSeparators(folder)).filePath(name);
-}
+const auto native = CataloguePaths::below;
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 #include "catalogue/CatalogueTarget.h"
 
+#include "catalogue/CataloguePaths.h"
 #include "catalogue/CatalogueSearch.h"
 #include "catalogue/CatalogueTemplates.h"
 #include "support/Cp1252.h"
@@ -26,6 +27,8 @@ bool CatalogueTarget::removeFile(const QString& path)
 }
 
 namespace {
+
+const auto shown = CataloguePaths::shown;
 
 const QString kRecord = QStringLiteral(".trassomat-katalog");
 const QByteArray kRecordHead = "Trassomat-Katalog 1";
@@ -130,11 +133,6 @@ bool isCatalogueLog(const QString& path)
     QByteArray bytes;
     return readHead(path, kLogLimit, bytes) &&
            bytes.endsWith(Cp1252::encode(QStringLiteral("\r\nFür weitere Infos schauen Sie bitte in die Hilfe.\r\n")));
-}
-
-QString shown(const QString& path)
-{
-    return QDir::toNativeSeparators(path);
 }
 
 // What a file under one of the catalogue's names gets when the catalogue did not write it.

@@ -4,6 +4,7 @@
 #include "catalogue/CatalogueMainPages.h"
 #include "catalogue/CataloguePageFiles.h"
 #include "catalogue/CataloguePages.h"
+#include "catalogue/CataloguePaths.h"
 #include "catalogue/CataloguePictures.h"
 #include "catalogue/CatalogueSearch.h"
 #include "catalogue/CatalogueTarget.h"
@@ -32,6 +33,9 @@
 
 namespace {
 
+const auto native = CataloguePaths::below;
+const auto shown = CataloguePaths::shown;
+
 const QString kCrLf = QStringLiteral("\r\n");
 const QString kKata1 = QStringLiteral("Kata1");
 const QString kKata2 = QStringLiteral("Kata2");
@@ -45,16 +49,6 @@ constexpr qint64 kCommitMs = 1000;
 QByteArray ansi(const QString& text)
 {
     return Cp1252::encode(text);
-}
-
-QString native(const QString& folder, const QString& name)
-{
-    return QDir(QDir::fromNativeSeparators(folder)).filePath(name);
-}
-
-QString shown(const QString& path)
-{
-    return QDir::toNativeSeparators(path);
 }
 
 }  // namespace
@@ -201,7 +195,10 @@ bool Form_Vorschau::clearTarget()
 {
     // Only what the catalogue wrote goes: a folder that holds the user's own
     // files under the catalogue's names is refused before anything is removed.
-    const Failure refused = m_target->check([this] { return modelNames(); });
+    const Failure refused = m_target->check([this] {
+        return CatalogueQueries::pictureNames(DatabaseCheck::databaseFile(m_settings.databaseFolder),
+                                              m_settings.password);
+    });
     if (refused.failed()) {
         fail(refused.german(), refused.english(), int(UserDialogs::Icon::Error));
         return false;
@@ -219,24 +216,6 @@ bool Form_Vorschau::clearTarget()
     }
     m_target->startRecord();
     return true;
-}
-
-QSet<QString> Form_Vorschau::modelNames()
-{
-    QSet<QString> names;
-    clsADO db;
-    db.file = DatabaseCheck::databaseFile(m_settings.databaseFolder);
-    if (!QFileInfo(db.file).isFile() || !db.openDB(m_settings.password))
-        return names;
-    if (const std::optional<QStringList> files = CatalogueQueries::modelFiles(db)) {
-        for (QString name : *files) {
-            name.chop(4);
-            name.replace(QLatin1Char('\\'), QLatin1Char('/'));
-            names.insert(name.toCaseFolded());
-        }
-    }
-    db.closeDB();
-    return names;
 }
 
 bool Form_Vorschau::recordOutput(const QString& path)
@@ -425,13 +404,8 @@ QString Form_Vorschau::pictureFolder(const CatalogueModel& model)
     // The folders are made as the links name them, so that the links find
     // them also where names differ by case.
     const QString folder = QDir::cleanPath(m_settings.target + QStringLiteral("/") + kPictures + relative);
-    if (Failure::Reason why; !MakeFolders(folder, &why)) {
-        fail(QStringLiteral("Der Ordner %1 kann nicht angelegt werden (%2).")
-                 .arg(Failure::quoted(shown(folder)), why.german),
-             QStringLiteral("cannot create the folder %1: %2").arg(shown(folder), why.english),
-             int(UserDialogs::Icon::Error));
+    if (!makeFolder(folder))
         return QString();
-    }
     CataloguePictures::removeLeftovers(folder);
     m_pictureFolders.insert(model.relativeFolder, folder);
     return folder;
@@ -530,13 +504,8 @@ Form_Vorschau::Step Form_Vorschau::closeCatalogue(const QString& navigationFile)
 bool Form_Vorschau::writeMainPages()
 {
     const QString target = m_settings.target;
-    if (Failure::Reason why; !MakeFolders(target, &why)) {
-        fail(QStringLiteral("Der Ordner %1 kann nicht angelegt werden (%2).")
-                 .arg(Failure::quoted(shown(target)), why.german),
-             QStringLiteral("cannot create the folder %1: %2").arg(shown(target), why.english),
-             int(UserDialogs::Icon::Error));
+    if (!makeFolder(target))
         return false;
-    }
     CatalogueMainPages::Facts facts;
     facts.now = m_settings.now ? m_settings.now() : QDateTime::currentDateTime();
     facts.computer = m_settings.computerName ? m_settings.computerName() : QSysInfo::machineHostName();
@@ -557,6 +526,18 @@ bool Form_Vorschau::writeMainPages()
         return false;
     m_result.searchPage = search;
     return true;
+}
+
+bool Form_Vorschau::makeFolder(const QString& folder)
+{
+    Failure::Reason why;
+    if (MakeFolders(folder, &why))
+        return true;
+    fail(QStringLiteral("Der Ordner %1 kann nicht angelegt werden (%2).")
+             .arg(Failure::quoted(shown(folder)), why.german),
+         QStringLiteral("cannot create the folder %1: %2").arg(shown(folder), why.english),
+         int(UserDialogs::Icon::Error));
+    return false;
 }
 
 bool Form_Vorschau::writeFile(const QString& path, const QByteArray& bytes)
@@ -601,13 +582,8 @@ bool Form_Vorschau::writeLog()
         text += entry + kCrLf;
     text += kCrLf + QStringLiteral("Für weitere Infos schauen Sie bitte in die Hilfe.") + kCrLf;
     const QString log = native(m_settings.target, kLog);
-    if (!recordOutput(log))
+    if (!writeFile(log, ansi(text)))
         return false;
-    const Failure failure = FileBytes::write(log, ansi(text));
-    if (failure.failed()) {
-        fail(failure.german(), failure.english(), int(UserDialogs::Icon::Error));
-        return false;
-    }
     m_result.logFile = log;
     m_dialogs.message(QStringLiteral("Es wurden Fehler gefunden. Diese finden Sie in der Datei Modellkatalog.log"),
                       UserDialogs::Icon::Error, UserDialogs::Buttons::Ok);

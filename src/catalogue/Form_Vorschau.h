@@ -118,7 +118,6 @@ private:
     // Adds a file to the target's record before it is written; false, with
     // the run failed, when the record cannot be written.
     bool recordOutput(const QString& path);
-    QSet<QString> modelNames();
 
     Step folderCatalogue();
     Step categoryCatalogue();
@@ -135,6 +134,8 @@ private:
     Step closeCatalogue(const QString& navigationFile);
     bool writeMainPages();
     bool readSearchIds(clsADO& db);
+    // Makes `folder` and the folders above it; false, with the failure told, when it cannot.
+    bool makeFolder(const QString& folder);
     bool writeFile(const QString& path, const QByteArray& bytes);
     bool writeLog();
 

@@ -2,6 +2,8 @@
 
 #include "modeldb/clsADO.h"
 
+#include <QFileInfo>
+
 namespace CatalogueQueries {
 
 namespace {
@@ -35,6 +37,24 @@ std::optional<QStringList> modelFiles(clsADO& db)
     if (!db.execute(QStringLiteral("SELECT gsbfile FROM gsbfiles")))
         return std::nullopt;
     return firstColumn(db);
+}
+
+QSet<QString> pictureNames(const QString& databaseFile, const QString& password)
+{
+    QSet<QString> names;
+    clsADO db;
+    db.file = databaseFile;
+    if (!QFileInfo(db.file).isFile() || !db.openDB(password))
+        return names;
+    if (const std::optional<QStringList> files = modelFiles(db)) {
+        for (QString name : *files) {
+            name.chop(4);
+            name.replace(QLatin1Char('\\'), QLatin1Char('/'));
+            names.insert(name.toCaseFolded());
+        }
+    }
+    db.closeDB();
+    return names;
 }
 
 std::optional<QList<ModelRow>> folderModels(clsADO& db)

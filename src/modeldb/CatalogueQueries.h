@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -20,6 +21,10 @@ struct ModelRow {
 
 // The files of every model, in the database's order.
 std::optional<QStringList> modelFiles(clsADO& db);
+// The names the catalogue's pictures of the database `databaseFile` go by:
+// each model's path without its extension, with "/", case-folded. Empty when
+// there is no database or it cannot be read.
+QSet<QString> pictureNames(const QString& databaseFile, const QString& password);
 // Every model but the ".def" files, ordered by path in German order.
 std::optional<QList<ModelRow>> folderModels(clsADO& db);
 // The model whose file is `key` (its case key, TextCompare::caseKey); an
