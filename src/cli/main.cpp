@@ -26,8 +26,10 @@
 
 namespace {
 
-// What runLine answers for a line that this program has no command for
-// (never an exit code: those are 0 to 255).
+// Built as trassomat-cli, this program holds the commands that draw nothing,
+// and TRASSOMAT_CLI_DRAWING_PROGRAM names the program beside it that holds
+// them all (see src/CMakeLists.txt). runLine answers kHandOver, never an exit
+// code (those are 0 to 255), for a line that only that program can answer.
 constexpr int kHandOver = -1;
 
 // A standard stream the program was started without would be taken over by
