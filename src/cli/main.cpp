@@ -87,8 +87,9 @@ int printVersion(QTextStream& out)
 int runCommand(CliCommand& command, const CliArguments& arguments, QTextStream& out, QTextStream& err)
 {
     SettingsStore settings;
-    SystemEnvironment::Environment environment =
-        SystemEnvironment::resolve(settings, CommonOptions::environmentOptions(arguments));
+    SystemEnvironment::Environment environment;
+    if (command.usesEnvironment() || command.usesEepInstallation(arguments))
+        environment = SystemEnvironment::resolve(settings, CommonOptions::environmentOptions(arguments));
     if (command.usesEepInstallation(arguments)) {
         for (const QString& warning : environment.warnings)
             err << "trassomat-cli: warning: " << printableText(warning) << "\n";

@@ -10,6 +10,11 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#ifndef Q_OS_WIN
+#include <fcntl.h>
+#include <sys/stat.h>
+#endif
+
 using TestEnvironment::ProcessResult;
 
 namespace {
@@ -104,6 +109,77 @@ TEST(CliLoading, DrawingCommandsGetTheLineUnchanged)
 }
 
 #ifndef Q_OS_WIN
+// The commands that need nothing of the EEP installation do not read the
+// registry of the Wine prefix (a fresh prefix holds megabytes of it, read at
+// every start). A read is seen by the registry files' access times, set far
+// back first; where the file system keeps no access times the test is skipped.
+namespace {
+bool setAccessedLongAgo(const QString& path)
+{
+    const timespec times[2] = {{946684800, 0}, {0, UTIME_OMIT}};  // 2000-01-01, modification kept
+    return ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0) == 0;
+}
+
+time_t accessed(const QString& path)
+{
+    struct stat status {};
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_atim.tv_sec : 0;
+}
+}  // namespace
+
+TEST(CliLoading, CommandsThatNeedNoInstallationLeaveTheRegistryUnread)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QStringList registry;
+    for (const char* name : {"system.reg", "user.reg"}) {
+        const QString path = folder.filePath(QString::fromLatin1(name));
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(
+            "WINE REGISTRY Version 2\n;; All keys relative to \\\\Machine\n\n#arch=win64\n\n"
+            "[Software\\\\Wine] 1700000000\n\"Version\"=\"win10\"\n");
+        registry << path;
+    }
+    {
+        ASSERT_TRUE(setAccessedLongAgo(registry.first()));
+        QFile probe(registry.first());
+        ASSERT_TRUE(probe.open(QIODevice::ReadOnly));
+        probe.readAll();
+        if (accessed(registry.first()) < 1000000000)
+            GTEST_SKIP() << "the file system keeps no access times";
+    }
+    const QString file = folder.filePath(QStringLiteral("klein.txt"));
+    {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write("hallo\n");
+    }
+    const QStringList prefix{QStringLiteral("WINEPREFIX=") + folder.path()};
+    const QList<QStringList> lines{
+        {QStringLiteral("md5"), file},
+        {QStringLiteral("overland"), QStringLiteral("10"), QStringLiteral("1"), QStringLiteral("2")},
+        {QStringLiteral("connect")},
+        {QStringLiteral("ini"), file, QStringLiteral("A"), QStringLiteral("B")},
+    };
+    for (const QStringList& line : lines) {
+        for (const QString& path : registry)
+            ASSERT_TRUE(setAccessedLongAgo(path));
+        const ProcessResult result = TestEnvironment::run(QStringLiteral("TRASSOMAT_CLI"), line, 60000, prefix);
+        EXPECT_NE(result.exitCode, -1) << qPrintable(result.err);
+        for (const QString& path : registry)
+            EXPECT_LT(accessed(path), 1000000000)
+                << qPrintable(line.join(QLatin1Char(' '))) << " read " << qPrintable(path);
+    }
+    // A command that works with the installation still reads it.
+    for (const QString& path : registry)
+        ASSERT_TRUE(setAccessedLongAgo(path));
+    const ProcessResult eep =
+        TestEnvironment::run(QStringLiteral("TRASSOMAT_CLI"), {QStringLiteral("eep")}, 60000, prefix);
+    EXPECT_NE(eep.exitCode, -1);
+    EXPECT_GT(accessed(registry.first()), 1000000000);
+}
+
 // A broken installation without the drawing program says what is missing
 // instead of crashing, and the commands that draw nothing still work.
 TEST(CliLoading, AMissingDrawingProgramIsReported)
