@@ -10,6 +10,8 @@
 #     (bench/BareWindow) measured the same way (goal: at most 1.5 ×). Both
 #     print the monotonic clock when they are first exposed
 #     (TRASSOMAT_BENCH_FIRST_EXPOSE, which exists for this bench only).
+# Beside md5sum, a QtCore program that does no more than reading the file and
+# printing its digest (bench/BareCoreMd5) shows what Qt's own start costs.
 # Prints the times and the ratios; fails when a goal is missed.
 # STARTUP_BENCH_RUNS sets the number of starts (default 41).
 set -euo pipefail
@@ -19,7 +21,7 @@ if [ ! -f "$build/build.ninja" ]; then
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DTRASSOMAT_TESTS=OFF -DTRASSOMAT_BENCH=ON >&2
 fi
-cmake --build "$build" --target trassomat trassomat-cli BareWindow >&2
+cmake --build "$build" --target trassomat trassomat-cli BareWindow BareCoreMd5 >&2
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -39,14 +41,6 @@ build, work = sys.argv[1], sys.argv[2]
 runs = int(os.environ["STARTUP_BENCH_RUNS"])
 small = os.path.join(work, "small.bin")
 
-def wall(command):
-    times = []
-    for _ in range(runs):
-        start = time.monotonic_ns()
-        subprocess.run(command, stdout=subprocess.DEVNULL, check=True)
-        times.append((time.monotonic_ns() - start) / 1e6)
-    return statistics.median(times)
-
 def to_expose(command, environment, starts=runs):
     times = []
     for _ in range(starts):
@@ -59,11 +53,21 @@ def to_expose(command, environment, starts=runs):
     return statistics.median(times)
 
 ok = True
-md5sum = wall(["md5sum", small])
-cli = wall([os.path.join(build, "src", "trassomat-cli"), "md5", small])
+# Taken in turns, so that a busy moment of the machine falls on all three.
+programs = {"md5sum": ["md5sum", small],
+            "qtcore": [os.path.join(build, "bench", "BareCoreMd5"), small],
+            "cli": [os.path.join(build, "src", "trassomat-cli"), "md5", small]}
+starts = {name: [] for name in programs}
+for _ in range(runs):
+    for name, command in programs.items():
+        start = time.monotonic_ns()
+        subprocess.run(command, stdout=subprocess.DEVNULL, check=True)
+        starts[name].append((time.monotonic_ns() - start) / 1e6)
+md5sum, qtcore, cli = (statistics.median(starts[name]) for name in ("md5sum", "qtcore", "cli"))
 print("md5 of one 4 KiB file, median of %d starts" % runs)
 print("  md5sum              %6.2f ms" % md5sum)
-print("  trassomat-cli md5   %6.2f ms" % cli)
+print("  a QtCore program    %6.2f ms (%.2f x md5sum: the floor of any Qt program)" % (qtcore, qtcore / md5sum))
+print("  trassomat-cli md5   %6.2f ms (%.2f x the QtCore program)" % (cli, cli / qtcore))
 print("  ratio               %6.2f x md5sum (goal: at most 3)" % (cli / md5sum))
 ok = ok and cli / md5sum <= 3.0
 
