@@ -1,9 +1,12 @@
 #include "app/AppIcon.h"
 
+#include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <algorithm>
 #include <cmath>
+#include <map>
 
 namespace AppIcon {
 
@@ -49,12 +52,61 @@ QImage draw(int size)
     return image;
 }
 
+namespace {
+
+// The disabled look: grey, and half as opaque.
+QImage greyed(QImage image)
+{
+    image = image.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const int grey = qGray(line[x]);
+            line[x] = qRgba(grey, grey, grey, qAlpha(line[x]) / 2);
+        }
+    }
+    return image;
+}
+
+// Draws each size when it is first asked for: drawing all the sizes a desktop
+// might want took a fifth of the time before the main window was on the
+// screen, and the window system asks for two to four of them.
+class DrawnIconEngine : public QIconEngine {
+public:
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        const int side = std::min(rect.width(), rect.height());
+        if (side <= 0)
+            return;
+        const QRect square(rect.x() + (rect.width() - side) / 2, rect.y() + (rect.height() - side) / 2, side, side);
+        painter->drawPixmap(square, pixmap(QSize(side, side), mode, state));
+    }
+
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        Q_UNUSED(state);
+        const int side = std::min(size.width(), size.height());
+        if (side <= 0)
+            return QPixmap();
+        QPixmap& cached = m_pixmaps[side];
+        if (cached.isNull())
+            cached = QPixmap::fromImage(draw(side));
+        if (mode == QIcon::Disabled)
+            return QPixmap::fromImage(greyed(cached.toImage()));
+        return cached;
+    }
+
+    QIconEngine* clone() const override { return new DrawnIconEngine(*this); }
+
+private:
+    std::map<int, QPixmap> m_pixmaps;
+};
+
+}  // namespace
+
 QIcon icon()
 {
-    QIcon icon;
-    for (int size : {16, 24, 32, 48, 64, 128, 256})
-        icon.addPixmap(QPixmap::fromImage(draw(size)));
-    return icon;
+    return QIcon(new DrawnIconEngine);
 }
 
 }  // namespace AppIcon

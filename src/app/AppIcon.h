@@ -12,7 +12,8 @@ namespace AppIcon {
 // rounded corners.
 QImage draw(int size);
 
-// The icon in the sizes a desktop asks for.
+// The icon in whatever size a desktop asks for, each drawn for its size (not
+// scaled) when it is first asked for.
 QIcon icon();
 
 }  // namespace AppIcon

@@ -17,7 +17,10 @@
 
 #include <QApplication>
 #include <QFontDatabase>
+#include <QWindow>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 
 namespace {
@@ -87,6 +90,29 @@ void answerLaterStarts(SingleInstanceGui& instance, Form1& window)
     });
 }
 
+// Only for bench/startup-bench.sh, never for users: with
+// TRASSOMAT_BENCH_FIRST_EXPOSE set, the program prints the monotonic clock in
+// nanoseconds when the main window is first shown on the screen and ends at
+// once, without saving anything, so that the bench measures start-up to a
+// mapped window against a bare Qt window (bench/BareWindow.cpp) that does the
+// same.
+class FirstExposeExit : public QObject {
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Expose && static_cast<QWindow*>(watched)->isExposed()) {
+            const auto now = std::chrono::steady_clock::now().time_since_epoch();
+            std::printf("first expose %lld\n",
+                        static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
+            std::fflush(stdout);
+            std::_Exit(0);
+        }
+        return false;
+    }
+};
+
 // The main window (or the uninstall question) until the program ends.
 int runWindow(SafeApplication& app, SettingsStore& settings, const GuiCommandLine::Line& line)
 {
@@ -120,6 +146,8 @@ int runWindow(SafeApplication& app, SettingsStore& settings, const GuiCommandLin
     }
 
     window.show();
+    if (qEnvironmentVariableIsSet("TRASSOMAT_BENCH_FIRST_EXPOSE") && window.windowHandle())
+        window.windowHandle()->installEventFilter(new FirstExposeExit(&window));
     state.randomSeed = timeOfDaySeed();
     state.respfad = environment.respfad;
     window.setVersionFromCommandLine(line.versionEntry);

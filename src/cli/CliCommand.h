@@ -53,6 +53,11 @@ public:
     // Whether the command works with the EEP installation found on this
     // system; the frame then reports what could not be read of it.
     virtual bool usesEepInstallation(const CliArguments& /*arguments*/) const { return false; }
+    // Whether the command reads anything of the context but its two streams
+    // (the settings, the registry, the folders, the EEP version). One that
+    // does not runs without them being looked up: under Wine that means
+    // reading the whole registry of the prefix, far longer than a small job.
+    virtual bool usesEnvironment() const { return true; }
     // `arguments` hold the command's options, the common ones and the positional arguments.
     virtual int run(CliContext& context, const CliArguments& arguments) = 0;
 

@@ -54,6 +54,8 @@ public:
             "decimal format of LANG/LC_ALL; --json writes numbers as JSON numbers under every locale.");
     }
 
+    bool usesEnvironment() const override { return false; }
+
     int run(CliContext& context, const CliArguments& arguments) override
     {
         ConnectionInput input;

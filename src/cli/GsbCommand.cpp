@@ -28,6 +28,8 @@ public:
             "names are printed as \\xHH.");
     }
 
+    bool usesEnvironment() const override { return false; }
+
     int run(CliContext& context, const CliArguments& given) override
     {
         const QStringList& arguments = given.positional();

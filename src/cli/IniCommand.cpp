@@ -25,6 +25,8 @@ public:
         return QStringLiteral("print one value of an INI file (empty when the section or key is missing)");
     }
 
+    bool usesEnvironment() const override { return false; }
+
     int run(CliContext& context, const CliArguments& given) override
     {
         const QStringList& arguments = given.positional();

@@ -34,6 +34,8 @@ public:
         return QString();
     }
 
+    bool usesEnvironment() const override { return false; }
+
     int run(CliContext& context, const CliArguments& given) override
     {
         clsHash hash;

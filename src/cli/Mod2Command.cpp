@@ -25,6 +25,8 @@ public:
         return QStringLiteral("Prints texture<TAB>ID and light<TAB>ID, each distinct and ascending.");
     }
 
+    bool usesEnvironment() const override { return false; }
+
     int run(CliContext& context, const CliArguments& given) override
     {
         const QStringList& arguments = given.positional();

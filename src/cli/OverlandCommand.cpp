@@ -29,6 +29,8 @@ public:
             "numbers)");
     }
 
+    bool usesEnvironment() const override { return false; }
+
     int run(CliContext& context, const CliArguments& arguments) override
     {
         const bool json = arguments.has(QStringLiteral("--json"));

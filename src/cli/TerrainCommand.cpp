@@ -69,6 +69,8 @@ public:
         return QString();
     }
 
+    bool usesEnvironment() const override { return false; }
+
     int run(CliContext& context, const CliArguments& arguments) override
     {
         TerrainParameters parameters = parametersOf(arguments);

@@ -11,15 +11,26 @@
 #include <QFile>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <new>
+#include <vector>
 
-#ifndef Q_OS_WIN
+#ifdef Q_OS_WIN
+#include <QDir>
+#include <QProcess>
+#else
 #include <fcntl.h>
 #include <unistd.h>
 #endif
 
 namespace {
+
+// Built as trassomat-cli, this program holds the commands that draw nothing,
+// and TRASSOMAT_CLI_DRAWING_PROGRAM names the program beside it that holds
+// them all (see src/CMakeLists.txt). runLine answers kHandOver, never an exit
+// code (those are 0 to 255), for a line that only that program can answer.
+constexpr int kHandOver = -1;
 
 // A standard stream the program was started without would be taken over by
 // the next file it opens, and output meant for the terminal would land in
@@ -76,8 +87,9 @@ int printVersion(QTextStream& out)
 int runCommand(CliCommand& command, const CliArguments& arguments, QTextStream& out, QTextStream& err)
 {
     SettingsStore settings;
-    SystemEnvironment::Environment environment =
-        SystemEnvironment::resolve(settings, CommonOptions::environmentOptions(arguments));
+    SystemEnvironment::Environment environment;
+    if (command.usesEnvironment() || command.usesEepInstallation(arguments))
+        environment = SystemEnvironment::resolve(settings, CommonOptions::environmentOptions(arguments));
     if (command.usesEepInstallation(arguments)) {
         for (const QString& warning : environment.warnings)
             err << "trassomat-cli: warning: " << printableText(warning) << "\n";
@@ -139,6 +151,10 @@ int runLine(const QStringList& line, QTextStream& out, QTextStream& err)
     if (position >= line.size()) {
         if (arguments.has(QStringLiteral("--version")))
             return printVersion(out);
+#ifdef TRASSOMAT_CLI_DRAWING_PROGRAM
+        // The list names every command, those of the drawing program too.
+        return kHandOver;
+#endif
         const bool help = arguments.has(QStringLiteral("--help"));
         printHelp(help ? out : err);
         return help ? kExitOk : kExitUsage;
@@ -146,6 +162,9 @@ int runLine(const QStringList& line, QTextStream& out, QTextStream& err)
     const QString commandName = line[position++];
     const auto found = CliCommands::all().find(commandName);
     if (found == CliCommands::all().end()) {
+#ifdef TRASSOMAT_CLI_DRAWING_PROGRAM
+        return kHandOver;
+#endif
         err << "trassomat-cli: unknown command '" << commandName << "'\n";
         printHelp(err);
         return kExitUsage;
@@ -153,12 +172,48 @@ int runLine(const QStringList& line, QTextStream& out, QTextStream& err)
     return readAndRun(*found->second, line, position, arguments, out, err);
 }
 
+#ifdef TRASSOMAT_CLI_DRAWING_PROGRAM
+// Runs the drawing program beside this one on the same line, with the same
+// standard streams, and ends with its exit code. Where the system can, the
+// drawing program takes this process's place, so that signals, the process
+// ID and the exit status are its own.
+int handOver(char** originalArgv, QTextStream& err)
+{
+    const QString program =
+        QCoreApplication::applicationDirPath() + QLatin1Char('/') + QStringLiteral(TRASSOMAT_CLI_DRAWING_PROGRAM);
+    err.flush();
+    std::fflush(nullptr);
+#ifdef Q_OS_WIN
+    Q_UNUSED(originalArgv);
+    QProcess process;
+    process.setProcessChannelMode(QProcess::ForwardedChannels);
+    process.setInputChannelMode(QProcess::ForwardedInputChannel);
+    process.start(program, QCoreApplication::arguments().mid(1));
+    if (!process.waitForStarted(-1)) {
+        err << "trassomat-cli: cannot run " << QDir::toNativeSeparators(program) << ": " << process.errorString()
+            << "\n";
+        return kExitFailed;
+    }
+    process.waitForFinished(-1);
+    return process.exitCode();
+#else
+    const QByteArray path = QFile::encodeName(program);
+    execv(path.constData(), originalArgv);
+    err << "trassomat-cli: cannot run " << program << ": " << std::strerror(errno) << "\n";
+    return kExitFailed;
+#endif
+}
+#endif
+
 }  // namespace
 
 int main(int argc, char* argv[])
 {
     SystemEnvironment::prepareProcess();
     guardStandardStreams();
+    // The line as it came, for the drawing program: QCoreApplication may take
+    // arguments of its own out of argv.
+    std::vector<char*> originalArgv(argv, argv + argc + 1);
     QCoreApplication app(argc, argv);
     QCoreApplication::setOrganizationName(SettingsStore::organisationName());
     QCoreApplication::setApplicationName(SettingsStore::applicationName());
@@ -171,6 +226,12 @@ int main(int argc, char* argv[])
     QTextStream err(stderr);
 
     int code = runLine(app.arguments().mid(1), out, err);
+#ifdef TRASSOMAT_CLI_DRAWING_PROGRAM
+    if (code == kHandOver)
+        code = handOver(originalArgv.data(), err);
+#else
+    Q_UNUSED(originalArgv);
+#endif
     out.flush();
     if (out.status() != QTextStream::Ok || !outFile.flush()) {
         err << "trassomat-cli: cannot write to standard output: " << outFile.errorString() << "\n";

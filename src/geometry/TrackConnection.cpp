@@ -164,7 +164,7 @@ ConnectionResult failure(ConnectionResult result, ConnectionFailure why)
     result.track2 = kFailedText;
     result.radius = kFailedText;
     result.pieceAngle.clear();
-    result.colour = QColor(Qt::red);
+    result.colour = Qt::red;
     result.failed = true;
     return result;
 }
@@ -229,7 +229,7 @@ ConnectionResult gleisverb_berechnen(const ConnectionInput& input, const QLocale
     result.track2 = pieceText(piece2, locale);
     result.radius = NumberText::format(std::fabs(radius), locale);
     result.pieceAngle = NumberText::format(NumberText::round4(-((180.0 - delta) / pieces)), locale);
-    result.colour = QColor(Qt::black);
+    result.colour = Qt::black;
     return result;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QColor>
 #include <QLocale>
 #include <QString>
+#include <Qt>
 #include <optional>
 
 // The track connection calculator: a straight piece added to one of two
@@ -44,7 +44,7 @@ struct ConnectionResult {
     QString track2;      // Text_Gleisverb_Radius_Erg2
     QString radius;      // Text_Gleisverb_Radius_r
     QString pieceAngle;  // Text_Gleisverb_Radius_winkel
-    QColor colour;       // fore colour of the track and radius results
+    Qt::GlobalColor colour = Qt::black;  // fore colour of the track and radius results
     bool failed = false;
     ConnectionFailure failure = ConnectionFailure::None;
 };

@@ -31,7 +31,13 @@ QString SettingsStore::SettingRead(const QString& section, const QString& key, c
 void SettingsStore::SettingWrite(const QString& section, const QString& key, const QString& value)
 {
     QSettings settings = openSettings();
-    settings.setValue(settingsKey(section, key), value);
+    const QString name = settingsKey(section, key);
+    // The window writes back every value it restores at start-up; each write
+    // rewrites and syncs the whole file, so a value already stored is left be.
+    const QVariant stored = settings.value(name);
+    if (stored.isValid() && stored.typeId() == QMetaType::QString && stored.toString() == value)
+        return;
+    settings.setValue(name, value);
     settings.sync();
 }
 

@@ -1,6 +1,7 @@
 #include "geometry/TrackConnection.h"
 
 #include <gtest/gtest.h>
+#include <QColor>
 #include <QLocale>
 
 namespace {

@@ -125,6 +125,15 @@ TEST_F(Install, BothProgramsAnswerFromThePath)
                                    {searchPath});
     EXPECT_EQ(version.exitCode, 0) << qPrintable(version.err);
     EXPECT_TRUE(version.out.startsWith(QStringLiteral("trassomat-cli "))) << qPrintable(version.out);
+    // A drawing command runs in the program beside the one the link leads to;
+    // that program itself stays off the path.
+    const Outcome drawing =
+        runProgram(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("trassomat-cli preview --help")},
+                   {searchPath});
+    EXPECT_EQ(drawing.exitCode, 0) << qPrintable(drawing.err);
+    EXPECT_TRUE(drawing.out.startsWith(QStringLiteral("usage: trassomat-cli preview "))) << qPrintable(drawing.out);
+    EXPECT_TRUE(QFileInfo(QDir(appFolder()).filePath(QStringLiteral("trassomat-cli-draw"))).isExecutable());
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("bin/trassomat-cli-draw"))));
     const Outcome help = runProgram(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("trassomat --help")},
                                 {searchPath, QStringLiteral("QT_QPA_PLATFORM=xcb"), QStringLiteral("DISPLAY=")});
     EXPECT_EQ(help.exitCode, 0) << qPrintable(help.err);

@@ -92,6 +92,22 @@ TEST(LayersTest, IncludesAreHeldToTheLayersOfTheList)
          twoLayers,
          {{"low/A.cpp", "#include \"low/ui/B.h\"\n"}, {"low/ui/B.h", ""}},
          "low/A.cpp includes low/ui/B.h: core code of a subsystem must not use its ui/"},
+        {"the core using a file that draws",
+         twoLayers,
+         {{"CMakeLists.txt", "set(DRAWING_FILES\n    low/Picture.cpp low/Picture.h)\n"},
+          {"high/A.cpp", "#include \"low/Picture.h\"\n"},
+          {"low/Picture.h", ""}},
+         "high/A.cpp includes low/Picture.h, which draws"},
+        {"drawing code, a ui/ folder and a drawing command using it",
+         "1  low   subsystem\n2  high  subsystem\n3  cli   program\n",
+         {{"CMakeLists.txt",
+           "set(DRAWING_FILES\n    low/Picture.cpp low/Picture.h high/Sketch.cpp)\n"
+           "set(CLI_DRAWING_SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/cli/DrawCommand.cpp)\n"},
+          {"high/Sketch.cpp", "#include \"low/Picture.h\"\n"},
+          {"high/ui/Tab.cpp", "#include \"low/Picture.h\"\n"},
+          {"cli/DrawCommand.cpp", "#include \"low/Picture.h\"\n"},
+          {"low/Picture.h", ""}},
+         ""},
     };
     for (const auto& c : cases) {
         QTemporaryDir tree;
