@@ -92,6 +92,22 @@ QString usageError(const CliArguments& arguments, const QString& syntaxProblem, 
     return syntaxProblem.isEmpty() ? QString() : syntaxProblem + hint;
 }
 
+bool namesLayout(const QString& word)
+{
+    return word.endsWith(QStringLiteral(".anl3"), Qt::CaseInsensitive) && !word.startsWith(QLatin1Char('-'));
+}
+
+// The first layout among the words the program does not read itself.
+void takeLayout(Line& line)
+{
+    for (qsizetype i = 0; i < line.unknown.size(); ++i) {
+        if (namesLayout(line.unknown[i])) {
+            line.layout = line.unknown.takeAt(i);
+            return;
+        }
+    }
+}
+
 }  // namespace
 
 Line read(const QStringList& arguments)
@@ -110,6 +126,7 @@ Line read(const QStringList& arguments)
     line.uninstall = arguments == QStringList{QStringLiteral("uninstall")};
     if (!line.uninstall)
         line.unknown = given.positional();
+    takeLayout(line);
     return line;
 }
 
@@ -123,6 +140,8 @@ void Line::leaveToQt(const QStringList& remaining)
             stray << word;
     }
     unknown = stray;
+    if (!layout.isEmpty() && (uninstall || !left.contains(layout)))
+        layout.clear();
 }
 
 const CliSyntax& syntax()
@@ -134,7 +153,8 @@ const CliSyntax& syntax()
 QStringList usages()
 {
     return {QStringLiteral("[--resbase DIR]"), QStringLiteral("[--resbase DIR] --eep N [--plugin N]"),
-            QStringLiteral("[--resbase DIR] --preview MODEL.gsb"), QStringLiteral("uninstall")};
+            QStringLiteral("[--resbase DIR] --preview MODEL.gsb"),
+            QStringLiteral("[--resbase DIR] [--eep N [--plugin N]] LAYOUT.anl3"), QStringLiteral("uninstall")};
 }
 
 QString summary()
@@ -145,8 +165,9 @@ QString summary()
 QString notes()
 {
     return QStringLiteral(
-        "Qt's own options (-platform NAME, -style NAME, -display DISPLAY, ...) are read as well. A second start "
-        "brings the running window to the front. The manual is trassomat.pdf beside the program or, installed, in "
+        "Qt's own options (-platform NAME, -style NAME, -display DISPLAY, ...) are read as well. A layout "
+        "LAYOUT.anl3 opens on \"Landschaft generieren\". A second start brings the running window to the front "
+        "and opens its layout there. The manual is trassomat.pdf beside the program or, installed, in "
         "PREFIX/share/doc/trassomat (\"Hilfe\" opens it); trassomat-cli --help lists the same tools without a window.");
 }
 

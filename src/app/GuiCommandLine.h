@@ -30,6 +30,9 @@ struct Line {
     QString versionEntry;
     // "uninstall" as the one and only argument, exactly as written.
     bool uninstall = false;
+    // An EEP layout to open on "Landschaft generieren", as a desktop's "open
+    // with" passes it: the first word that names an .anl3 file.
+    QString layout;
     // Words the program does not know. It starts all the same: Windows
     // shortcuts may pass more than the program reads.
     QStringList unknown;

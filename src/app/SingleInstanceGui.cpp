@@ -14,7 +14,9 @@ constexpr int kTimeoutMs = 2000;
 // How long a later start waits for the first one to listen: the first holds
 // the lock from the moment it starts, and listens a moment later.
 constexpr int kWaitForPrimaryMs = 15000;
-const QByteArray kActivate = "activate\n";
+// A later start's request: "open PATH" lines (UTF-8), then "activate".
+const QByteArray kActivate = "activate";
+const QByteArray kOpen = "open ";
 
 QString lockFolder()
 {
@@ -35,7 +37,7 @@ QString SingleInstanceGui::serverNameFor(const QString& key)
     return QStringLiteral("Trassomat-") + QString::fromLatin1(hash);
 }
 
-bool SingleInstanceGui::becomePrimary()
+bool SingleInstanceGui::becomePrimary(const QString& fileToOpen)
 {
     // The lock decides which of two near-simultaneous starts runs: a socket
     // alone cannot, since a start that finds no listener yet would remove the
@@ -48,7 +50,7 @@ bool SingleInstanceGui::becomePrimary()
             QElapsedTimer waited;
             waited.start();
             do {
-                if (activatePrimary())
+                if (activatePrimary(fileToOpen))
                     return false;
                 QThread::msleep(100);
             } while (waited.elapsed() < kWaitForPrimaryMs);
@@ -69,24 +71,37 @@ bool SingleInstanceGui::becomePrimary()
     connect(m_server, &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket* socket = m_server->nextPendingConnection()) {
             connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-            connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
-                if (socket->readAll().contains(kActivate.trimmed()))
-                    emit activationRequested();
-                socket->write("ok\n");
-                socket->flush();
-            });
+            connect(socket, &QLocalSocket::readyRead, this, [this, socket] { answer(socket); });
         }
     });
     return true;
 }
 
-bool SingleInstanceGui::activatePrimary() const
+// Reads whole lines only: a request may come in pieces.
+void SingleInstanceGui::answer(QLocalSocket* socket)
+{
+    while (socket->canReadLine()) {
+        const QByteArray line = socket->readLine().chopped(1);
+        if (line.startsWith(kOpen)) {
+            emit openRequested(QString::fromUtf8(line.mid(kOpen.size())));
+        } else if (line == kActivate) {
+            emit activationRequested();
+            socket->write("ok\n");
+            socket->flush();
+        }
+    }
+}
+
+bool SingleInstanceGui::activatePrimary(const QString& fileToOpen) const
 {
     QLocalSocket socket;
     socket.connectToServer(m_name);
     if (!socket.waitForConnected(kTimeoutMs))
         return false;
-    socket.write(kActivate);
+    // A name with a line break cannot be an EEP layout's; it is not handed on.
+    if (!fileToOpen.isEmpty() && !fileToOpen.contains(QLatin1Char('\n')))
+        socket.write(kOpen + fileToOpen.toUtf8() + '\n');
+    socket.write(kActivate + '\n');
     socket.flush();
     socket.waitForBytesWritten(kTimeoutMs);
     socket.waitForReadyRead(kTimeoutMs);

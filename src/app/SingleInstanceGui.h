@@ -5,6 +5,7 @@
 #include <memory>
 
 class QLocalServer;
+class QLocalSocket;
 class QLockFile;
 
 // One running program per user and settings location. The first start holds
@@ -18,16 +19,22 @@ public:
     ~SingleInstanceGui() override;
 
     // True when this is the only instance (it then listens for later starts).
-    bool becomePrimary();
-    // Asks the running instance to show its window; false when none answered.
-    bool activatePrimary() const;
+    // A later start hands `fileToOpen` (when not empty) to the running one.
+    bool becomePrimary(const QString& fileToOpen = QString());
+    // Asks the running instance to open `fileToOpen` (when not empty) and to
+    // show its window; false when none answered.
+    bool activatePrimary(const QString& fileToOpen = QString()) const;
 
     static QString serverNameFor(const QString& key);
 
 signals:
     void activationRequested();
+    // A later start was given `path` to open (as the user gave it, absolute).
+    void openRequested(const QString& path);
 
 private:
+    void answer(QLocalSocket* socket);
+
     QString m_name;
     QLocalServer* m_server = nullptr;
     std::unique_ptr<QLockFile> m_lock;

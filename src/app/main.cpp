@@ -16,6 +16,7 @@
 #include "support/SettingsStore.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QWindow>
 #include <chrono>
@@ -79,6 +80,12 @@ void prepareApplication(SafeApplication& app)
 // bringing the window.
 void answerLaterStarts(SingleInstanceGui& instance, Form1& window)
 {
+    QObject::connect(&instance, &SingleInstanceGui::openRequested, &window, [&window](const QString& path) {
+        if (window.isVisible() && window.isEnabled()) {
+            std::fprintf(stderr, "Trassomat: a second start asked to open %s\n", qPrintable(path));
+            window.openFile(path);
+        }
+    });
     QObject::connect(&instance, &SingleInstanceGui::activationRequested, &window, [&window] {
         if (window.isVisible()) {
             window.bringToFront();
@@ -117,7 +124,8 @@ public:
 int runWindow(SafeApplication& app, SettingsStore& settings, const GuiCommandLine::Line& line)
 {
     SingleInstanceGui instance(settings.location());
-    if (!instance.becomePrimary())
+    const QString layout = line.layout.isEmpty() ? QString() : QFileInfo(line.layout).absoluteFilePath();
+    if (!instance.becomePrimary(layout))
         return 0;
 
     SystemEnvironment::Options options;
@@ -152,6 +160,8 @@ int runWindow(SafeApplication& app, SettingsStore& settings, const GuiCommandLin
     state.respfad = environment.respfad;
     window.setVersionFromCommandLine(line.versionEntry);
     window.restoreSettings();
+    if (!layout.isEmpty())
+        window.openFile(layout);
     if (state.eepVersion.version == 0)
         std::fprintf(stderr,
                      "Trassomat: the EEP version is unknown (none in the registry): choose it under "

@@ -2,6 +2,7 @@
 // terminal without a display, the help names everything the program reads,
 // and unknown arguments are told apart from the program's own.
 
+#include "EepTreeGenerator.h"
 #include "TestEnvironment.h"
 #include "app/GuiCommandLine.h"
 #include "app/SingleInstanceGui.h"
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 #include <QDir>
+#include <QFileInfo>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLocalSocket>
@@ -127,6 +129,103 @@ TEST(GuiCommandLine, RequestsAndUnknownArguments)
         // Only a line that starts the window is checked further.
         if (c.request == Request::Run) {
             EXPECT_EQ(line.unknown, c.unknown) << qPrintable(c.line.join(' '));
+        }
+    }
+}
+
+// The layout a desktop's "open with" passes: the first word naming an .anl3.
+TEST(GuiCommandLine, TheFirstLayoutOnTheLineIsOpened)
+{
+    const struct {
+        QStringList line;
+        QString layout;
+        QStringList unknown;
+    } cases[] = {
+        {{"/eep/Anlagen/Bahnhof.anl3"}, "/eep/Anlagen/Bahnhof.anl3", {}},
+        {{"--resbase", "/eep", "C:\\EEP\\Anlagen\\GROSS.ANL3"}, "C:\\EEP\\Anlagen\\GROSS.ANL3", {}},
+        {{"a.anl3", "b.anl3"}, "a.anl3", {"b.anl3"}},
+        {{"Notiz.txt", "a.anl3"}, "a.anl3", {"Notiz.txt"}},
+        // The value of an option, an option itself and "uninstall" are no layouts.
+        {{"--resbase", "x.anl3"}, "", {}},
+        {{"--x.anl3"}, "", {"--x.anl3"}},
+        {{"Anlage.anl3.bak"}, "", {"Anlage.anl3.bak"}},
+        {{"uninstall"}, "", {}},
+    };
+    for (const auto& c : cases) {
+        GuiCommandLine::Line line = GuiCommandLine::read(c.line);
+        line.leaveToQt(c.line);
+        EXPECT_EQ(line.layout, c.layout) << qPrintable(c.line.join(' '));
+        EXPECT_EQ(line.unknown, c.unknown) << qPrintable(c.line.join(' '));
+    }
+    // A layout that was the value of one of Qt's options is Qt's.
+    GuiCommandLine::Line line = GuiCommandLine::read({"-stylesheet", "s.anl3"});
+    line.leaveToQt({});
+    EXPECT_EQ(line.layout, QString());
+}
+
+namespace {
+
+QString storedTab()
+{
+    return SettingsStore().SettingRead(QStringLiteral("Settings"), QStringLiteral("Tab"), QString());
+}
+
+// Whether the running window shows "Landschaft generieren" (the fourth tab)
+// within `timeoutMs`, as the tab it stores tells.
+bool landscapeShown(int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < timeoutMs) {
+        if (storedTab() == QLatin1String("4"))
+            return true;
+        QThread::msleep(100);
+    }
+    return false;
+}
+
+}  // namespace
+
+// "trassomat X.anl3", as the desktop file's %f starts it, opens the layout on
+// "Landschaft generieren"; with the window running, a second such start hands
+// its layout to the running window.
+TEST(GuiCommandLine, ALayoutOnTheLineOpensOnLandschaftGenerierenAlsoFromASecondStart)
+{
+    QTemporaryDir resources;
+    EepTreeGenerator::Summary summary;
+    ASSERT_TRUE(EepTreeGenerator::generate(resources.path(), EepTreeGenerator::Options(), summary));
+    ASSERT_FALSE(summary.layoutFiles.isEmpty());
+    const QString layout = resources.path() + QString(summary.layoutFiles.first()).replace(QLatin1Char('\\'), QLatin1Char('/'));
+    ASSERT_TRUE(QFileInfo(layout).isFile()) << qPrintable(layout);
+    const QString program = qEnvironmentVariable("TRASSOMAT_GUI");
+    const QString server = SingleInstanceGui::serverNameFor(SettingsStore().location());
+    const QStringList resbase{QStringLiteral("--resbase"), resources.path()};
+
+    for (const bool secondStart : {false, true}) {
+        SCOPED_TRACE(secondStart ? "second start" : "first start");
+        SettingsStore().SettingsDeleteAll();
+        SettingsStore().SettingWrite(QStringLiteral("Settings"), QStringLiteral("Tab"), QStringLiteral("1"));
+        QProcess first;
+        first.start(program, secondStart ? resbase : resbase + QStringList{layout});
+        ASSERT_TRUE(first.waitForStarted(10000));
+        ASSERT_TRUE(waitForServer(server, 60000)) << "the window never listened";
+        if (secondStart) {
+            QThread::msleep(1500);  // the window's own start is over
+            EXPECT_EQ(storedTab(), QStringLiteral("1"));
+            QProcess second;
+            // Named relative to the second start's folder, as a file manager may.
+            second.setWorkingDirectory(QFileInfo(layout).absolutePath());
+            second.start(program, resbase + QStringList{QFileInfo(layout).fileName()});
+            ASSERT_TRUE(second.waitForFinished(60000));
+            EXPECT_EQ(second.exitCode(), 0);
+        }
+        EXPECT_TRUE(landscapeShown(20000)) << "stored tab " << qPrintable(storedTab());
+        first.kill();
+        first.waitForFinished(10000);
+        const QByteArray err = first.readAllStandardError();
+        EXPECT_FALSE(err.contains("ignoring the argument")) << err.constData();
+        if (secondStart) {
+            EXPECT_TRUE(err.contains("a second start asked to open " + QFile::encodeName(layout))) << err.constData();
         }
     }
 }
