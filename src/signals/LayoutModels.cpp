@@ -1,5 +1,6 @@
 #include "signals/LayoutModels.h"
 
+#include "signals/LayoutTags.h"
 #include "signals/SignalInventory.h"
 #include "signals/SignalTagText.h"
 #include "signals/m_struklesen.h"
@@ -7,9 +8,8 @@
 #include "support/JobContext.h"
 
 #include <QHash>
-#include <cerrno>
 #include <cstring>
-#include <new>
+#include <optional>
 
 namespace LayoutModels {
 
@@ -104,60 +104,20 @@ private:
     QHash<QByteArray, qsizetype> m_byBytes;
 };
 
-Failure readFailure(const QString& layout, const Failure::Reason& why)
-{
-    return {QStringLiteral("Die Anlage %1 lässt sich nicht lesen (%2).").arg(Failure::quoted(layout), why.german),
-            QStringLiteral("cannot read %1: %2").arg(Failure::plain(layout), why.english)};
-}
-
-Failure readBlocks(const QString& layout, BlockFile& in, QList<Reference>& references, JobContext& job)
-{
-    const QByteArrayView first = ReadBlock(in, '<', '>');
-    if (in.failed())
-        return readFailure(layout, in.reason());
-    Collector collector(references, SignalReplacement::declaresUtf8(first));
-    collector.block(first);
-    qint64 nextReport = 0;
-    const qint64 step = std::max<qint64>(in.size() / 100, 1);
-    while (!in.atEnd()) {
-        in.forEachReadBlock('<', '>', [&](QByteArrayView block) {
-            collector.block(block);
-            return true;
-        });
-        if (in.position() >= nextReport) {
-            job.progress(in.position());
-            job.yield();
-            nextReport = in.position() + step;
-        }
-        if (in.atEnd())
-            break;
-        const QByteArrayView block = ReadBlock(in, '<', '>');
-        if (in.failed())
-            return readFailure(layout, in.reason());
-        collector.block(block);
-    }
-    if (in.failed())
-        return readFailure(layout, in.reason());
-    job.progress(in.position());
-    return Failure();
-}
-
 }  // namespace
 
 Failure read(const QString& layout, QList<Reference>& references, JobContext& job)
 {
     references.clear();
     job.setStatus(JobStatus(statusText(), QStringLiteral("reading the layout's models")));
-    BlockFile in;
-    const Failure opened = in.open(layout);
-    if (opened.failed())
-        return opened;
-    job.setMaximum(in.size());
-    try {
-        return readBlocks(layout, in, references, job);
-    } catch (const std::bad_alloc&) {
-        return readFailure(layout, Failure::systemReason(ENOMEM));
-    }
+    std::optional<Collector> collector;
+    return LayoutTags::read(
+        layout, job,
+        [&](QByteArrayView first) {
+            collector.emplace(references, SignalReplacement::declaresUtf8(first));
+            collector->block(first);
+        },
+        [&](QByteArrayView block) { collector->block(block); });
 }
 
 QString statusText()

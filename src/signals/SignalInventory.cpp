@@ -1,13 +1,13 @@
 #include "signals/SignalInventory.h"
 
+#include "signals/LayoutTags.h"
 #include "signals/SignalReplacement.h"
 #include "signals/SignalTagText.h"
 #include "signals/m_struklesen.h"
 #include "support/Cp1252.h"
 #include "support/JobContext.h"
 
-#include <cerrno>
-#include <new>
+#include <optional>
 #include <string>
 
 namespace SignalInventory {
@@ -117,62 +117,19 @@ private:
     std::string m_track;
 };
 
-Failure readFailure(const QString& layout, const Failure::Reason& why)
-{
-    return {QStringLiteral("Die Anlage %1 lässt sich nicht lesen (%2).").arg(Failure::quoted(layout), why.german),
-            QStringLiteral("cannot read %1: %2").arg(Failure::plain(layout), why.english)};
-}
-
-Failure readBlocks(const QString& layout, BlockFile& in, const std::function<void(const Entry&)>& each, JobContext& job)
-{
-    const QByteArrayView first = ReadBlock(in, '<', '>');
-    if (in.failed())
-        return readFailure(layout, in.reason());
-    Reader reader(each, SignalReplacement::declaresUtf8(first));
-    reader.block(first);
-    qint64 nextReport = 0;
-    const qint64 step = std::max<qint64>(in.size() / 100, 1);
-    const auto report = [&] {
-        if (in.position() < nextReport)
-            return;
-        job.progress(in.position());
-        job.yield();
-        nextReport = in.position() + step;
-    };
-    while (!in.atEnd()) {
-        in.forEachReadBlock('<', '>', [&](QByteArrayView block) {
-            reader.block(block);
-            return true;
-        });
-        report();
-        if (in.atEnd())
-            break;
-        const QByteArrayView block = ReadBlock(in, '<', '>');
-        if (in.failed())
-            return readFailure(layout, in.reason());
-        reader.block(block);
-    }
-    if (in.failed())
-        return readFailure(layout, in.reason());
-    job.progress(in.position());
-    return Failure();
-}
-
 }  // namespace
 
 Failure read(const QString& layout, const std::function<void(const Entry&)>& each, JobContext& job)
 {
     job.setStatus(JobStatus(statusText(), QStringLiteral("reading the layout's signals")));
-    BlockFile in;
-    const Failure opened = in.open(layout);
-    if (opened.failed())
-        return opened;
-    job.setMaximum(in.size());
-    try {
-        return readBlocks(layout, in, each, job);
-    } catch (const std::bad_alloc&) {
-        return readFailure(layout, Failure::systemReason(ENOMEM));
-    }
+    std::optional<Reader> reader;
+    return LayoutTags::read(
+        layout, job,
+        [&](QByteArrayView first) {
+            reader.emplace(each, SignalReplacement::declaresUtf8(first));
+            reader->block(first);
+        },
+        [&](QByteArrayView block) { reader->block(block); });
 }
 
 QString resolveEntities(const QString& value)
