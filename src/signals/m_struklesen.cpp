@@ -1,21 +1,9 @@
 #include "signals/m_struklesen.h"
 
+#include "signals/SimdScan.h"
 #include "support/FileBytes.h"
 
 #include <cstring>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
-// AVX2 where the compiler can build a function for it and the processor is
-// asked at run time.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(_WIN32)
-#define TRASSOMAT_AVX2 1
-#include <immintrin.h>
-#else
-#define TRASSOMAT_AVX2 0
-#endif
 
 namespace {
 
