@@ -110,6 +110,8 @@ public:
         if (!missing.isEmpty())
             findElsewhere(context, missing);
 
+        if (references.isEmpty() && !arguments.has(kJson))
+            context.err << "trassomat-cli layout: the layout refers to no model file\n";
         if (arguments.has(kJson))
             printJson(context, missing + present);
         else
@@ -122,9 +124,9 @@ private:
     static void findElsewhere(CliContext& context, QList<Checked>& missing)
     {
         const QString password = SettingKeys::read(context.settings, SettingKeys::DbPassword);
-        const QString checked = DatabaseCheck::check(context.databaseFolder, password);
-        if (!checked.isEmpty()) {
-            context.err << "trassomat-cli layout: the model database is not usable (" << checked
+        const Failure checked = DatabaseCheck::examineFolder(context.databaseFolder, password);
+        if (checked.failed()) {
+            context.err << "trassomat-cli layout: the model database is not usable (" << checked.english()
                         << "), so other folders are not named; 'trassomat-cli db build' makes one\n";
             return;
         }

@@ -140,6 +140,16 @@ TEST_F(LayoutCheck, AnInstalledLayoutExitsWithZeroAndFailuresWithOne)
     EXPECT_TRUE(missing.out.isEmpty());
     EXPECT_TRUE(missing.err.startsWith(QStringLiteral("trassomat-cli layout: "))) << missing.err.toStdString();
 
+    // A layout of tracks without model files: nothing to list, and that is said.
+    ASSERT_TRUE(writeFile(station,
+                          "<?xml version=\"1.0\"?>\r\n<sutrackp>\r\n\t<Gleissystem GleissystemID=\"1\">\r\n"
+                          "\t\t<Gleis GleisID=\"1\" Laenge=\"100\"></Gleis>\r\n\t</Gleissystem>\r\n</sutrackp>\r\n"));
+    const auto empty = cli({"layout", "check", station});
+    EXPECT_EQ(empty.exitCode, 0) << empty.err.toStdString();
+    EXPECT_TRUE(empty.out.isEmpty());
+    EXPECT_EQ(empty.err, QStringLiteral("trassomat-cli layout: the layout refers to no model file\n"));
+    EXPECT_EQ(cli({"layout", "check", station, "--json"}).out.trimmed(), QStringLiteral("[\n]"));
+
     const auto usage = TestEnvironment::run(QStringLiteral("TRASSOMAT_CLI"), {"layout", "pruefen", station}, 30000);
     EXPECT_EQ(usage.exitCode, 2);
     EXPECT_TRUE(usage.err.startsWith(QStringLiteral("trassomat-cli layout: unknown action 'pruefen': check\n")))
