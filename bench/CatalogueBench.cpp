@@ -152,7 +152,7 @@ void runCatalogue(benchmark::State& state, bool parallel, bool byCategory)
             form.Speichern(settings, CatalogueOptions::fixed(false, true, false, true, byCategory));
         wallNs += wall.nsecsElapsed();
         if (result.end != CatalogueResult::End::Completed) {
-            state.SkipWithError(qPrintable(result.failure));
+            state.SkipWithError(qPrintable(result.failure.english()));
             return;
         }
         models += kModels;
@@ -199,7 +199,7 @@ void BM_CatalogueUpdate(benchmark::State& state)
                                                       CatalogueOptions::fixed(true, true, false, true, false));
         wallNs += wall.nsecsElapsed();
         if (result.end != CatalogueResult::End::Completed) {
-            state.SkipWithError(qPrintable(result.failure));
+            state.SkipWithError(qPrintable(result.failure.english()));
             return;
         }
         models += kModels;

@@ -139,7 +139,7 @@ void BM_CatalogueScale(benchmark::State& state)
             form.Speichern(settings, CatalogueOptions::fixed(false, true, false, true, false));
         wallNs += double(wall.nsecsElapsed());
         if (result.end != CatalogueResult::End::Completed) {
-            state.SkipWithError(qPrintable(result.failure));
+            state.SkipWithError(qPrintable(result.failure.english()));
             return;
         }
         pictures += result.pictures;

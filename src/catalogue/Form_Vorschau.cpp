@@ -80,8 +80,8 @@ void Form_Vorschau::fail(const QString& german, const QString& english, int icon
 {
     if (!german.isEmpty())
         m_dialogs.message(german, UserDialogs::Icon(icon), UserDialogs::Buttons::Ok);
-    if (m_result.failure.isEmpty())
-        m_result.failure = english;
+    if (!m_result.failure.failed())
+        m_result.failure = Failure(german, english);
 }
 
 void Form_Vorschau::confineMouse()
@@ -155,14 +155,14 @@ void Form_Vorschau::endRun()
     m_screenSaverOff = false;
     m_result.errors = m_errors;
     m_result.modelCount = m_modelCount;
-    if (m_result.end != CatalogueResult::End::Completed && m_result.failure.isEmpty() && cancelled())
+    if (m_result.end != CatalogueResult::End::Completed && !m_result.failure.failed() && cancelled())
         m_result.end = CatalogueResult::End::Cancelled;
 }
 
 CatalogueResult::End Form_Vorschau::runSteps()
 {
     const auto stopped = [this] {
-        return m_result.failure.isEmpty() && cancelled() ? CatalogueResult::End::Cancelled
+        return !m_result.failure.failed() && cancelled() ? CatalogueResult::End::Cancelled
                                                          : CatalogueResult::End::Failed;
     };
     status({QStringLiteral("Alte Dateien werden gelöscht..."), QStringLiteral("deleting the old files")});
@@ -356,7 +356,7 @@ Form_Vorschau::Step Form_Vorschau::writeModels(clsADO& db, const QString& kata, 
     for (qsizetype i = 0; i < m_models.size(); ++i) {
         QString description;
         if (!BuildModelEntry(description, db, int(i))) {
-            if (byFolder && !m_result.failure.isEmpty() && !(m_pictures && m_pictures->failed()))
+            if (byFolder && m_result.failure.failed() && !(m_pictures && m_pictures->failed()))
                 m_dialogs.message(QStringLiteral("Fehler beim Daten holen"), UserDialogs::Icon::None,
                                   UserDialogs::Buttons::Ok);
             return stop();

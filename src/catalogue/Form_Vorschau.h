@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/Failure.h"
+
 #include "catalogue/CatalogueModel.h"
 
 #include <QDateTime>
@@ -70,7 +72,7 @@ struct CatalogueResult {
     QString logFile;     // written when there were errors
     QString indexPage;   // written when the run completed
     QString searchPage;  // the search over both catalogues, written with the start page
-    QString failure;     // why it failed, in English
+    Failure failure;     // why it failed; the German text was shown in its message
     // Pictures saved, and the time their drawing and encoding took (all threads).
     qint64 pictures = 0;
     qint64 renderNanoseconds = 0;

@@ -155,7 +155,7 @@ private:
     {
         if (result.end != CatalogueResult::End::Completed) {
             context.err << "trassomat-cli catalogue: "
-                        << (result.failure.isEmpty() ? QStringLiteral("cancelled") : result.failure) << "\n";
+                        << (result.failure.failed() ? result.failure.english() : QStringLiteral("cancelled")) << "\n";
             return kExitFailed;
         }
         context.out << "catalogue: " << QDir::toNativeSeparators(result.indexPage) << " (" << result.modelCount

@@ -63,7 +63,7 @@ TEST(CatalogueLinks, EveryLinkAndPictureOfASyntheticInstallationResolves)
     Form_Vorschau form(dialogs, job);
     const CatalogueResult result =
         form.Speichern(eep.settings(), CatalogueOptions::fixed(false, true, true, true, true));
-    ASSERT_EQ(result.end, CatalogueResult::End::Completed) << qPrintable(result.failure);
+    ASSERT_EQ(result.end, CatalogueResult::End::Completed) << qPrintable(result.failure.english());
 
     const QDir root(eep.target());
     int pages = 0;

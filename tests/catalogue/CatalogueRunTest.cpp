@@ -117,7 +117,7 @@ protected:
 TEST_F(CatalogueRunTest, WritesEveryPageByteForByte)
 {
     const CatalogueResult result = runAll();
-    ASSERT_EQ(result.end, CatalogueResult::End::Completed) << qPrintable(result.failure);
+    ASSERT_EQ(result.end, CatalogueResult::End::Completed) << qPrintable(result.failure.english());
     EXPECT_EQ(result.modelCount, 6);  // the category catalogue's, the model of two categories twice
     EXPECT_EQ(result.errors.size(), 5);
     EXPECT_EQ(messages(), QStringList({"Es wurden Fehler gefunden. Diese finden Sie in der Datei Modellkatalog.log"}));
@@ -200,7 +200,7 @@ TEST_F(CatalogueRunTest, UpdateKeepsPicturesAndCachedDescriptions)
     // Without lights and axes now: the cached texts are used all the same.
     CatalogueSettings settings = eep.settings(false);
     const CatalogueResult result = run(CatalogueOptions::fixed(true, true, false, true, true), settings);
-    ASSERT_EQ(result.end, CatalogueResult::End::Completed) << qPrintable(result.failure);
+    ASSERT_EQ(result.end, CatalogueResult::End::Completed) << qPrintable(result.failure.english());
     EXPECT_EQ(output(housesPage()), housesBefore);
     QByteArray factory = factoryBefore;
     const qsizetype cell = factory.indexOf("<br/>", factory.indexOf("Fabrik2.jpg"));
@@ -238,7 +238,7 @@ TEST_F(CatalogueRunTest, AnUpdateDrawsAgainThePicturesThatAreNotWhole)
     const QByteArray factory = bytesOf(eep.output(QStringLiteral("Bilder/Immobilien/Industrie/Fabrik2.jpg")));
 
     const CatalogueResult result = runAll(true);
-    ASSERT_EQ(result.end, CatalogueResult::End::Completed) << qPrintable(result.failure);
+    ASSERT_EQ(result.end, CatalogueResult::End::Completed) << qPrintable(result.failure.english());
     EXPECT_EQ(result.pictures, 6);  // both pictures of each damaged model
     EXPECT_EQ(notWholePictures(eep.output(QStringLiteral("Bilder"))), QStringList());
     EXPECT_FALSE(QFileInfo::exists(eep.output(QStringLiteral("Bilder/Immobilien/Industrie/Fabrik1.jpg"))));
@@ -262,7 +262,8 @@ TEST_F(CatalogueRunTest, AFullDiskLeavesNoPictureCutShort)
     EXPECT_TRUE(dialogs.messages[0].text.startsWith(QStringLiteral("Speicherung des Bildes fehlgeschlagen.\r\n")));
     EXPECT_TRUE(dialogs.messages[0].text.endsWith(QStringLiteral(".jpg: Die Datei ist zu groß")))
         << qPrintable(dialogs.messages[0].text);
-    EXPECT_TRUE(result.failure.endsWith(QStringLiteral(".jpg: File too large"))) << qPrintable(result.failure);
+    EXPECT_TRUE(result.failure.english().endsWith(QStringLiteral(".jpg: File too large")))
+        << qPrintable(result.failure.english());
     // Neither a picture cut short nor a temporary file.
     EXPECT_EQ(notWholePictures(eep.output(QStringLiteral("Bilder"))), QStringList());
 
@@ -388,7 +389,8 @@ TEST_F(CatalogueRunTest, APictureThatCannotBeSavedEndsTheRun)
     ASSERT_EQ(dialogs.messages.size(), 1);
     EXPECT_TRUE(dialogs.messages[0].text.startsWith(QStringLiteral("Speicherung des Bildes fehlgeschlagen.")))
         << qPrintable(dialogs.messages[0].text);
-    EXPECT_TRUE(result.failure.contains(QStringLiteral("Scheune1.jpg"))) << qPrintable(result.failure);
+    EXPECT_TRUE(result.failure.english().contains(QStringLiteral("Scheune1.jpg")))
+        << qPrintable(result.failure.english());
     EXPECT_FALSE(QFileInfo::exists(eep.output(QStringLiteral("index.html"))));
     EXPECT_FALSE(QFileInfo::exists(eep.output(QStringLiteral("navi1.html"))));
     EXPECT_EQ(desktop.calls.mid(desktop.calls.size() - 2), QStringList({"screen saver restored", "mouse released"}));
@@ -505,7 +507,7 @@ TEST_P(CatalogueQueryFailureTest, EndsTheRunWithItsMessage)
     const CatalogueResult result = runAll();
     EXPECT_EQ(result.end, CatalogueResult::End::Failed);
     EXPECT_EQ(messages(), QStringList({QString::fromUtf8(GetParam().message), "Fehler beim Daten holen"}));
-    EXPECT_FALSE(result.failure.isEmpty());
+    EXPECT_TRUE(result.failure.failed());
     EXPECT_FALSE(QFileInfo::exists(eep.output(QStringLiteral("navi1.html"))));
 }
 
@@ -523,7 +525,8 @@ TEST_F(CatalogueRunTest, WithoutADatabaseOnlyTheEndStepsRun)
     const CatalogueResult result = runAll();
     EXPECT_EQ(result.end, CatalogueResult::End::Failed);
     EXPECT_TRUE(dialogs.messages.isEmpty());
-    EXPECT_TRUE(result.failure.contains(QStringLiteral("no model database"))) << qPrintable(result.failure);
+    EXPECT_TRUE(result.failure.english().contains(QStringLiteral("no model database")))
+        << qPrintable(result.failure.english());
     // Not made anew by the attempt to open it.
     EXPECT_FALSE(QFileInfo::exists(DatabaseCheck::databaseFile(eep.databaseFolder())));
 }
@@ -548,7 +551,7 @@ TEST_F(CatalogueRunTest, ACatalogueAndABuildOfItsDatabaseExcludeEachOther)
         EXPECT_EQ(refused.end, CatalogueResult::End::Failed);
         const QString database = DatabaseCheck::databaseFile(eep.databaseFolder());
         EXPECT_EQ(messages(), QStringList({DatabaseLock::catalogueRefusedGerman(database)}));
-        EXPECT_EQ(refused.failure, DatabaseLock::catalogueRefusedEnglish(database, build.fileName()));
+        EXPECT_EQ(refused.failure.english(), DatabaseLock::catalogueRefusedEnglish(database, build.fileName()));
         EXPECT_TRUE(filesBelow(eep.target()).isEmpty());
     }
     dialogs.messages.clear();
@@ -595,7 +598,7 @@ TEST(CatalogueUmlauts, FolderPagesInGermanOrderAndTheLightsOfAMeshNamedInCapital
     Form_Vorschau form(dialogs, job, &desktop);
     const CatalogueResult result =
         form.Speichern(eep.settings(false), CatalogueOptions::fixed(false, true, true, true, true));
-    ASSERT_EQ(result.end, CatalogueResult::End::Completed) << qPrintable(result.failure);
+    ASSERT_EQ(result.end, CatalogueResult::End::Completed) << qPrintable(result.failure.english());
     // The mesh in capitals is found on disk for the pictures as well.
     EXPECT_TRUE(result.errors.isEmpty()) << qPrintable(result.errors.join('\n'));
     EXPECT_TRUE(QFileInfo::exists(eep.output(QStringLiteral("Bilder/Immobilien/Häuser/Haus2.jpg"))));

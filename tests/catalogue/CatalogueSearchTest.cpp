@@ -128,7 +128,7 @@ TEST_F(CatalogueSearchTest, FindsEveryModelOfBothCataloguesWithItsPagesAndIds)
 {
     // Without "Licht/Texturen auflisten" the descriptions name no IDs; the search has them all the same.
     const CatalogueResult result = run(false, false);
-    ASSERT_EQ(result.end, CatalogueResult::End::Completed) << qPrintable(result.failure);
+    ASSERT_EQ(result.end, CatalogueResult::End::Completed) << qPrintable(result.failure.english());
     EXPECT_EQ(result.searchPage, eep.output(kPage));
     const QMap<QString, QJsonObject> models = modelsOf(output(kData));
     EXPECT_EQ(models.keys(),
@@ -225,9 +225,9 @@ TEST_F(CatalogueSearchTest, IdsTheDatabaseCannotGiveEndTheRunBeforeTheStartPage)
     ASSERT_EQ(dialogs.messages.size(), 1);
     EXPECT_EQ(dialogs.messages[0].text,
               QStringLiteral("Fehler beim Holen der Licht- und Textur-IDs für die Suche aus DB"));
-    EXPECT_TRUE(result.failure.startsWith(
+    EXPECT_TRUE(result.failure.english().startsWith(
         QStringLiteral("cannot read the light and texture IDs for the search from the database: ")))
-        << qPrintable(result.failure);
+        << qPrintable(result.failure.english());
     EXPECT_FALSE(QFileInfo::exists(eep.output(QStringLiteral("index.html"))));
     EXPECT_FALSE(QFileInfo::exists(eep.output(kData)));
 }

@@ -152,7 +152,7 @@ TEST_F(CatalogueTargetTest, AFolderHoldingTheUsersFilesUnderTheCataloguesNamesIs
                 dialogs.messages[0].text.endsWith(QStringLiteral("Bitte wählen Sie einen anderen Zielordner.")));
             EXPECT_EQ(dialogs.messages[0].icon, UserDialogs::Icon::Error);
             const QString english = QString::fromUtf8(test.english).replace(QStringLiteral("%1"), target);
-            EXPECT_TRUE(result.failure.contains(english)) << qPrintable(result.failure);
+            EXPECT_TRUE(result.failure.english().contains(english)) << qPrintable(result.failure.english());
             // Nothing removed, nothing written, nothing switched off.
             EXPECT_EQ(contentOf(eep.target()), before);
             EXPECT_TRUE(dialogs.documents.isEmpty());
@@ -198,7 +198,7 @@ TEST_F(CatalogueTargetTest, ARecordedCatalogueIsReplacedAlsoWhereItsModelsAreGon
     write(QStringLiteral("eigenes.txt"), "meins");
 
     const CatalogueResult result = run(false);
-    ASSERT_EQ(result.end, CatalogueResult::End::Completed) << qPrintable(result.failure);
+    ASSERT_EQ(result.end, CatalogueResult::End::Completed) << qPrintable(result.failure.english());
     EXPECT_FALSE(QFileInfo::exists(eep.output(QStringLiteral("Bilder/Immobilien/Industrie/Fabrik1.jpg"))));
     EXPECT_FALSE(QFileInfo::exists(eep.output(QStringLiteral("Kata1/Immobilien_Industrie.html"))));
     EXPECT_EQ(bytesOf(eep.output(QStringLiteral("eigenes.txt"))), "meins");
@@ -213,7 +213,7 @@ TEST_F(CatalogueTargetTest, AnUpdateTakesACatalogueWrittenBeforeTheRecordIntoIt)
 
     // Its pages carry the catalogue's mark, its pictures are named after the database's models.
     const CatalogueResult update = run(true);
-    ASSERT_EQ(update.end, CatalogueResult::End::Completed) << qPrintable(update.failure);
+    ASSERT_EQ(update.end, CatalogueResult::End::Completed) << qPrintable(update.failure.english());
     EXPECT_EQ(update.pictures, 0);
     EXPECT_EQ(bytesOf(eep.output(QStringLiteral("Bilder/Immobilien/Industrie/Fabrik2.jpg"))), picture);
     EXPECT_EQ(sorted(recorded(eep.target())), written());
@@ -264,7 +264,7 @@ TEST_F(CatalogueTargetTest, LinksAreRemovedAndNeverFollowed)
         const QMap<QString, QByteArray> before = contentOf(elsewhere);
 
         const CatalogueResult result = run(update);
-        ASSERT_EQ(result.end, CatalogueResult::End::Completed) << qPrintable(result.failure);
+        ASSERT_EQ(result.end, CatalogueResult::End::Completed) << qPrintable(result.failure.english());
         EXPECT_EQ(contentOf(elsewhere), before);
         for (const auto& [from, to] : links)
             EXPECT_FALSE(QFileInfo(eep.output(QString::fromUtf8(to))).isSymbolicLink()) << to;
