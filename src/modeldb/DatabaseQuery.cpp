@@ -46,17 +46,33 @@ QString blinkLightEntry()
 
 QStringList textureIds(const QString& resourceFolder)
 {
-    if (resourceFolder.isEmpty())
-        return {};
-    QByteArray bytes;
-    if (FileBytes::read(EepPath::toNative(resourceFolder, QStringLiteral("Parallels\\Texturen.txt")), bytes).failed())
-        return {};
-    return textureIdsFromBytes(bytes);
+    QStringList ids;
+    for (const TextureLine& entry : textureLines(resourceFolder))
+        ids.append(entry.id);
+    return ids;
 }
 
 QStringList textureIdsFromBytes(const QByteArray& bytes)
 {
     QStringList ids;
+    for (const TextureLine& entry : textureLinesFromBytes(bytes))
+        ids.append(entry.id);
+    return ids;
+}
+
+QList<TextureLine> textureLines(const QString& resourceFolder)
+{
+    if (resourceFolder.isEmpty())
+        return {};
+    QByteArray bytes;
+    if (FileBytes::read(EepPath::toNative(resourceFolder, QStringLiteral("Parallels\\Texturen.txt")), bytes).failed())
+        return {};
+    return textureLinesFromBytes(bytes);
+}
+
+QList<TextureLine> textureLinesFromBytes(const QByteArray& bytes)
+{
+    QList<TextureLine> entries;
     static const QRegularExpression lineEnd(QStringLiteral("\r\n|\r|\n"));
     for (const QString& line : Cp1252::decode(bytes).split(lineEnd)) {
         const qsizetype start = line.indexOf(QLatin1String("id("));
@@ -65,9 +81,9 @@ QStringList textureIdsFromBytes(const QByteArray& bytes)
         const qsizetype from = start + 3;
         const qsizetype end = line.indexOf(QLatin1Char(')'), from);
         const QString inside = end < 0 ? line.mid(from) : line.mid(from, end - from);
-        ids.append(wholeNumberText(NumberText::readLeading(inside).value_or(0.0)));
+        entries.append({wholeNumberText(NumberText::readLeading(inside).value_or(0.0)), line});
     }
-    return ids;
+    return entries;
 }
 
 double typedId(const QString& text)

@@ -28,6 +28,15 @@ QString blinkLightEntry();
 QStringList textureIds(const QString& resourceFolder);
 QStringList textureIdsFromBytes(const QByteArray& bytes);
 
+// An entry of the texture list with the whole line of "Texturen.txt" that
+// gave it, which names the texture ("Schotter id(230) grau").
+struct TextureLine {
+    QString id;
+    QString line;
+};
+QList<TextureLine> textureLines(const QString& resourceFolder);
+QList<TextureLine> textureLinesFromBytes(const QByteArray& bytes);
+
 struct Query {
     bool light = false;  // else a texture ID
     double id = 0;

@@ -276,12 +276,16 @@ TEST_F(DbCommand, MalformedLinesAreUsageErrors)
         QStringList line;
         const char* problem;
     } cases[] = {
-        {{"db", "bauen"}, "unknown action 'bauen' (build, check or query)"},
+        {{"db", "bauen"}, "unknown action 'bauen' (build, check, query or stats)"},
         {{"db", "check", "--update"}, "--update belongs to build"},
-        {{"db", "build", "--texture", "3"}, "--texture, --light and --light-entry belong to query"},
-        {{"db", "query"}, "query needs one of --texture ID, --light ID and --light-entry TEXT"},
+        {{"db", "build", "--texture", "3"},
+         "--texture, --light, --light-entry, --mesh, --model and --texture-name belong to query"},
+        {{"db", "query"},
+         "query needs one of --texture ID, --light ID, --light-entry TEXT, --mesh NAME, --model PATTERN and "
+         "--texture-name TEXT"},
         {{"db", "query", "--texture", "3", "--light", "4"},
-         "query needs one of --texture ID, --light ID and --light-entry TEXT"},
+         "query needs one of --texture ID, --light ID, --light-entry TEXT, --mesh NAME, --model PATTERN and "
+         "--texture-name TEXT"},
         {{"db", "query", "--texture", "0"}, "--texture needs a number other than 0, not '0'"},
         {{"db", "query", "--light", "Bremslicht"}, "--light needs a number other than 0, not 'Bremslicht'"},
         {{"db", "query", "--light-entry", "Bremslicht"}, "--light-entry 'Bremslicht' is no entry of the light list"},
