@@ -73,7 +73,7 @@ QString quoted(const QString& text)
 }
 
 // A completion as the bash script's helper takes it: "file gsb", "folder".
-QString bashSpec(const CliCompletion& completion)
+QString bashCompletionWords(const CliCompletion& completion)
 {
     switch (completion.kind) {
         case CliCompletion::Kind::Text:
@@ -99,7 +99,7 @@ QString optionNames(const CliSyntax& syntax)
     return names.join(QLatin1Char(' '));
 }
 
-// The case branches "PATTERN) echo SPEC ;;" of the options that take a value.
+// The case branches "PATTERN) echo HOW ;;" of the options that take a value.
 QString bashValueCases(const CliSyntax& syntax, const QString& command)
 {
     QString text;
@@ -108,7 +108,7 @@ QString bashValueCases(const CliSyntax& syntax, const QString& command)
             continue;
         const QString pattern = command.isEmpty() ? QStringLiteral("*") + quoted(QLatin1Char(' ') + option.name)
                                                   : quoted(command + QLatin1Char(' ') + option.name);
-        text += QStringLiteral("        %1) echo %2 ;;\n").arg(pattern, quoted(bashSpec(option.completion)));
+        text += QStringLiteral("        %1) echo %2 ;;\n").arg(pattern, quoted(bashCompletionWords(option.completion)));
     }
     return text;
 }
@@ -123,7 +123,7 @@ QString bashFunctions(const Program& program, const QString& base)
         for (std::size_t i = 0; i < command.syntax->positionals().size(); ++i)
             positionals += QStringLiteral("        %1) echo %2 ;;\n")
                                .arg(quoted(command.name + QLatin1Char(' ') + QString::number(i)),
-                                    quoted(bashSpec(command.syntax->positionals()[i].completion)));
+                                    quoted(bashCompletionWords(command.syntax->positionals()[i].completion)));
         options +=
             QStringLiteral("        %1) echo %2 ;;\n").arg(quoted(command.name), quoted(optionNames(*command.syntax)));
     }
@@ -131,7 +131,7 @@ QString bashFunctions(const Program& program, const QString& base)
     for (std::size_t i = 0; i < program.options->positionals().size(); ++i)
         positionals += QStringLiteral("        %1) echo %2 ;;\n")
                            .arg(quoted(QLatin1Char(' ') + QString::number(i)),
-                                quoted(bashSpec(program.options->positionals()[i].completion)));
+                                quoted(bashCompletionWords(program.options->positionals()[i].completion)));
     return QStringLiteral(
                "# What the value of option $2 of command $1 is (the command empty before it); false for a "
                "switch.\n"
@@ -182,7 +182,7 @@ const char* const kBashFrame = R"bash(# Sets COMPREPLY for a value: "file [EXTEN
 
 %1() {
     local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD-1]}
-    local command= positional=0 ended= option= spec i word
+    local command= positional=0 ended= option= how i word
     COMPREPLY=()
     # The command and how many arguments stand before the word completed;
     # bash splits "--opt=value" into "--opt", "=" and "value".
@@ -210,14 +210,14 @@ const char* const kBashFrame = R"bash(# Sets COMPREPLY for a value: "file [EXTEN
     elif [[ -z $ended && $prev == -?* ]]; then
         option=$prev
     fi
-    if [[ -n $option ]] && spec=$(%1_value "$command" "$option"); then
-        %1_complete $spec
+    if [[ -n $option ]] && how=$(%1_value "$command" "$option"); then
+        %1_complete $how
     elif [[ -z $ended && $cur == -* ]]; then
         COMPREPLY=($(compgen -W "$(%1_options "$command")" -- "$cur"))
     elif [[ -n $command_words && -z $command ]]; then
         COMPREPLY=($(compgen -W "$command_words" -- "$cur"))
-    elif spec=$(%1_positional "$command" "$positional"); then
-        %1_complete $spec
+    elif how=$(%1_positional "$command" "$positional"); then
+        %1_complete $how
     fi
 }
 )bash";
@@ -255,9 +255,9 @@ QString zshAction(const CliCompletion& completion)
     return QStringLiteral(" ");
 }
 
-QStringList zshOptionSpecs(const CliSyntax& syntax)
+QStringList zshOptionArguments(const CliSyntax& syntax)
 {
-    QStringList specs;
+    QStringList arguments;
     for (const CliOption& option : syntax.options()) {
         const QString help = QLatin1Char('[') + zshDescription(option.help) + QLatin1Char(']');
         QString value;
@@ -266,32 +266,32 @@ QStringList zshOptionSpecs(const CliSyntax& syntax)
                 QLatin1Char(':') + zshDescription(option.valueName) + QLatin1Char(':') + zshAction(option.completion);
         const QString name = option.takesValue() ? option.name + QLatin1Char('=') : option.name;
         if (option.alias.isEmpty()) {
-            specs.append(quoted(name + help + value));
+            arguments.append(quoted(name + help + value));
         } else {
-            specs.append(quoted(QStringLiteral("(%1 %2)").arg(option.alias, option.name)) + QLatin1Char('{') +
-                         option.alias + QLatin1Char(',') + name + QLatin1Char('}') + quoted(help + value));
+            arguments.append(quoted(QStringLiteral("(%1 %2)").arg(option.alias, option.name)) + QLatin1Char('{') +
+                             option.alias + QLatin1Char(',') + name + QLatin1Char('}') + quoted(help + value));
         }
     }
-    return specs;
+    return arguments;
 }
 
-QStringList zshPositionalSpecs(const CliSyntax& syntax)
+QStringList zshPositionalArguments(const CliSyntax& syntax)
 {
-    QStringList specs;
+    QStringList arguments;
     int number = 1;
     for (const CliPositional& positional : syntax.positionals()) {
-        specs.append(quoted(QString::number(number++) +
-                            (positional.optional ? QStringLiteral("::") : QStringLiteral(":")) +
-                            zshDescription(positional.name) + QLatin1Char(':') + zshAction(positional.completion)));
+        arguments.append(quoted(QString::number(number++) +
+                                (positional.optional ? QStringLiteral("::") : QStringLiteral(":")) +
+                                zshDescription(positional.name) + QLatin1Char(':') + zshAction(positional.completion)));
     }
-    return specs;
+    return arguments;
 }
 
 QString zshCommandBranch(const Command& command)
 {
-    const QStringList specs = zshOptionSpecs(*command.syntax) + zshPositionalSpecs(*command.syntax);
+    const QStringList arguments = zshOptionArguments(*command.syntax) + zshPositionalArguments(*command.syntax);
     return QStringLiteral("    (%1)\n        _arguments -S $common \\\n            %2 && ret=0\n        ;;\n")
-        .arg(command.name, specs.join(QStringLiteral(" \\\n            ")));
+        .arg(command.name, arguments.join(QStringLiteral(" \\\n            ")));
 }
 
 }  // namespace
@@ -375,7 +375,7 @@ QString zshCompletion(const Program& program)
         branches += zshCommandBranch(command);
     }
     const QString function = QLatin1Char('_') + program.name;
-    const QStringList common = zshOptionSpecs(*program.options);
+    const QStringList common = zshOptionArguments(*program.options);
     return QStringLiteral(
                "#compdef %1\n"
                "# zsh completion of %1, made from its command line's declarations.\n\n"

@@ -191,11 +191,11 @@ TEST(CommandLineDocs, TheZshCompletionIsAZshFunction)
     const Declared declared;
     const QString text = CommandLineDocs::zshCompletion(declared.program);
     EXPECT_TRUE(text.startsWith(QStringLiteral("#compdef prog\n")));
-    for (const char* spec : {"'--resbase=[the resource folder]:DIR:_files -/'", "'--eep=[EEP'\\''s version]:N:(4 5 6)'",
-                             "'(-h --help)'{-h,--help}'[this text]'", "'1:MODEL.gsb:_files -g \"*.(#i)gsb\"'",
-                             "'--out=[where to \\[draw\\] it\\: a '\\''folder'\\'']:DIR:_files -/'",
-                             "'1:ACTION:(list replace)'", "'2::LAYOUT.anl3:_files -g \"*.(#i)anl3\"'", "'draw:draws'"})
-        EXPECT_TRUE(text.contains(QLatin1String(spec))) << spec << "\n" << qPrintable(text);
+    for (const char* how : {"'--resbase=[the resource folder]:DIR:_files -/'", "'--eep=[EEP'\\''s version]:N:(4 5 6)'",
+                            "'(-h --help)'{-h,--help}'[this text]'", "'1:MODEL.gsb:_files -g \"*.(#i)gsb\"'",
+                            "'--out=[where to \\[draw\\] it\\: a '\\''folder'\\'']:DIR:_files -/'",
+                            "'1:ACTION:(list replace)'", "'2::LAYOUT.anl3:_files -g \"*.(#i)anl3\"'", "'draw:draws'"})
+        EXPECT_TRUE(text.contains(QLatin1String(how))) << how << "\n" << qPrintable(text);
     const QString zsh = QStandardPaths::findExecutable(QStringLiteral("zsh"));
     if (zsh.isEmpty())
         GTEST_SKIP() << "no zsh";
