@@ -3,6 +3,7 @@
 // and unknown arguments are told apart from the program's own.
 
 #include "EepTreeGenerator.h"
+#include "LocalServerWait.h"
 #include "TestEnvironment.h"
 #include "app/GuiCommandLine.h"
 #include "app/SingleInstanceGui.h"
@@ -29,20 +30,6 @@ ProcessResult gui(const QStringList& arguments)
     return TestEnvironment::run(QStringLiteral("TRASSOMAT_GUI"), arguments, 30000,
                                 {QStringLiteral("QT_QPA_PLATFORM=xcb"), QStringLiteral("DISPLAY="),
                                  QStringLiteral("WAYLAND_DISPLAY=")});
-}
-
-bool waitForServer(const QString& name, int timeoutMs)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < timeoutMs) {
-        QLocalSocket probe;
-        probe.connectToServer(name);
-        if (probe.waitForConnected(200))
-            return true;
-        QThread::msleep(100);
-    }
-    return false;
 }
 
 // What the window program says on standard error from its start until it

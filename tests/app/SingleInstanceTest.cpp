@@ -1,32 +1,14 @@
+#include "LocalServerWait.h"
 #include "app/SingleInstanceGui.h"
 #include "support/SettingsStore.h"
 
 #include <gtest/gtest.h>
 #include <QElapsedTimer>
-#include <QLocalSocket>
 #include <QProcess>
 #include <QThread>
 #include <algorithm>
 #include <memory>
 #include <vector>
-
-namespace {
-
-bool waitForServer(const QString& name, int timeoutMs)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < timeoutMs) {
-        QLocalSocket probe;
-        probe.connectToServer(name);
-        if (probe.waitForConnected(200))
-            return true;
-        QThread::msleep(100);
-    }
-    return false;
-}
-
-}  // namespace
 
 // Two real processes of the window program: the second start brings the first
 // to the front and ends without a window of its own.
