@@ -37,9 +37,8 @@ namespace {
 
 Failure unreadable(const clsADO& database)
 {
-    return Failure(
-        unreadableText(),
-        QStringLiteral("cannot read %1: %2").arg(QDir::toNativeSeparators(database.file), database.lastError()));
+    return Failure(unreadableText(), QStringLiteral("cannot read %1: %2")
+                                         .arg(QDir::toNativeSeparators(database.file), database.failure().english()));
 }
 
 Failure faulty(const clsADO& database, const QString& why)
@@ -54,6 +53,17 @@ Failure examine(clsADO& database, const QString& password)
 {
     if (!database.openDB(password))
         return database.failure();
+    // A database without a table or column of this version's (or of another
+    // version's layout: an older one has no case keys) would answer wrongly
+    // or fail half-way through an update, so it must be built anew. A file
+    // with none of the tables is no model database at all: it is not read.
+    if (DatabaseSchema::hasTables(database)) {
+        const std::optional<DatabaseSchema::LayoutFault> layout = DatabaseSchema::layoutFault(database);
+        if (!layout)
+            return unreadable(database);
+        if (!layout->english.isEmpty())
+            return faulty(database, layout->english);
+    }
     for (const DatabaseSchema::StatusRow& status : DatabaseSchema::statusRows()) {
         const qint64 count = DatabaseSchema::rowCount(database, status.table);
         if (count < 0)
@@ -71,13 +81,6 @@ Failure examine(clsADO& database, const QString& password)
                                               .arg(table));
         }
     }
-    // Complete, but in the layout of another version: its answers would be
-    // wrong (an older one has no case keys), so it must be built anew.
-    const std::optional<bool> current = DatabaseSchema::hasCurrentLayout(database);
-    if (!current)
-        return unreadable(database);
-    if (!*current)
-        return faulty(database, QStringLiteral("its tables have the layout of another version of Trassomat"));
     return Failure();
 }
 

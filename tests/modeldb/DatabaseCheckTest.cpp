@@ -13,7 +13,7 @@ void change(const Installation& eep, const QString& sql)
     clsADO db;
     db.file = eep.databaseFile();
     ASSERT_TRUE(db.openDB(kPassword));
-    ASSERT_TRUE(db.execute(sql)) << qPrintable(db.lastError());
+    ASSERT_TRUE(db.execute(sql)) << qPrintable(db.failure().english());
 }
 
 class DatabaseCheckTest : public ::testing::Test {
@@ -22,7 +22,7 @@ protected:
     {
         eep.write("Immobilien\\Haus.gsb", model({{"Tür", "Haus"}}));
         eep.write("Modelle\\Haus.mod2", mesh({12}, {44}));
-        ASSERT_FALSE(eep.build().failed);
+        ASSERT_FALSE(eep.build().failed());
         ASSERT_EQ(eep.check(), QString());
     }
     Installation eep;
@@ -38,14 +38,14 @@ TEST_F(DatabaseCheckTest, EachFaultHasItsMessage)
         {"INSERT INTO Achsen VALUES (1, 'neu')", "Datenbank ist fehlerhaft"},
         {"DELETE FROM status WHERE typ='status6'", "Datenbank ist fehlerhaft"},
         {"UPDATE status SET wert='' WHERE typ='status1'", "Datenbank ist fehlerhaft"},
-        {"DROP TABLE Beleuchtung", "Datenbank nicht lesbar"},
-        {"DROP TABLE status", "Datenbank nicht lesbar"},
+        {"DROP TABLE Beleuchtung", "Datenbank ist fehlerhaft"},
+        {"DROP TABLE status", "Datenbank ist fehlerhaft"},
         // The catalogue's descriptions are not counted.
         {"INSERT INTO gsbinfo VALUES (1, 'Haus')", ""},
     };
     for (const auto& fault : cases) {
         SCOPED_TRACE(fault.change);
-        ASSERT_FALSE(eep.build().failed);
+        ASSERT_FALSE(eep.build().failed());
         change(eep, QString::fromUtf8(fault.change));
         EXPECT_EQ(eep.check(), QString::fromUtf8(fault.result));
     }
@@ -65,18 +65,20 @@ TEST_F(DatabaseCheckTest, EachFaultIsToldInGermanAndPreciselyInEnglish)
          file + " is incomplete or damaged: the status row status4 is missing"},
         {"PRAGMA user_version=0", "Datenbank ist fehlerhaft",
          file + " is incomplete or damaged: its tables have the layout of another version of Trassomat"},
-        {"DROP TABLE Beleuchtung", "Datenbank nicht lesbar", "cannot read " + file + ": no such table: Beleuchtung"},
-        {"DROP TABLE status", "Datenbank nicht lesbar", "cannot read " + file + ": no such table: status"},
+        {"DROP TABLE Beleuchtung", "Datenbank ist fehlerhaft",
+         file + " is incomplete or damaged: the table Beleuchtung is missing"},
+        {"DROP TABLE status", "Datenbank ist fehlerhaft",
+         file + " is incomplete or damaged: the table status is missing"},
     };
     for (const auto& fault : cases) {
         SCOPED_TRACE(fault.change);
-        ASSERT_FALSE(eep.build().failed);
+        ASSERT_FALSE(eep.build().failed());
         change(eep, QString::fromUtf8(fault.change));
         const Failure result = DatabaseCheck::examineFolder(eep.databaseFolder(), kPassword);
         EXPECT_EQ(result.german(), QString::fromUtf8(fault.german));
         EXPECT_EQ(result.english(), fault.english);
     }
-    ASSERT_FALSE(eep.build().failed);
+    ASSERT_FALSE(eep.build().failed());
     EXPECT_FALSE(DatabaseCheck::examineFolder(eep.databaseFolder(), kPassword).failed());
     const Failure refused = DatabaseCheck::examineFolder(eep.databaseFolder(), QStringLiteral("anders"));
     EXPECT_EQ(refused.german(), QStringLiteral("Datenbank lässt sich nicht öffnen"));
@@ -85,6 +87,47 @@ TEST_F(DatabaseCheckTest, EachFaultIsToldInGermanAndPreciselyInEnglish)
     const Failure missing = DatabaseCheck::examineFolder(eep.databaseFolder(), kPassword);
     EXPECT_EQ(missing.german(), QStringLiteral("Datenbank existiert nicht"));
     EXPECT_EQ(missing.english(), file + QStringLiteral(" does not exist"));
+}
+
+// A database that lacks one of its tables, or a column of one, is faulty as
+// one of another layout is, and an update builds it anew: entering a changed
+// model file would fail half-way.
+TEST_F(DatabaseCheckTest, ADatabaseWithoutATableOrColumnIsFaultyAndAnUpdateBuildsItAnew)
+{
+    const QString file = QDir::toNativeSeparators(eep.databaseFile());
+    const struct {
+        const char* change;
+        const char* fault;
+    } cases[] = {
+        {"DROP TABLE gsb", "the table gsb is missing"},
+        {"DROP TABLE gsbfiles", "the table gsbfiles is missing"},
+        {"DROP TABLE mod2files", "the table mod2files is missing"},
+        {"DROP TABLE Beleuchtung", "the table Beleuchtung is missing"},
+        {"DROP TABLE Textur", "the table Textur is missing"},
+        {"DROP TABLE Achsen", "the table Achsen is missing"},
+        {"DROP TABLE gsbinfo", "the table gsbinfo is missing"},
+        {"DROP TABLE status", "the table status is missing"},
+        {"ALTER TABLE gsbinfo DROP COLUMN Info", "the table gsbinfo has no column Info"},
+        {"ALTER TABLE Textur RENAME COLUMN textur TO textur_id", "the table Textur has no column textur"},
+    };
+    int version = 0;
+    for (const auto& fault : cases) {
+        SCOPED_TRACE(fault.change);
+        ASSERT_FALSE(eep.build().failed());
+        change(eep, QString::fromUtf8(fault.change));
+        const Failure checked = DatabaseCheck::examineFolder(eep.databaseFolder(), kPassword);
+        EXPECT_EQ(checked.german(), QStringLiteral("Datenbank ist fehlerhaft"));
+        EXPECT_EQ(checked.english(), file + QStringLiteral(" is incomplete or damaged: ") + fault.fault);
+
+        // The model changed: its old rows would be deleted from every table.
+        eep.write("Immobilien\\Haus.gsb", model({{"Tür", "Haus"}, {QStringLiteral("Tor%1").arg(++version), "Haus"}}));
+        const DatabaseBuildResult update = eep.build(true);
+        ASSERT_FALSE(update.failed()) << qPrintable(update.failure.english());
+        EXPECT_EQ(update.warning, QStringLiteral("the database was incomplete and was built anew: ") + fault.fault);
+        EXPECT_EQ(eep.check(), QString());
+        EXPECT_EQ(eep.rows(QStringLiteral("SELECT Achse FROM Achsen ORDER BY Achse")),
+                  QStringList({QStringLiteral("Tor%1").arg(version), QStringLiteral("Tür")}));
+    }
 }
 
 TEST_F(DatabaseCheckTest, ADatabaseThatCannotBeOpenedOrIsMissingIsReportedSo)
@@ -144,7 +187,7 @@ TEST_F(DatabaseCheckTest, ADatabaseOfTheLayoutBeforeTheCaseKeysIsFaultyAndAnUpda
 
     // An update cannot bring it up to date file by file: it is built anew.
     const DatabaseBuildResult update = eep.build(true);
-    ASSERT_FALSE(update.failed) << qPrintable(update.failure);
+    ASSERT_FALSE(update.failed()) << qPrintable(update.failure.english());
     EXPECT_EQ(update.warning, QStringLiteral("the database had the layout of another version and was built anew"));
     EXPECT_EQ(eep.check(), QString());
     EXPECT_EQ(eep.rows(QStringLiteral("SELECT gsbfile, gsbfile_key FROM gsbfiles")),
