@@ -53,17 +53,6 @@ Failure examine(clsADO& database, const QString& password)
 {
     if (!database.openDB(password))
         return database.failure();
-    // A database without a table or column of this version's (or of another
-    // version's layout: an older one has no case keys) would answer wrongly
-    // or fail half-way through an update, so it must be built anew. A file
-    // with none of the tables is no model database at all: it is not read.
-    if (DatabaseSchema::hasTables(database)) {
-        const std::optional<DatabaseSchema::LayoutFault> layout = DatabaseSchema::layoutFault(database);
-        if (!layout)
-            return unreadable(database);
-        if (!layout->english.isEmpty())
-            return faulty(database, layout->english);
-    }
     for (const DatabaseSchema::StatusRow& status : DatabaseSchema::statusRows()) {
         const qint64 count = DatabaseSchema::rowCount(database, status.table);
         if (count < 0)
@@ -81,6 +70,16 @@ Failure examine(clsADO& database, const QString& password)
                                               .arg(table));
         }
     }
+    // Complete by its counts, yet without a table or column of this
+    // version's (or in another version's layout: an older one has no case
+    // keys): it would answer wrongly or fail half-way through an update, so
+    // it must be built anew. The counted tables and the status table were
+    // read above; one of them missing leaves the file unreadable.
+    const std::optional<DatabaseSchema::LayoutFault> layout = DatabaseSchema::layoutFault(database);
+    if (!layout)
+        return unreadable(database);
+    if (!layout->english.isEmpty())
+        return faulty(database, layout->english);
     return Failure();
 }
 

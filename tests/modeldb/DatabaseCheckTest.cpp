@@ -38,8 +38,8 @@ TEST_F(DatabaseCheckTest, EachFaultHasItsMessage)
         {"INSERT INTO Achsen VALUES (1, 'neu')", "Datenbank ist fehlerhaft"},
         {"DELETE FROM status WHERE typ='status6'", "Datenbank ist fehlerhaft"},
         {"UPDATE status SET wert='' WHERE typ='status1'", "Datenbank ist fehlerhaft"},
-        {"DROP TABLE Beleuchtung", "Datenbank ist fehlerhaft"},
-        {"DROP TABLE status", "Datenbank ist fehlerhaft"},
+        {"DROP TABLE Beleuchtung", "Datenbank nicht lesbar"},
+        {"DROP TABLE status", "Datenbank nicht lesbar"},
         // The catalogue's descriptions are not counted.
         {"INSERT INTO gsbinfo VALUES (1, 'Haus')", ""},
     };
@@ -65,10 +65,8 @@ TEST_F(DatabaseCheckTest, EachFaultIsToldInGermanAndPreciselyInEnglish)
          file + " is incomplete or damaged: the status row status4 is missing"},
         {"PRAGMA user_version=0", "Datenbank ist fehlerhaft",
          file + " is incomplete or damaged: its tables have the layout of another version of Trassomat"},
-        {"DROP TABLE Beleuchtung", "Datenbank ist fehlerhaft",
-         file + " is incomplete or damaged: the table Beleuchtung is missing"},
-        {"DROP TABLE status", "Datenbank ist fehlerhaft",
-         file + " is incomplete or damaged: the table status is missing"},
+        {"DROP TABLE Beleuchtung", "Datenbank nicht lesbar", "cannot read " + file + ": no such table: Beleuchtung"},
+        {"DROP TABLE status", "Datenbank nicht lesbar", "cannot read " + file + ": no such table: status"},
     };
     for (const auto& fault : cases) {
         SCOPED_TRACE(fault.change);
@@ -89,26 +87,43 @@ TEST_F(DatabaseCheckTest, EachFaultIsToldInGermanAndPreciselyInEnglish)
     EXPECT_EQ(missing.english(), file + QStringLiteral(" does not exist"));
 }
 
-// A database that lacks one of its tables, or a column of one, is faulty as
-// one of another layout is, and an update builds it anew: entering a changed
-// model file would fail half-way.
-TEST_F(DatabaseCheckTest, ADatabaseWithoutATableOrColumnIsFaultyAndAnUpdateBuildsItAnew)
+// A database that lacks one of its tables, or a column of one, cannot be
+// updated file by file: entering a changed model file would fail half-way, so
+// an update builds it anew. The check calls a missing counted table or status
+// table unreadable, anything else missing faulty, as a database of another
+// layout.
+TEST_F(DatabaseCheckTest, ADatabaseWithoutATableOrColumnIsReportedAndAnUpdateBuildsItAnew)
 {
     const QString file = QDir::toNativeSeparators(eep.databaseFile());
+    const QString unreadable = QStringLiteral("Datenbank nicht lesbar");
+    const QString faulty = QStringLiteral("Datenbank ist fehlerhaft");
     const struct {
         const char* change;
+        QString german;
+        QString english;
         const char* fault;
     } cases[] = {
-        {"DROP TABLE gsb", "the table gsb is missing"},
-        {"DROP TABLE gsbfiles", "the table gsbfiles is missing"},
-        {"DROP TABLE mod2files", "the table mod2files is missing"},
-        {"DROP TABLE Beleuchtung", "the table Beleuchtung is missing"},
-        {"DROP TABLE Textur", "the table Textur is missing"},
-        {"DROP TABLE Achsen", "the table Achsen is missing"},
-        {"DROP TABLE gsbinfo", "the table gsbinfo is missing"},
-        {"DROP TABLE status", "the table status is missing"},
-        {"ALTER TABLE gsbinfo DROP COLUMN Info", "the table gsbinfo has no column Info"},
-        {"ALTER TABLE Textur RENAME COLUMN textur TO textur_id", "the table Textur has no column textur"},
+        {"DROP TABLE gsb", unreadable, "cannot read " + file + ": no such table: gsb", "the table gsb is missing"},
+        {"DROP TABLE gsbfiles", unreadable, "cannot read " + file + ": no such table: gsbfiles",
+         "the table gsbfiles is missing"},
+        {"DROP TABLE mod2files", unreadable, "cannot read " + file + ": no such table: mod2files",
+         "the table mod2files is missing"},
+        {"DROP TABLE Beleuchtung", unreadable, "cannot read " + file + ": no such table: Beleuchtung",
+         "the table Beleuchtung is missing"},
+        {"DROP TABLE Textur", unreadable, "cannot read " + file + ": no such table: Textur",
+         "the table Textur is missing"},
+        {"DROP TABLE Achsen", unreadable, "cannot read " + file + ": no such table: Achsen",
+         "the table Achsen is missing"},
+        {"DROP TABLE status", unreadable, "cannot read " + file + ": no such table: status",
+         "the table status is missing"},
+        {"DROP TABLE gsbinfo", faulty, file + " is incomplete or damaged: the table gsbinfo is missing",
+         "the table gsbinfo is missing"},
+        {"ALTER TABLE gsbinfo DROP COLUMN Info", faulty,
+         file + " is incomplete or damaged: the table gsbinfo has no column Info",
+         "the table gsbinfo has no column Info"},
+        {"ALTER TABLE Textur RENAME COLUMN textur TO textur_id", faulty,
+         file + " is incomplete or damaged: the table Textur has no column textur",
+         "the table Textur has no column textur"},
     };
     int version = 0;
     for (const auto& fault : cases) {
@@ -116,8 +131,8 @@ TEST_F(DatabaseCheckTest, ADatabaseWithoutATableOrColumnIsFaultyAndAnUpdateBuild
         ASSERT_FALSE(eep.build().failed());
         change(eep, QString::fromUtf8(fault.change));
         const Failure checked = DatabaseCheck::examineFolder(eep.databaseFolder(), kPassword);
-        EXPECT_EQ(checked.german(), QStringLiteral("Datenbank ist fehlerhaft"));
-        EXPECT_EQ(checked.english(), file + QStringLiteral(" is incomplete or damaged: ") + fault.fault);
+        EXPECT_EQ(checked.german(), fault.german);
+        EXPECT_EQ(checked.english(), fault.english);
 
         // The model changed: its old rows would be deleted from every table.
         eep.write("Immobilien\\Haus.gsb", model({{"Tür", "Haus"}, {QStringLiteral("Tor%1").arg(++version), "Haus"}}));
