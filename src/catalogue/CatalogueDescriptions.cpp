@@ -23,9 +23,8 @@ QString shownFile(const CatalogueModel& model)
 
 Failure readFailure(const clsADO& db, const CatalogueModel& model, const QString& german, const QString& what)
 {
-    return Failure(
-        german,
-        QStringLiteral("cannot read the %1 of %2 from the database: %3").arg(what, shownFile(model), db.lastError()));
+    return Failure(german, QStringLiteral("cannot read the %1 of %2 from the database: %3")
+                               .arg(what, shownFile(model), db.failure().english()));
 }
 
 }  // namespace
@@ -38,7 +37,7 @@ Failure CatalogueDescriptions::describe(clsADO& db, const CatalogueModel& model,
     if (!stored)
         return Failure(QStringLiteral("Fehler beim Holen vorhandener Infos aus DB"),
                        QStringLiteral("cannot read the stored description of %1 from the database: %2")
-                           .arg(shownFile(model), db.lastError()));
+                           .arg(shownFile(model), db.failure().english()));
     // The stored text holds whatever the options were when it was made; the
     // database build removes it when the model changes. One with markup the
     // catalogue does not write comes from a version that wrote the model's
@@ -50,7 +49,7 @@ Failure CatalogueDescriptions::describe(clsADO& db, const CatalogueModel& model,
         if (!CatalogueQueries::deleteDescription(db, model.ModelId))
             return Failure(QStringLiteral("Fehler beim Speichern der HTML-Daten in DB"),
                            QStringLiteral("cannot replace the stored description of %1 in the database: %2")
-                               .arg(shownFile(model), db.lastError()));
+                               .arg(shownFile(model), db.failure().english()));
     }
     if (const Failure made = make(db, model, lights, axes, description); made.failed())
         return made;
@@ -98,7 +97,7 @@ Failure CatalogueDescriptions::store(clsADO& db, const CatalogueModel& model, co
 {
     if (CatalogueQueries::storeDescription(db, model.ModelId, description))
         return Failure();
-    const QString why = db.lastError();
+    const QString why = db.failure().english();
     writeDiagnostic(model, description);
     return Failure(QStringLiteral("Fehler beim Speichern der HTML-Daten in DB"),
                    QStringLiteral("cannot store the description of %1 in the database: %2").arg(shownFile(model), why));

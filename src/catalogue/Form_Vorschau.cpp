@@ -236,7 +236,8 @@ bool Form_Vorschau::openDatabase(clsADO& db)
         return false;
     }
     if (!db.openDB(m_settings.password)) {
-        fail(QString(), QStringLiteral("cannot open the model database %1: %2").arg(shown(db.file), db.lastError()), 0);
+        fail(QString(),
+             QStringLiteral("cannot open the model database %1: %2").arg(shown(db.file), db.failure().english()), 0);
         return false;
     }
     return true;
@@ -251,7 +252,7 @@ Form_Vorschau::Step Form_Vorschau::folderCatalogue()
         return Step::Stop;
     const std::optional<QList<CatalogueQueries::ModelRow>> rows = CatalogueQueries::folderModels(db);
     if (!rows) {
-        fail(QString(), QStringLiteral("cannot read the models from the database: %1").arg(db.lastError()), 0);
+        fail(QString(), QStringLiteral("cannot read the models from the database: %1").arg(db.failure().english()), 0);
         return Step::Stop;
     }
     m_models.clear();
@@ -318,7 +319,9 @@ Form_Vorschau::Step Form_Vorschau::readCategoryModels(clsADO& db)
                 CatalogueQueries::modelByKey(db, TextCompare::caseKey(entry));
             if (!rows) {
                 fail(QString(),
-                     QStringLiteral("cannot look up the model %1 in the database: %2").arg(entry, db.lastError()), 0);
+                     QStringLiteral("cannot look up the model %1 in the database: %2")
+                         .arg(entry, db.failure().english()),
+                     0);
                 return Step::Stop;
             }
             // A model the database does not know (it is older than the
@@ -455,9 +458,10 @@ bool Form_Vorschau::usableMeshes(clsADO& db, const CatalogueModel& model, bool& 
     const QString modelFile = shown(native(model.ModelFolder, model.ModelFile));
     const std::optional<QStringList> meshes = CatalogueQueries::meshNames(db, model.ModelId);
     if (!meshes) {
-        fail(QStringLiteral("Fehler bei MOD2 aus DB holen"),
-             QStringLiteral("cannot read the meshes of %1 from the database: %2").arg(modelFile, db.lastError()),
-             int(UserDialogs::Icon::None));
+        fail(
+            QStringLiteral("Fehler bei MOD2 aus DB holen"),
+            QStringLiteral("cannot read the meshes of %1 from the database: %2").arg(modelFile, db.failure().english()),
+            int(UserDialogs::Icon::None));
         return false;
     }
     for (QString name : *meshes) {
@@ -562,7 +566,7 @@ bool Form_Vorschau::readSearchIds(clsADO& db)
     if (!textures) {
         fail(QStringLiteral("Fehler beim Holen der Licht- und Textur-IDs für die Suche aus DB"),
              QStringLiteral("cannot read the light and texture IDs for the search from the database: %1")
-                 .arg(db.lastError()),
+                 .arg(db.failure().english()),
              int(UserDialogs::Icon::None));
         return false;
     }

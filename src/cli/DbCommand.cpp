@@ -200,14 +200,14 @@ private:
         build.closing = [&job] { job.setStatus(DatabaseBuild::closingStatus()); };
         const DatabaseBuildResult result = build.run();
         job.finishLine();
-        context.out << (result.failed ? DatabaseBuild::failedText() : DatabaseBuild::finishedText()) << "\n";
+        context.out << (result.failed() ? DatabaseBuild::failedText() : DatabaseBuild::finishedText()) << "\n";
         if (!result.errorLog.isEmpty())
             context.out << "error log: " << QDir::toNativeSeparators(result.errorLog) << "\n";
-        if (result.failed)
-            context.err << "trassomat-cli db: " << result.failure << "\n";
+        if (result.failed())
+            context.err << "trassomat-cli db: " << result.failure.english() << "\n";
         if (!result.warning.isEmpty())
             context.err << "trassomat-cli db: warning: " << result.warning << "\n";
-        return result.failed ? kExitFailed : kExitOk;
+        return result.failed() ? kExitFailed : kExitOk;
     }
 
     // The check's message on standard output, as the tab shows it; what exactly is wrong on standard error.

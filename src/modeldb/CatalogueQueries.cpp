@@ -1,5 +1,6 @@
 #include "modeldb/CatalogueQueries.h"
 
+#include "modeldb/DatabaseSchema.h"
 #include "modeldb/clsADO.h"
 
 #include <QFileInfo>
@@ -7,6 +8,33 @@
 namespace CatalogueQueries {
 
 namespace {
+
+using DatabaseSchema::sql;
+
+const QString kModelFiles = sql("SELECT {gsbfiles.gsbfile} FROM {gsbfiles}");
+const QString kFolderModels =
+    sql("SELECT {gsbfiles.gsbfile}, {gsbfiles.ID} FROM {gsbfiles} WHERE NOT ({gsbfiles.gsbfile} LIKE '%.def') "
+        "ORDER BY {gsbfiles.gsbfile} COLLATE GERMAN ASC");
+const QString kModelByKey =
+    sql("SELECT {gsbfiles.gsbfile}, {gsbfiles.ID} FROM {gsbfiles} WHERE {gsbfiles.gsbfile_key}=?");
+const QString kStoredDescription = sql("SELECT {gsbinfo.Info} FROM {gsbinfo} WHERE {gsbinfo.gsbfile_ID}=?");
+const QString kDeleteDescription = sql("DELETE FROM {gsbinfo} WHERE {gsbinfo.gsbfile_ID}=?");
+// gsbfile_ID and Info, in the table's order.
+const QString kStoreDescription = DatabaseSchema::insertStatement(DatabaseSchema::Table::GsbInfo);
+const QString kMeshNames =
+    sql("SELECT {gsb.mod2file} FROM {gsb} WHERE {gsb.gsbfile_ID}=? GROUP BY {gsb.mod2file_key} "
+        "ORDER BY {gsb.mod2file} COLLATE GERMAN");
+const QString kLightIds =
+    sql("SELECT {Beleuchtung.beleuchtung} FROM {Beleuchtung}, {mod2files}, {gsb} WHERE "
+        "{Beleuchtung.mod2file_ID}={mod2files.ID} AND {mod2files.mod2file_key}={gsb.mod2file_key} "
+        "AND {gsb.gsbfile_ID}=? GROUP BY {Beleuchtung.beleuchtung}");
+const QString kTextureIds =
+    sql("SELECT {Textur.textur} FROM {Textur}, {mod2files}, {gsb} WHERE "
+        "{Textur.mod2file_ID}={mod2files.ID} AND {mod2files.mod2file_key}={gsb.mod2file_key} AND "
+        "{gsb.gsbfile_ID}=? GROUP BY {Textur.textur}");
+const QString kAxes =
+    sql("SELECT {Achsen.Achse} FROM {Achsen} WHERE {Achsen.gsbfile_ID}=? GROUP BY "
+        "{Achsen.Achse} COLLATE GERMAN ORDER BY {Achsen.Achse} COLLATE GERMAN");
 
 // The first column of the current result as text, one entry a row.
 QStringList firstColumn(const clsADO& db)
@@ -34,7 +62,7 @@ QList<ModelRow> modelRows(const clsADO& db)
 
 std::optional<QStringList> modelFiles(clsADO& db)
 {
-    if (!db.execute(QStringLiteral("SELECT gsbfile FROM gsbfiles")))
+    if (!db.execute(kModelFiles))
         return std::nullopt;
     return firstColumn(db);
 }
@@ -59,22 +87,21 @@ QSet<QString> pictureNames(const QString& databaseFile, const QString& password)
 
 std::optional<QList<ModelRow>> folderModels(clsADO& db)
 {
-    if (!db.execute(QStringLiteral("SELECT gsbfile, ID FROM gsbfiles WHERE NOT (gsbfile LIKE '%.def') "
-                                   "ORDER BY gsbfile COLLATE GERMAN ASC")))
+    if (!db.execute(kFolderModels))
         return std::nullopt;
     return modelRows(db);
 }
 
 std::optional<QList<ModelRow>> modelByKey(clsADO& db, const QString& key)
 {
-    if (!db.execute(QStringLiteral("SELECT gsbfile, ID FROM gsbfiles WHERE gsbfile_key=?"), {key}))
+    if (!db.execute(kModelByKey, {key}))
         return std::nullopt;
     return modelRows(db);
 }
 
 std::optional<StoredDescription> storedDescription(clsADO& db, qint64 modelId)
 {
-    if (!db.execute(QStringLiteral("SELECT Info FROM gsbinfo WHERE gsbfile_ID=?"), {modelId}))
+    if (!db.execute(kStoredDescription, {modelId}))
         return std::nullopt;
     if (db.RowsCount() == 0)
         return StoredDescription{};
@@ -83,19 +110,17 @@ std::optional<StoredDescription> storedDescription(clsADO& db, qint64 modelId)
 
 bool deleteDescription(clsADO& db, qint64 modelId)
 {
-    return db.execute(QStringLiteral("DELETE FROM gsbinfo WHERE gsbfile_ID=?"), {modelId});
+    return db.execute(kDeleteDescription, {modelId});
 }
 
 bool storeDescription(clsADO& db, qint64 modelId, const QString& description)
 {
-    return db.execute(QStringLiteral("INSERT INTO gsbinfo (gsbfile_ID, Info) VALUES (?, ?)"), {modelId, description});
+    return db.execute(kStoreDescription, {modelId, description});
 }
 
 std::optional<QStringList> meshNames(clsADO& db, qint64 modelId)
 {
-    if (!db.execute(QStringLiteral("SELECT gsb.mod2file FROM gsb WHERE gsb.gsbfile_id=? GROUP BY gsb.mod2file_key "
-                                   "ORDER BY gsb.mod2file COLLATE GERMAN"),
-                    {modelId}))
+    if (!db.execute(kMeshNames, {modelId}))
         return std::nullopt;
     QStringList names;
     for (const QVariant& value : db.GetRows().value(0))
@@ -105,10 +130,7 @@ std::optional<QStringList> meshNames(clsADO& db, qint64 modelId)
 
 std::optional<QList<qint32>> lightIds(clsADO& db, qint64 modelId)
 {
-    if (!db.execute(QStringLiteral("SELECT Beleuchtung.beleuchtung FROM Beleuchtung, mod2files, gsb WHERE "
-                                   "Beleuchtung.mod2file_ID=mod2files.ID AND mod2files.mod2file_key=gsb.mod2file_key "
-                                   "AND gsb.gsbfile_ID=? GROUP BY Beleuchtung.beleuchtung"),
-                    {modelId}))
+    if (!db.execute(kLightIds, {modelId}))
         return std::nullopt;
     QList<qint32> ids;
     for (const QVariant& value : db.GetRows().value(0))
@@ -118,19 +140,14 @@ std::optional<QList<qint32>> lightIds(clsADO& db, qint64 modelId)
 
 std::optional<QStringList> textureIds(clsADO& db, qint64 modelId)
 {
-    if (!db.execute(QStringLiteral("SELECT Textur.textur FROM Textur, mod2files, gsb WHERE "
-                                   "Textur.mod2file_ID=mod2files.ID AND mod2files.mod2file_key=gsb.mod2file_key AND "
-                                   "gsb.gsbfile_ID=? GROUP BY Textur.textur"),
-                    {modelId}))
+    if (!db.execute(kTextureIds, {modelId}))
         return std::nullopt;
     return firstColumn(db);
 }
 
 std::optional<QStringList> axes(clsADO& db, qint64 modelId)
 {
-    if (!db.execute(QStringLiteral("SELECT Achsen.Achse FROM Achsen WHERE Achsen.gsbfile_ID=? GROUP BY "
-                                   "Achsen.Achse COLLATE GERMAN ORDER BY Achsen.Achse COLLATE GERMAN"),
-                    {modelId}))
+    if (!db.execute(kAxes, {modelId}))
         return std::nullopt;
     return firstColumn(db);
 }

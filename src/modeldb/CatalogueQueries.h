@@ -10,7 +10,7 @@ class clsADO;
 
 // What the model catalogue asks the model database, each question over the
 // columns it names, so that the catalogue knows no table. A question that
-// fails gives no value; the connection's lastError() tells why.
+// fails gives no value; the connection's failure() tells why.
 namespace CatalogueQueries {
 
 // A model file the database knows.

@@ -1,20 +1,27 @@
 #include "modeldb/CatalogueSearchQueries.h"
 
+#include "modeldb/DatabaseSchema.h"
 #include "modeldb/clsADO.h"
 
 namespace CatalogueSearchQueries {
 
 namespace {
 
-// The IDs of a mesh table (Beleuchtung or Textur, column `column`) by the models whose meshes name them.
-std::optional<IdsByModel> idsByModel(clsADO& db, const QString& table, const QString& column)
+using DatabaseSchema::sql;
+
+// The IDs of a mesh table (Beleuchtung, Textur) by the models whose meshes name them.
+const QString kLightIdsByModel =
+    sql("SELECT {gsb.gsbfile_ID}, {Beleuchtung.beleuchtung} FROM {Beleuchtung}, {mod2files}, {gsb} WHERE "
+        "{Beleuchtung.mod2file_ID}={mod2files.ID} AND {mod2files.mod2file_key}={gsb.mod2file_key} GROUP BY "
+        "{gsb.gsbfile_ID}, {Beleuchtung.beleuchtung} ORDER BY {gsb.gsbfile_ID}, {Beleuchtung.beleuchtung}");
+const QString kTextureIdsByModel =
+    sql("SELECT {gsb.gsbfile_ID}, {Textur.textur} FROM {Textur}, {mod2files}, {gsb} WHERE "
+        "{Textur.mod2file_ID}={mod2files.ID} AND {mod2files.mod2file_key}={gsb.mod2file_key} GROUP BY "
+        "{gsb.gsbfile_ID}, {Textur.textur} ORDER BY {gsb.gsbfile_ID}, {Textur.textur}");
+
+std::optional<IdsByModel> idsByModel(clsADO& db, const QString& query)
 {
-    const QString value = table + QLatin1Char('.') + column;
-    if (!db.execute(
-            QStringLiteral("SELECT gsb.gsbfile_ID, %1 FROM %2, mod2files, gsb WHERE %2.mod2file_ID=mod2files.ID "
-                           "AND mod2files.mod2file_key=gsb.mod2file_key GROUP BY gsb.gsbfile_ID, %1 ORDER BY "
-                           "gsb.gsbfile_ID, %1")
-                .arg(value, table)))
+    if (!db.execute(query))
         return std::nullopt;
     IdsByModel ids;
     const QList<QVariantList> columns = db.GetRows();
@@ -29,12 +36,12 @@ std::optional<IdsByModel> idsByModel(clsADO& db, const QString& table, const QSt
 
 std::optional<IdsByModel> lightIdsByModel(clsADO& db)
 {
-    return idsByModel(db, QStringLiteral("Beleuchtung"), QStringLiteral("beleuchtung"));
+    return idsByModel(db, kLightIdsByModel);
 }
 
 std::optional<IdsByModel> textureIdsByModel(clsADO& db)
 {
-    return idsByModel(db, QStringLiteral("Textur"), QStringLiteral("textur"));
+    return idsByModel(db, kTextureIdsByModel);
 }
 
 }  // namespace CatalogueSearchQueries

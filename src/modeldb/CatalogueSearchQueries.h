@@ -9,7 +9,7 @@ class clsADO;
 // What the catalogue's search asks the model database: the light and texture
 // IDs of every model at once, which a search finds whether or not the
 // descriptions list them. A question that fails gives no value; the
-// connection's lastError() tells why.
+// connection's failure() tells why.
 namespace CatalogueSearchQueries {
 
 using IdsByModel = QHash<qint64, QList<qint64>>;

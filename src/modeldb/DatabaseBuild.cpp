@@ -40,39 +40,100 @@ DatabaseBuildResult DatabaseBuild::run()
 {
     m_result = DatabaseBuildResult();
     m_partial.clear();
-    m_fatal.clear();
+    m_fatal = Failure();
+    m_withoutTables = false;
+    m_incomplete = false;
     m_database = DatabaseCheck::databaseFile(m_settings.databaseFolder);
     // The folder first, so that the first build in a new folder is locked as well.
     if (!m_settings.databaseFolder.isEmpty())
         QDir().mkpath(QDir::fromNativeSeparators(m_settings.databaseFolder));
     DatabaseLock lock(m_settings.databaseFolder);
     if (!lock.take()) {
-        m_result.refusal = DatabaseLock::buildRefusedGerman(m_database);
-        return failureEnd(DatabaseLock::buildRefusedEnglish(m_database, lock.fileName()));
+        m_result.refused = true;
+        m_fatal = Failure(DatabaseLock::buildRefusedGerman(m_database),
+                          DatabaseLock::buildRefusedEnglish(m_database, lock.fileName()));
+        return failureEnd();
     }
     if (!removeLeftovers() || !openDatabase() || !prepareTables())
-        return failureEnd(m_fatal);
+        return failureEnd();
     m_gsbFiles.clear();
     m_mod2Files.clear();
     m_filesLoaded = !m_settings.update;
-    if (!loadNextIds())
-        return failureEnd(QStringLiteral("cannot read the entered files: %1").arg(m_db.lastError()));
+    if (!loadNextIds()) {
+        fatal(Fault::Read, QStringLiteral("cannot read the entered files: %1").arg(databaseReason()));
+        return failureEnd();
+    }
 
     const PassEnd end = runPasses();
     if (end == PassEnd::Failed)
-        return failureEnd(m_fatal);
+        return failureEnd();
     if (end == PassEnd::Cancelled) {
         m_result.cancelled = true;
         if (!commitBatch())
-            return failureEnd(m_fatal);
+            return failureEnd();
         return closingSteps();
     }
     // The normal end; the error log follows once the database is in place.
     if (closing)
         closing();
-    if (!writeStatusRows())
-        return failureEnd(QStringLiteral("cannot write the status rows: %1").arg(m_db.lastError()));
+    if (!writeStatusRows()) {
+        fatal(Fault::Finish, QStringLiteral("cannot write the status rows: %1").arg(databaseReason()));
+        return failureEnd();
+    }
     return closingSteps();
+}
+
+bool DatabaseBuild::fatal(Fault fault, const QString& english, const QString& file)
+{
+    const QString database = Failure::quoted(m_database);
+    QString german;
+    switch (fault) {
+        case Fault::Leftover:
+            german = QStringLiteral(
+                         "Die Datei %1, die eine abgebrochene Datenbankerstellung hinterlassen hat, lässt "
+                         "sich nicht löschen.")
+                         .arg(Failure::quoted(file));
+            break;
+        case Fault::Open:
+            german = QStringLiteral("Die Datenbank %1 lässt sich nicht öffnen.").arg(database);
+            break;
+        case Fault::Create:
+            german = QStringLiteral("Die neue Datenbank %1 lässt sich nicht anlegen.").arg(database);
+            break;
+        case Fault::Tables:
+            german = QStringLiteral("Die Tabellen der Datenbank %1 lassen sich nicht anlegen.").arg(database);
+            break;
+        case Fault::NoTables:
+            german = QStringLiteral(
+                         "Die Datenbank %1 enthält keine Tabellen und lässt sich deshalb nicht "
+                         "aktualisieren. Bitte erstellen Sie sie ohne „Update“.")
+                         .arg(database);
+            break;
+        case Fault::Read:
+            german = QStringLiteral("Die Datenbank %1 lässt sich nicht lesen.").arg(database);
+            break;
+        case Fault::Write:
+            german = QStringLiteral("In die Datenbank %1 lässt sich nicht schreiben.").arg(database);
+            break;
+        case Fault::Enter:
+            german = QStringLiteral("Die Dateien lassen sich nicht in die Datenbank %1 eintragen.").arg(database);
+            break;
+        case Fault::EnterFile:
+            german = QStringLiteral("Die geänderte Datei %1 lässt sich nicht in die Datenbank %2 eintragen.")
+                         .arg(Failure::quoted(file), database);
+            break;
+        case Fault::Lost:
+            german = QStringLiteral("Die Datenbank %1 hat die Änderungen dieser Erstellung verworfen.").arg(database);
+            break;
+        case Fault::Finish:
+            german = QStringLiteral("Die Datenbank %1 lässt sich nicht abschließen.").arg(database);
+            break;
+        case Fault::PutInPlace:
+            german = QStringLiteral("Die neue Datenbank lässt sich nicht an die Stelle von %1 setzen.").arg(database);
+            break;
+    }
+    m_fatal = Failure(german, english);
+    return false;
 }
 
 bool DatabaseBuild::removeLeftovers()
@@ -82,11 +143,11 @@ bool DatabaseBuild::removeLeftovers()
     const QString partial = m_database + QStringLiteral(".tmp");
     for (const QString& leftover :
          {partial, partial + QStringLiteral(".compacted"), partial + QStringLiteral(".neu")}) {
-        if (!clsADO::deleteFile(leftover)) {
-            m_fatal =
-                QStringLiteral("cannot delete %1, left by an earlier build").arg(QDir::toNativeSeparators(leftover));
-            return false;
-        }
+        if (!clsADO::deleteFile(leftover))
+            return fatal(
+                Fault::Leftover,
+                QStringLiteral("cannot delete %1, left by an earlier build").arg(QDir::toNativeSeparators(leftover)),
+                leftover);
     }
     return true;
 }
@@ -97,23 +158,29 @@ bool DatabaseBuild::openDatabase()
     if (!m_settings.update)
         m_partial = partial;
     m_db.file = m_settings.update ? m_database : m_partial;
-    if (!m_db.openDB(m_settings.password)) {
-        m_fatal = m_db.lastError();
-        return false;
-    }
-    // Tables of another layout (an older version's, without the case keys)
-    // cannot be brought up to date file by file: the update becomes a full
-    // build, which replaces them only once it is complete.
-    if (m_settings.update && DatabaseSchema::hasTables(m_db) && DatabaseSchema::hasCurrentLayout(m_db) == false) {
+    if (!m_db.openDB(m_settings.password))
+        return fatal(m_settings.update ? Fault::Open : Fault::Create, databaseReason());
+    if (!m_settings.update)
+        return true;
+    // Tables of another layout (an older version's, without the case keys),
+    // or without a table or column of this one's, cannot be brought up to
+    // date file by file: the update becomes a full build, which replaces
+    // them only once it is complete. A file without any of the tables is
+    // not taken for a database to update.
+    m_withoutTables = !DatabaseSchema::hasTables(m_db);
+    const std::optional<DatabaseSchema::LayoutFault> layout =
+        m_withoutTables ? std::nullopt : DatabaseSchema::layoutFault(m_db);
+    if (layout && !layout->english.isEmpty()) {
         m_db.closeDB();
         m_settings.update = false;
         m_partial = partial;
         m_db.file = m_partial;
-        m_result.warning = QStringLiteral("the database had the layout of another version and was built anew");
-        if (!m_db.openDB(m_settings.password)) {
-            m_fatal = m_db.lastError();
-            return false;
-        }
+        m_result.warning =
+            layout->otherVersion
+                ? QStringLiteral("the database had the layout of another version and was built anew")
+                : QStringLiteral("the database was incomplete and was built anew: %1").arg(layout->english);
+        if (!m_db.openDB(m_settings.password))
+            return fatal(Fault::Create, databaseReason());
     }
     return true;
 }
@@ -124,31 +191,29 @@ bool DatabaseBuild::prepareTables()
     // and, in an update, the indexes a build of an earlier version may not
     // have made yet are committed together before any file is entered: from
     // here on the database counts as incomplete.
-    const auto failed = [this](const QString& what) {
-        m_fatal = what.isEmpty() ? m_db.lastError() : what.arg(m_db.lastError());
-        return false;
-    };
     if (!m_db.BeginTrans())
-        return failed(QString());
+        return fatal(Fault::Write, databaseReason());
     if (!m_settings.update) {
         for (const QString& statement :
              DatabaseSchema::tableStatements() + QStringList{DatabaseSchema::layoutStatement()}) {
             if (!m_db.execute(statement))
-                return failed(QStringLiteral("cannot create the tables: %1"));
+                return fatal(Fault::Tables, QStringLiteral("cannot create the tables: %1").arg(databaseReason()));
         }
     }
     if (!DatabaseSchema::clearStatusRows(m_db))
-        return failed(QStringLiteral("cannot empty the status table: %1"));
+        return fatal(m_withoutTables ? Fault::NoTables : Fault::Write,
+                     QStringLiteral("cannot empty the status table: %1").arg(databaseReason()));
     // Kept up to date row by row: the rows go in by ascending ID and the
     // paths in the order of the scan, which costs less than making the
     // indexes afterwards, and leaves no step at the end that only one
     // processor core can do while the other waits.
     for (const QString& statement : DatabaseSchema::indexStatements()) {
         if (!m_db.execute(statement))
-            return failed(QStringLiteral("cannot create the indexes: %1"));
+            return fatal(Fault::Tables, QStringLiteral("cannot create the indexes: %1").arg(databaseReason()));
     }
     if (!m_db.CommitTrans())
-        return failed(QString());
+        return fatal(Fault::Write, databaseReason());
+    m_incomplete = m_settings.update;
     return true;
 }
 
@@ -177,7 +242,7 @@ bool DatabaseBuild::writeStatusRows()
     return DatabaseSchema::writeStatusRows(m_db) && m_db.CommitTrans();
 }
 
-DatabaseBuildResult DatabaseBuild::failureEnd(const QString& reason)
+DatabaseBuildResult DatabaseBuild::failureEnd()
 {
     m_db.closeDB();
     // The database in place stays as it was.
@@ -185,8 +250,13 @@ DatabaseBuildResult DatabaseBuild::failureEnd(const QString& reason)
         clsADO::deleteFile(m_partial);
     m_job.clearCancel();
     m_job.setStatus(JobStatus(failedText(), QStringLiteral("Failed")));
-    m_result.failed = true;
-    m_result.failure = reason;
+    // The user learns what became of the database (a refusal says so itself).
+    QString german = m_fatal.german();
+    if (!m_result.refused && !m_settings.update && QFileInfo::exists(m_database))
+        german += QStringLiteral(" Die vorhandene Datenbank ist unverändert.");
+    else if (!m_result.refused && m_incomplete)
+        german += QStringLiteral(" Sie gilt als fehlerhaft, bis eine Erstellung zu Ende läuft.");
+    m_result.failure = Failure(german, m_fatal.english());
     return m_result;
 }
 
@@ -201,10 +271,10 @@ DatabaseBuildResult DatabaseBuild::closingSteps()
         clsADO::deleteFile(m_partial);
     } else {
         if (!m_db.Compact())
-            warnings.append(QStringLiteral("cannot compact the database: %1").arg(m_db.lastError()));
+            warnings.append(QStringLiteral("cannot compact the database: %1").arg(databaseReason()));
         m_db.closeDB();
         if (!m_partial.isEmpty() && !putInPlace())
-            return failureEnd(m_fatal);
+            return failureEnd();
     }
     if (!m_result.cancelled && !m_result.errors.isEmpty() && !writeErrorLog())
         warnings.append(QStringLiteral("cannot write the error log %1")
@@ -221,7 +291,7 @@ bool DatabaseBuild::putInPlace()
     QString error;
     if (clsADO::replaceFile(m_partial, m_database, &error))
         return true;
-    m_fatal = QStringLiteral("cannot put the new database in the place of %1: %2; the database there is unchanged")
-                  .arg(QDir::toNativeSeparators(m_database), error);
-    return false;
+    return fatal(Fault::PutInPlace,
+                 QStringLiteral("cannot put the new database in the place of %1: %2; the database there is unchanged")
+                     .arg(QDir::toNativeSeparators(m_database), error));
 }

@@ -4,6 +4,7 @@
 #include "modeldb/BuildFileReader.h"
 #include "modeldb/DatabaseSchema.h"
 #include "modeldb/clsADO.h"
+#include "support/Failure.h"
 #include "support/JobContext.h"
 
 #include <QDateTime>
@@ -24,15 +25,17 @@ struct DatabaseBuildSettings {
 };
 
 struct DatabaseBuildResult {
-    bool failed = false;     // ended with "Fehler"
+    // Why the build ended with "Fehler": in German for the window, precisely
+    // in English for the command line. No failure when it ended with "Fertig".
+    Failure failure;
+    // It did not start, as another run holds the database, which is unchanged.
+    bool refused = false;
     bool cancelled = false;  // ended with "Fertig" after a cancel request
     QStringList errors;      // the log lines, in the order they occurred
     QString errorLog;        // the written "db_fehler.txt", when there were errors
-    QString failure;         // why the build failed, in English
-    // Why the build did not start, in German for a message box: another run
-    // holds the database. Empty for every other end.
-    QString refusal;
     QString warning;         // a problem that did not stop it (compaction), in English
+
+    bool failed() const { return failure.failed(); }
 };
 
 // The model database build: three passes over EEP's resource folder (models
@@ -94,6 +97,28 @@ private:
     struct FoundFiles;
     using Table = DatabaseSchema::Table;
 
+    // What a fault that ends the build kept it from doing; each is told to
+    // the user in a German text of its own.
+    enum class Fault {
+        Leftover,    // deleting what a killed build left (`file`)
+        Open,        // opening the database for an update
+        Create,      // making the new database of a full build
+        Tables,      // creating the tables
+        NoTables,    // an update of a file without the tables
+        Read,        // reading what the database holds
+        Write,       // writing to the database
+        Enter,       // entering the files' rows
+        EnterFile,   // replacing the rows of a changed file (`file`)
+        Lost,        // SQLite gave up the open changes
+        Finish,      // writing the status rows
+        PutInPlace,  // putting a full build's database in the place of the old one
+    };
+    // Records the fault that ends the build, `english` saying precisely why;
+    // false, for the caller to return.
+    bool fatal(Fault fault, const QString& english, const QString& file = QString());
+    // SQLite's reason for the last operation that failed, in English.
+    QString databaseReason() const { return m_db.failure().english(); }
+
     // The start: the lock taken, the database open and its tables ready. Each
     // returns false with m_fatal set.
     bool removeLeftovers();
@@ -128,7 +153,7 @@ private:
 
     bool writeErrorLog();
     bool writeStatusRows();
-    DatabaseBuildResult failureEnd(const QString& reason);
+    DatabaseBuildResult failureEnd();
     DatabaseBuildResult closingSteps();
     // Puts the finished database of a full build in its place; false with m_fatal set.
     bool putInPlace();
@@ -154,5 +179,9 @@ private:
     qint64 m_nextMod2FileId = 1;
     bool m_batchOpen = false;
     QElapsedTimer m_batchTimer;
-    QString m_fatal;
+    // The file held none of the tables when an update opened it.
+    bool m_withoutTables = false;
+    // The status rows of an update are deleted: until it ends, the database is incomplete.
+    bool m_incomplete = false;
+    Failure m_fatal;
 };

@@ -55,10 +55,8 @@ bool DatabaseBuild::deleteFile(Table fileTable, qint64 id, const QString& path)
     if (!flushRows())
         return false;
     for (const QString& statement : DatabaseSchema::deleteFileStatements(fileTable)) {
-        if (!m_db.execute(statement, {id})) {
-            m_fatal = QStringLiteral("cannot enter %1: %2").arg(path, m_db.lastError());
-            return false;
-        }
+        if (!m_db.execute(statement, {id}))
+            return fatal(Fault::EnterFile, QStringLiteral("cannot enter %1: %2").arg(path, databaseReason()), path);
     }
     return true;
 }
@@ -67,16 +65,14 @@ bool DatabaseBuild::queue(Table table, std::initializer_list<QVariant> values)
 {
     if (m_rows.add(table, values))
         return true;
-    m_fatal = QStringLiteral("cannot enter files: %1").arg(m_db.lastError());
-    return false;
+    return fatal(Fault::Enter, QStringLiteral("cannot enter files: %1").arg(databaseReason()));
 }
 
 bool DatabaseBuild::flushRows()
 {
     if (m_rows.flush())
         return true;
-    m_fatal = QStringLiteral("cannot enter files: %1").arg(m_db.lastError());
-    return false;
+    return fatal(Fault::Enter, QStringLiteral("cannot enter files: %1").arg(databaseReason()));
 }
 
 bool DatabaseBuild::processModel(const QString& path, const QString& nativePath, BuildFileData& data)

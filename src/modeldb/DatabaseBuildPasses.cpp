@@ -89,7 +89,7 @@ DatabaseBuild::PassEnd DatabaseBuild::runPass(const Pass& pass)
     // are read (they are parsed all the same, not knowing it).
     if (!m_filesLoaded) {
         if (!loadFileRows()) {
-            m_fatal = QStringLiteral("cannot read the entered files: %1").arg(m_db.lastError());
+            fatal(Fault::Read, QStringLiteral("cannot read the entered files: %1").arg(databaseReason()));
             return PassEnd::Failed;
         }
         m_filesLoaded = true;
@@ -148,8 +148,8 @@ DatabaseBuild::PassEnd DatabaseBuild::enterFiles(const Pass& pass, FoundFiles& f
         // When SQLite had to give up the whole batch, earlier files went
         // with it: the build cannot go on as if they were entered.
         if (!enterFile(pass.kind, found.paths[index], found.nativePaths[index], data) || batchLost()) {
-            if (m_fatal.isEmpty())
-                m_fatal = QStringLiteral("the database lost its open changes: %1").arg(m_db.lastError());
+            if (!m_fatal.failed())
+                fatal(Fault::Lost, QStringLiteral("the database lost its open changes: %1").arg(databaseReason()));
             return PassEnd::Failed;
         }
         if (m_batchTimer.elapsed() >= kBatchMs && !commitBatch())
@@ -196,10 +196,8 @@ bool DatabaseBuild::loadFileRows()
 
 bool DatabaseBuild::openBatch()
 {
-    if (!m_db.BeginTrans()) {
-        m_fatal = m_db.lastError();
-        return false;
-    }
+    if (!m_db.BeginTrans())
+        return fatal(Fault::Write, databaseReason());
     m_batchOpen = true;
     m_batchTimer.start();
     return true;
@@ -217,10 +215,8 @@ bool DatabaseBuild::commitBatch()
     if (!flushRows())
         return false;
     m_batchOpen = false;
-    if (!m_db.CommitTrans()) {
-        m_fatal = QStringLiteral("cannot commit: %1").arg(m_db.lastError());
-        return false;
-    }
+    if (!m_db.CommitTrans())
+        return fatal(Fault::Write, QStringLiteral("cannot commit: %1").arg(databaseReason()));
     return true;
 }
 

@@ -37,9 +37,8 @@ namespace {
 
 Failure unreadable(const clsADO& database)
 {
-    return Failure(
-        unreadableText(),
-        QStringLiteral("cannot read %1: %2").arg(QDir::toNativeSeparators(database.file), database.lastError()));
+    return Failure(unreadableText(), QStringLiteral("cannot read %1: %2")
+                                         .arg(QDir::toNativeSeparators(database.file), database.failure().english()));
 }
 
 Failure faulty(const clsADO& database, const QString& why)
@@ -71,13 +70,16 @@ Failure examine(clsADO& database, const QString& password)
                                               .arg(table));
         }
     }
-    // Complete, but in the layout of another version: its answers would be
-    // wrong (an older one has no case keys), so it must be built anew.
-    const std::optional<bool> current = DatabaseSchema::hasCurrentLayout(database);
-    if (!current)
+    // Complete by its counts, yet without a table or column of this
+    // version's (or in another version's layout: an older one has no case
+    // keys): it would answer wrongly or fail half-way through an update, so
+    // it must be built anew. The counted tables and the status table were
+    // read above; one of them missing leaves the file unreadable.
+    const std::optional<DatabaseSchema::LayoutFault> layout = DatabaseSchema::layoutFault(database);
+    if (!layout)
         return unreadable(database);
-    if (!*current)
-        return faulty(database, QStringLiteral("its tables have the layout of another version of Trassomat"));
+    if (!layout->english.isEmpty())
+        return faulty(database, layout->english);
     return Failure();
 }
 

@@ -1,5 +1,6 @@
 #include "modeldb/DatabaseQuery.h"
 
+#include "modeldb/DatabaseSchema.h"
 #include "modeldb/clsADO.h"
 #include "support/Cp1252.h"
 #include "support/EepPath.h"
@@ -13,13 +14,27 @@ namespace DatabaseQuery {
 
 namespace {
 
+using DatabaseSchema::sql;
+
 // Meshes are joined by the case keys of their paths, so that a model's
-// "GEBÄUDE\x" finds the mesh "Gebäude\x" as Windows finds the file.
-const QString kJoin = QStringLiteral(
-    "FROM gsb, mod2files, gsbfiles, %1 WHERE gsbfiles.ID=gsb.gsbfile_ID AND gsb.mod2file_key=mod2files.mod2file_key "
-    "AND mod2files.ID=%1.mod2file_ID AND ");
-// One row per model and ID, the models in German order.
-const QString kGroups = QStringLiteral(" GROUP BY gsbfiles.ID, %1 ORDER BY gsbfiles.gsbfile COLLATE GERMAN, %1");
+// "GEBÄUDE\x" finds the mesh "Gebäude\x" as Windows finds the file. One
+// row per model and ID, the models in German order.
+const QString kTextureQuery =
+    sql("SELECT {gsbfiles.gsbfile}, {Textur.textur} FROM {gsb}, {mod2files}, {gsbfiles}, {Textur} WHERE "
+        "{gsbfiles.ID}={gsb.gsbfile_ID} AND {gsb.mod2file_key}={mod2files.mod2file_key} AND "
+        "{mod2files.ID}={Textur.mod2file_ID} AND {Textur.textur}=? GROUP BY {gsbfiles.ID}, {Textur.textur} "
+        "ORDER BY {gsbfiles.gsbfile} COLLATE GERMAN, {Textur.textur}");
+const QString kLightQuery =
+    sql("SELECT {gsbfiles.gsbfile}, {Beleuchtung.beleuchtung} FROM {gsb}, {mod2files}, {gsbfiles}, {Beleuchtung} WHERE "
+        "{gsbfiles.ID}={gsb.gsbfile_ID} AND {gsb.mod2file_key}={mod2files.mod2file_key} AND "
+        "{mod2files.ID}={Beleuchtung.mod2file_ID} AND {Beleuchtung.beleuchtung}=? GROUP BY {gsbfiles.ID}, "
+        "{Beleuchtung.beleuchtung} ORDER BY {gsbfiles.gsbfile} COLLATE GERMAN, {Beleuchtung.beleuchtung}");
+const QString kBlinkLightQuery =
+    sql("SELECT {gsbfiles.gsbfile}, {Beleuchtung.beleuchtung} FROM {gsb}, {mod2files}, {gsbfiles}, {Beleuchtung} WHERE "
+        "{gsbfiles.ID}={gsb.gsbfile_ID} AND {gsb.mod2file_key}={mod2files.mod2file_key} AND "
+        "{mod2files.ID}={Beleuchtung.mod2file_ID} AND {Beleuchtung.beleuchtung}>=32 AND "
+        "{Beleuchtung.beleuchtung}<=41 GROUP BY {gsbfiles.ID}, {Beleuchtung.beleuchtung} ORDER BY "
+        "{gsbfiles.gsbfile} COLLATE GERMAN, {Beleuchtung.beleuchtung}");
 
 QString wholeNumberText(double value)
 {
@@ -120,25 +135,11 @@ Query textureQuery(const QString& text)
 
 QStringList run(clsADO& database, const Query& query)
 {
-    QString sql;
-    QVariantList parameters;
-    if (!query.light) {
-        sql = QStringLiteral("SELECT gsbfiles.gsbfile, Textur.textur ") + kJoin.arg(QStringLiteral("Textur")) +
-              QStringLiteral("Textur.textur=?") + kGroups.arg(QStringLiteral("Textur.textur"));
-        parameters = {query.id};
-    } else if (query.blinkLights) {
-        sql = QStringLiteral("SELECT gsbfiles.gsbfile, Beleuchtung.beleuchtung ") +
-              kJoin.arg(QStringLiteral("Beleuchtung")) +
-              QStringLiteral("Beleuchtung.beleuchtung>=32 AND Beleuchtung.beleuchtung<=41") +
-              kGroups.arg(QStringLiteral("Beleuchtung.beleuchtung"));
-    } else {
-        sql = QStringLiteral("SELECT gsbfiles.gsbfile, Beleuchtung.beleuchtung ") +
-              kJoin.arg(QStringLiteral("Beleuchtung")) + QStringLiteral("Beleuchtung.beleuchtung=?") +
-              kGroups.arg(QStringLiteral("Beleuchtung.beleuchtung"));
-        parameters = {query.id};
-    }
+    const bool blinkLights = query.light && query.blinkLights;
+    const QString& statement = !query.light ? kTextureQuery : blinkLights ? kBlinkLightQuery : kLightQuery;
+    const QVariantList parameters = blinkLights ? QVariantList() : QVariantList{query.id};
     QStringList models;
-    if (!database.execute(sql, parameters))
+    if (!database.execute(statement, parameters))
         return models;
     for (const QVariantList& row : database.RecordS().rows)
         models.append(row[0].toString());

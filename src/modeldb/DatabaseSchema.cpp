@@ -3,6 +3,9 @@
 #include "modeldb/clsADO.h"
 #include "modeldb/clsHash.h"
 
+#include <QtGlobal>
+#include <algorithm>
+
 namespace DatabaseSchema {
 
 namespace {
@@ -161,6 +164,53 @@ const TableDescription& describe(Table table)
     return tables()[int(table)];
 }
 
+Expected<QString> statement(QStringView text)
+{
+    QString made;
+    made.reserve(text.size());
+    qsizetype at = 0;
+    while (at < text.size()) {
+        const qsizetype open = text.indexOf(QLatin1Char('{'), at);
+        if (open < 0) {
+            made += text.mid(at);
+            break;
+        }
+        const qsizetype close = text.indexOf(QLatin1Char('}'), open);
+        if (close < 0)
+            return Failure(QStringLiteral("Interner Fehler: In der Anweisung „%1“ fehlt eine „}“.").arg(text),
+                           QStringLiteral("the statement \"%1\" lacks a \"}\"").arg(text));
+        made += text.mid(at, open - at);
+        const QStringView name = text.mid(open + 1, close - open - 1);
+        const qsizetype dot = name.indexOf(QLatin1Char('.'));
+        const QStringView tableName = dot < 0 ? name : name.left(dot);
+        const auto table = std::find_if(tables().cbegin(), tables().cend(),
+                                        [&](const TableDescription& described) { return described.name == tableName; });
+        if (table == tables().cend())
+            return Failure(QStringLiteral("Interner Fehler: Die Datenbank hat keine Tabelle „%1“.").arg(tableName),
+                           QStringLiteral("the database has no table %1 (in \"%2\")").arg(tableName, text));
+        if (dot >= 0) {
+            const QStringView columnName = name.mid(dot + 1);
+            if (std::none_of(table->columns.cbegin(), table->columns.cend(),
+                             [&](const Column& column) { return column.name == columnName; }))
+                return Failure(
+                    QStringLiteral("Interner Fehler: Die Tabelle „%1“ hat keine Spalte „%2“.")
+                        .arg(table->name, columnName),
+                    QStringLiteral("the table %1 has no column %2 (in \"%3\")").arg(table->name, columnName, text));
+        }
+        made += name;
+        at = close + 1;
+    }
+    return made;
+}
+
+QString sql(const char* text)
+{
+    const Expected<QString> made = statement(QString::fromUtf8(text));
+    if (!made)
+        qFatal("DatabaseSchema: %s", qPrintable(made.failure().english()));
+    return *made;
+}
+
 QStringList createStatements()
 {
     QStringList statements;
@@ -239,18 +289,50 @@ QString layoutStatement()
     return QStringLiteral("PRAGMA user_version=%1").arg(kLayoutVersion);
 }
 
-std::optional<bool> hasCurrentLayout(clsADO& database)
+namespace {
+
+// The names of the columns of `table` in the open database; none when it has no such table.
+std::optional<QStringList> columnsInFile(clsADO& database, const TableDescription& table)
+{
+    if (!database.execute(QStringLiteral("SELECT name FROM pragma_table_info(?)"), {table.name}))
+        return std::nullopt;
+    QStringList names;
+    for (const QVariantList& row : database.RecordS().rows)
+        names.append(row.value(0).toString());
+    return names;
+}
+
+}  // namespace
+
+std::optional<LayoutFault> layoutFault(clsADO& database)
 {
     if (!database.execute(QStringLiteral("PRAGMA user_version")) || database.RowsCount() != 1)
         return std::nullopt;
-    return database.GetField(1, 1) == QString::number(kLayoutVersion);
+    if (database.GetField(1, 1) != QString::number(kLayoutVersion))
+        return LayoutFault{true, QStringLiteral("its tables have the layout of another version of Trassomat")};
+    for (const TableDescription& table : tables()) {
+        const std::optional<QStringList> columns = columnsInFile(database, table);
+        if (!columns)
+            return std::nullopt;
+        if (columns->isEmpty())
+            return LayoutFault{false, QStringLiteral("the table %1 is missing").arg(table.name)};
+        // Names in SQL compare without case.
+        for (const Column& column : table.columns) {
+            if (!columns->contains(column.name, Qt::CaseInsensitive))
+                return LayoutFault{false, QStringLiteral("the table %1 has no column %2").arg(table.name, column.name)};
+        }
+    }
+    return LayoutFault{};
 }
 
 bool hasTables(clsADO& database)
 {
-    return database.execute(QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' AND name=?"),
-                            {describe(Table::GsbFiles).name}) &&
-           database.RowsCount() > 0;
+    for (const TableDescription& table : tables()) {
+        const std::optional<QStringList> columns = columnsInFile(database, table);
+        if (columns && !columns->isEmpty())
+            return true;
+    }
+    return false;
 }
 
 const QList<StatusRow>& statusRows()

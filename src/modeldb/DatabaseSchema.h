@@ -1,8 +1,11 @@
 #pragma once
 
+#include "support/Expected.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 #include <optional>
 
 class clsADO;
@@ -11,7 +14,9 @@ class clsADO;
 // proves that a build ran to its end. Every statement that creates a table or
 // an index, enters rows, deletes the rows of a file or reads and writes the
 // status rows is made here from the descriptions below; to add a column, add
-// it to its table in DatabaseSchema.cpp (and raise kLayoutVersion).
+// it to its table in DatabaseSchema.cpp (and raise kLayoutVersion). The
+// queries elsewhere take their table and column names from the descriptions
+// through sql() below.
 //
 // Text columns keep the lengths of the original columns. Paths compare
 // without case as Windows compares them, for every letter: gsbfiles,
@@ -62,6 +67,18 @@ struct TableDescription {
 const TableDescription& describe(Table table);
 const QList<TableDescription>& tables();
 
+// A statement whose table and column names come from the descriptions:
+// "{gsbfiles}" stands for the table's name, "{gsbfiles.gsbfile}" for a
+// column with its table ("gsbfiles.gsbfile"), named as the descriptions
+// name them, case included. Every other character stays as it is. The
+// failure names what the descriptions do not have.
+Expected<QString> statement(QStringView text);
+// The same for the statements of this program, each made once, when the
+// program starts: a name the descriptions do not have (a column renamed
+// here, not there) stops the program at once with the failure's English
+// text, so that it fails every test, not a user's query.
+QString sql(const char* text);
+
 // The 21 statements that create the eight tables and their indexes, in
 // order, for a new, empty database.
 QStringList createStatements();
@@ -85,12 +102,21 @@ QString fileRowsQuery(Table fileTable);
 
 // The layout of the tables: the database's user_version, set by the build
 // that creates the tables (layoutStatement). A database of another layout
-// (an older one has no case keys) must be built anew.
+// (an older one has no case keys), or one that lacks a table or a column of
+// the descriptions, must be built anew.
 constexpr int kLayoutVersion = 1;
 QString layoutStatement();
-// Whether the open database has the current layout; nullopt when that cannot be read.
-std::optional<bool> hasCurrentLayout(clsADO& database);
-// Whether the open database has the model tables at all (a new, empty file has none).
+// What keeps the open database from the current layout.
+struct LayoutFault {
+    bool otherVersion = false;  // its user_version is another's
+    // In English: "its tables have the layout of another version of
+    // Trassomat", "the table Textur is missing", "the table gsbinfo has no
+    // column Info". Empty when the database has the current layout.
+    QString english;
+};
+// Nullopt when the layout cannot be read.
+std::optional<LayoutFault> layoutFault(clsADO& database);
+// Whether the open database has any of the eight tables (a new, empty file has none).
 bool hasTables(clsADO& database);
 
 // A status row: "status1" to "status6", each the digest of one table's row count.

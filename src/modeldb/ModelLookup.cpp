@@ -1,5 +1,6 @@
 #include "modeldb/ModelLookup.h"
 
+#include "modeldb/DatabaseSchema.h"
 #include "modeldb/clsADO.h"
 #include "support/TextCompare.h"
 
@@ -7,6 +8,16 @@
 #include <algorithm>
 
 namespace ModelLookup {
+
+namespace {
+
+// The models and meshes whose keys end in a given text (the length of the text, the text, twice).
+const QString kSameEnd = DatabaseSchema::sql(
+    "SELECT {gsbfiles.gsbfile}, {gsbfiles.gsbfile_key} FROM {gsbfiles} WHERE substr({gsbfiles.gsbfile_key}, -?) = ? "
+    "UNION SELECT {mod2files.mod2file}, {mod2files.mod2file_key} FROM {mod2files} "
+    "WHERE substr({mod2files.mod2file_key}, -?) = ?");
+
+}  // namespace
 
 QStringList sameFileName(clsADO& database, const QString& path)
 {
@@ -22,10 +33,7 @@ QStringList sameFileName(clsADO& database, const QString& path)
     if (!own.startsWith(QLatin1Char('\\')))
         own.prepend(QLatin1Char('\\'));
     const QVariantList parameters{tail.size(), tail, tail.size(), tail};
-    if (!database.execute(QStringLiteral("SELECT gsbfile, gsbfile_key FROM gsbfiles WHERE substr(gsbfile_key, -?) = ? "
-                                         "UNION SELECT mod2file, mod2file_key FROM mod2files "
-                                         "WHERE substr(mod2file_key, -?) = ?"),
-                          parameters))
+    if (!database.execute(kSameEnd, parameters))
         return {};
     QStringList found;
     const QList<QVariantList> columns = database.GetRows();

@@ -15,12 +15,26 @@ namespace ModelQueries {
 
 namespace {
 
-using DatabaseSchema::Table;
+using DatabaseSchema::sql;
 
-QString tableName(Table table)
-{
-    return DatabaseSchema::describe(table).name;
-}
+const QString kModels =
+    sql("SELECT {gsbfiles.ID}, {gsbfiles.gsbfile}, {gsbfiles.gsbfile_key} FROM {gsbfiles} "
+        "ORDER BY {gsbfiles.gsbfile} COLLATE GERMAN, {gsbfiles.ID}");
+const QString kModelMeshes =
+    sql("SELECT {gsb.gsbfile_ID}, {gsb.mod2file}, {gsb.mod2file_key} FROM {gsb} ORDER BY rowid");
+const QString kMeshTextures =
+    sql("SELECT {mod2files.mod2file_key}, {Textur.textur} FROM {mod2files}, {Textur} WHERE "
+        "{mod2files.ID}={Textur.mod2file_ID}");
+const QString kMeshLights =
+    sql("SELECT {mod2files.mod2file_key}, {Beleuchtung.beleuchtung} FROM {mod2files}, {Beleuchtung} WHERE "
+        "{mod2files.ID}={Beleuchtung.mod2file_ID}");
+const QString kModelKeys = sql("SELECT {gsbfiles.gsbfile_key} FROM {gsbfiles}");
+const QString kUsedMeshKeys = sql("SELECT {gsb.mod2file_key} FROM {gsb}");
+const QString kMeshes =
+    sql("SELECT {mod2files.mod2file}, {mod2files.mod2file_key} FROM {mod2files} ORDER BY {mod2files.mod2file} "
+        "COLLATE GERMAN");
+const QString kTextureCount = sql("SELECT COUNT(DISTINCT {Textur.textur}) FROM {Textur}");
+const QString kLightCount = sql("SELECT COUNT(DISTINCT {Beleuchtung.beleuchtung}) FROM {Beleuchtung}");
 
 // Track styles are entered as files of the Gleisstile folder, and as their own mesh.
 bool isTrackStyle(const QString& key)
@@ -60,13 +74,10 @@ struct Contents {
     QHash<QString, QList<qint64>> lights;    // by mesh key
 };
 
-bool readIds(clsADO& database, Table table, const QString& column, QHash<QString, QList<qint64>>& byMesh)
+// `query` reads a mesh's key and one of its IDs a row.
+bool readIds(clsADO& database, const QString& query, QHash<QString, QList<qint64>>& byMesh)
 {
-    const QString sql = QStringLiteral(
-                            "SELECT mod2files.mod2file_key, %1.%2 FROM mod2files, %1 WHERE "
-                            "mod2files.ID=%1.mod2file_ID")
-                            .arg(tableName(table), column);
-    if (!database.execute(sql))
+    if (!database.execute(query))
         return false;
     for (const QVariantList& row : database.RecordS().rows)
         byMesh[row[0].toString()].append(wholeNumber(row[1]));
@@ -80,8 +91,7 @@ bool readIds(clsADO& database, Table table, const QString& column, QHash<QString
 std::optional<Contents> readContents(clsADO& database)
 {
     Contents contents;
-    if (!database.execute(QStringLiteral("SELECT ID, gsbfile, gsbfile_key FROM %1 ORDER BY gsbfile COLLATE GERMAN, ID")
-                              .arg(tableName(Table::GsbFiles))))
+    if (!database.execute(kModels))
         return std::nullopt;
     QHash<qint64, qsizetype> byId;
     for (const QVariantList& row : database.RecordS().rows) {
@@ -92,8 +102,7 @@ std::optional<Contents> readContents(clsADO& database)
         byId.insert(model.id, contents.models.size());
         contents.models.append(model);
     }
-    if (!database.execute(QStringLiteral("SELECT gsbfile_ID, mod2file, mod2file_key FROM %1 ORDER BY rowid")
-                              .arg(tableName(Table::Gsb))))
+    if (!database.execute(kModelMeshes))
         return std::nullopt;
     for (const QVariantList& row : database.RecordS().rows) {
         const auto found = byId.constFind(row[0].toLongLong());
@@ -105,8 +114,7 @@ std::optional<Contents> readContents(clsADO& database)
         if (std::none_of(meshes.cbegin(), meshes.cend(), [&](const Mesh& known) { return known.key == mesh.key; }))
             meshes.append(mesh);
     }
-    if (!readIds(database, Table::Textur, QStringLiteral("textur"), contents.textures) ||
-        !readIds(database, Table::Beleuchtung, QStringLiteral("beleuchtung"), contents.lights))
+    if (!readIds(database, kMeshTextures, contents.textures) || !readIds(database, kMeshLights, contents.lights))
         return std::nullopt;
     return contents;
 }
@@ -225,7 +233,7 @@ std::optional<Statistics> statistics(clsADO& database)
 {
     Statistics statistics;
     QSet<QString> trackStyles;
-    if (!database.execute(QStringLiteral("SELECT gsbfile_key FROM %1").arg(tableName(Table::GsbFiles))))
+    if (!database.execute(kModelKeys))
         return std::nullopt;
     for (const QVariantList& row : database.RecordS().rows) {
         const QString key = row[0].toString();
@@ -237,12 +245,11 @@ std::optional<Statistics> statistics(clsADO& database)
         }
     }
     QSet<QString> used;
-    if (!database.execute(QStringLiteral("SELECT mod2file_key FROM %1").arg(tableName(Table::Gsb))))
+    if (!database.execute(kUsedMeshKeys))
         return std::nullopt;
     for (const QVariantList& row : database.RecordS().rows)
         used.insert(row[0].toString());
-    if (!database.execute(QStringLiteral("SELECT mod2file, mod2file_key FROM %1 ORDER BY mod2file COLLATE GERMAN")
-                              .arg(tableName(Table::Mod2Files))))
+    if (!database.execute(kMeshes))
         return std::nullopt;
     for (const QVariantList& row : database.RecordS().rows) {
         const QString key = row[1].toString();
@@ -252,14 +259,13 @@ std::optional<Statistics> statistics(clsADO& database)
         if (!used.contains(key))
             statistics.unusedMeshes.append(row[0].toString());
     }
-    const auto distinct = [&](Table table, const QString& column) -> std::optional<qint64> {
-        if (!database.execute(QStringLiteral("SELECT COUNT(DISTINCT %1) FROM %2").arg(column, tableName(table))) ||
-            database.RecordS().rows.size() != 1)
+    const auto count = [&](const QString& query) -> std::optional<qint64> {
+        if (!database.execute(query) || database.RecordS().rows.size() != 1)
             return std::nullopt;
         return database.RecordS().rows.first().first().toLongLong();
     };
-    const std::optional<qint64> textures = distinct(Table::Textur, QStringLiteral("textur"));
-    const std::optional<qint64> lights = distinct(Table::Beleuchtung, QStringLiteral("beleuchtung"));
+    const std::optional<qint64> textures = count(kTextureCount);
+    const std::optional<qint64> lights = count(kLightCount);
     if (!textures || !lights)
         return std::nullopt;
     statistics.textures = *textures;

@@ -467,7 +467,7 @@ bool clsADO::Compact()
     const QString password = m_password;
     removeWithCompanions(compacted);
     if (!execute(QStringLiteral("VACUUM INTO ?"), {QDir::toNativeSeparators(compacted)})) {
-        const QString error = lastError();
+        const QString error = m_failure.english();
         removeWithCompanions(compacted);
         return fail(QStringLiteral("cannot compact: %1").arg(error));
     }

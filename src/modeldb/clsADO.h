@@ -93,8 +93,6 @@ public:
     qint64 lastInsertId() const;
     // Why the last operation failed; no failure after one that succeeded.
     const Failure& failure() const { return m_failure; }
-    // The English text of failure(), for logs and the command line.
-    QString lastError() const { return m_failure.english(); }
     // The German texts of failure(): a database that did not open, and a
     // statement that failed on an open one.
     static QString cannotOpenText() { return QStringLiteral("Datenbank lässt sich nicht öffnen"); }

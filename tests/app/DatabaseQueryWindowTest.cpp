@@ -12,7 +12,9 @@
 
 #include <gtest/gtest.h>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -35,7 +37,7 @@ protected:
         settings.SettingWrite(QStringLiteral("DB"), QStringLiteral("path"), eep.databaseFolder());
         ModelDbFixtures::writeUmlautFolders(eep);
         const DatabaseBuildResult built = eep.build();
-        ASSERT_FALSE(built.failed) << qPrintable(built.failure);
+        ASSERT_FALSE(built.failed()) << qPrintable(built.failure.english());
 
         // Shown and active, the first tab in front with the keyboard in one
         // of its boxes; then the user clicks the tab "Datenbankabfrage".
@@ -105,6 +107,29 @@ TEST_F(DatabaseQueryWindowTest, ATextureIdThatIsNoNumberIsWrittenBackAsZeroAndAs
     typeInto(textures(), QStringLiteral("12abc"));
     EXPECT_EQ(textures()->currentText(), QStringLiteral("12"));
     EXPECT_EQ(listed(), ModelDbFixtures::kUmlautModels);
+}
+
+// An update of a database that cannot be opened: the label says "Fehler",
+// a message says why, the queries stay locked and the file as it was.
+TEST_F(DatabaseQueryWindowTest, AnUpdateThatFailsSaysWhyInAMessage)
+{
+    QFile file(eep.databaseFile());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write("kein SQLite");
+    file.close();
+    click(find<QCheckBox>(QStringLiteral("Check_DB_Update")));
+    ASSERT_TRUE(find<QCheckBox>(QStringLiteral("Check_DB_Update"))->isChecked());
+    click(find<QPushButton>(QStringLiteral("Command_DB_Create")));
+
+    EXPECT_EQ(info(), QStringLiteral("Fehler"));
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_EQ(dialogs.messages[0].text,
+              QStringLiteral("Die Datenbank %1 lässt sich nicht öffnen.").arg(Failure::quoted(eep.databaseFile())));
+    EXPECT_EQ(dialogs.messages[0].icon, UserDialogs::Icon::Error);
+    EXPECT_FALSE(query()->isEnabled());
+    EXPECT_EQ(find<QPushButton>(QStringLiteral("Command_DB_Create"))->text(), QStringLiteral("Datenbank erstellen"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("kein SQLite"));
 }
 
 }  // namespace

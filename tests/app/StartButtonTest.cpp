@@ -92,7 +92,7 @@ TEST_F(StartButtonTest, ADoubleClickOnDatenbankErstellenBuildsTheDatabaseOnce)
 {
     EepTreeGenerator::Summary summary;
     ASSERT_TRUE(EepTreeGenerator::generate(eep.resources(), {300, 2, 0.0}, summary));
-    ASSERT_FALSE(eep.buildDatabase().failed);
+    ASSERT_FALSE(eep.buildDatabase().failed());
     eep.write(QStringLiteral("Immobilien\\Neu.gsb"), SmallModels::model({{"Tür", "Wand"}}));
     startOnTab(6, QStringLiteral("Combo_DB_TexturID"));
     auto* create = find<QPushButton>(QStringLiteral("Command_DB_Create"));
@@ -121,7 +121,7 @@ TEST_F(StartButtonTest, ADoubleClickOnDatenbankErstellenBuildsTheDatabaseOnce)
 TEST_F(StartButtonTest, ADoubleClickOnKatalogErstellenWritesTheWholeCatalogue)
 {
     eep.writeSmall();
-    ASSERT_FALSE(eep.buildDatabase().failed);
+    ASSERT_FALSE(eep.buildDatabase().failed());
     startOnTab(5, QStringLiteral("Slider_Modellkatalog_Qualitaet"));
     auto* command = find<QPushButton>(QStringLiteral("Command_Modellkatalog"));
     ASSERT_TRUE(command->isEnabled());

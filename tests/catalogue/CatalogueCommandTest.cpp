@@ -21,7 +21,7 @@ protected:
     void SetUp() override
     {
         eep.writeSmall();
-        ASSERT_FALSE(eep.buildDatabase().failed);
+        ASSERT_FALSE(eep.buildDatabase().failed());
         // The child reads the same sandboxed settings as this test.
         SettingsStore().SettingWrite(QStringLiteral("Settings"), QStringLiteral("Homepage"), kHomePage);
     }

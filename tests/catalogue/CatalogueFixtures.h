@@ -147,7 +147,7 @@ public:
         if (!db.openDB(kPassword))
             return QStringLiteral("cannot open");
         const bool ok = db.execute(statement);
-        const QString result = ok ? db.GetString(QStringLiteral("|"), QStringLiteral("\n")) : db.lastError();
+        const QString result = ok ? db.GetString(QStringLiteral("|"), QStringLiteral("\n")) : db.failure().english();
         db.closeDB();
         return ok ? result : QStringLiteral("<") + result + QLatin1Char('>');
     }

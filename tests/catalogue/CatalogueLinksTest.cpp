@@ -56,7 +56,7 @@ TEST(CatalogueLinks, EveryLinkAndPictureOfASyntheticInstallationResolves)
 #endif
     EepTreeGenerator::Summary summary;
     ASSERT_TRUE(EepTreeGenerator::generate(eep.resources(), options, summary));
-    ASSERT_FALSE(eep.buildDatabase().failed);
+    ASSERT_FALSE(eep.buildDatabase().failed());
 
     RecordingDialogs dialogs;
     JobContext job;

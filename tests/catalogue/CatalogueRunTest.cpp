@@ -82,7 +82,7 @@ protected:
     {
         eep.writeSmall();
         const DatabaseBuildResult build = eep.buildDatabase();
-        ASSERT_FALSE(build.failed) << qPrintable(build.failure);
+        ASSERT_FALSE(build.failed()) << qPrintable(build.failure.english());
     }
 
     CatalogueResult run(const CatalogueOptions& options, const CatalogueSettings& settings)
@@ -437,7 +437,7 @@ TEST_F(CatalogueRunTest, TextsOfAModelBringNoMarkupIntoThePages)
     eep.write(QStringLiteral("Categories\\rolling_stock\\tender.ini"),
               iniFile({"[Knoten]", "Name_GER=Dampfloks", "[T]", "Name_GER=Tender \"><script>alert(4)</script>",
                        "FilterSection=Filter_Stall"}));
-    ASSERT_FALSE(eep.buildDatabase().failed);
+    ASSERT_FALSE(eep.buildDatabase().failed());
     ASSERT_EQ(runAll().end, CatalogueResult::End::Completed);
 
     const auto page = [this](const QString& relative) { return Cp1252::decode(output(relative)); };
@@ -562,8 +562,8 @@ TEST_F(CatalogueRunTest, ACatalogueAndABuildOfItsDatabaseExcludeEachOther)
     };
     EXPECT_EQ(runAll().end, CatalogueResult::End::Completed);
     ASSERT_EQ(builds.size(), 1);
-    EXPECT_TRUE(builds[0].failed);
-    EXPECT_FALSE(builds[0].refusal.isEmpty());
+    EXPECT_TRUE(builds[0].failed());
+    EXPECT_TRUE(builds[0].refused);
 }
 
 }  // namespace
@@ -590,7 +590,7 @@ TEST(CatalogueUmlauts, FolderPagesInGermanOrderAndTheLightsOfAMeshNamedInCapital
     eep.write(QStringLiteral("Categories\\Models.ini"),
               iniFile({QStringLiteral("[Filter_Haus]"), QStringLiteral("File0000=\\IMMOBILIEN\\HÄUSER\\HAUS.GSB")}));
     const DatabaseBuildResult build = eep.buildDatabase();
-    ASSERT_FALSE(build.failed) << qPrintable(build.failure);
+    ASSERT_FALSE(build.failed()) << qPrintable(build.failure.english());
 
     RecordingDialogs dialogs;
     JobContext job;

@@ -75,7 +75,7 @@ protected:
     {
         eep.writeSmall();
         const DatabaseBuildResult build = eep.buildDatabase();
-        ASSERT_FALSE(build.failed) << qPrintable(build.failure);
+        ASSERT_FALSE(build.failed()) << qPrintable(build.failure.english());
     }
 
     CatalogueResult run(bool update, bool lights, bool byFolder = true, bool byCategory = true,

@@ -26,7 +26,7 @@ protected:
     {
         settings.SettingsDeleteAll();
         eep.writeSmall();
-        ASSERT_FALSE(eep.buildDatabase().failed);
+        ASSERT_FALSE(eep.buildDatabase().failed());
         state.commonAppData = eep.path(QStringLiteral("gemeinsam"));
         state.respfad = eep.resources();
         state.eepVersion = EepVersion{6, 0};

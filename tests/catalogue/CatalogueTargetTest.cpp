@@ -49,7 +49,7 @@ protected:
     {
         eep.writeSmall();
         const DatabaseBuildResult build = eep.buildDatabase();
-        ASSERT_FALSE(build.failed) << qPrintable(build.failure);
+        ASSERT_FALSE(build.failed()) << qPrintable(build.failure.english());
     }
 
     CatalogueResult run(bool update, bool pictures = true)

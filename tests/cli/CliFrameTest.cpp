@@ -154,7 +154,7 @@ protected:
         settings.password = SettingKeys::DbPassword.defaultText;
         JobContext job;
         const DatabaseBuildResult result = DatabaseBuild(settings, job).run();
-        ASSERT_FALSE(result.failed) << qPrintable(result.failure);
+        ASSERT_FALSE(result.failed()) << qPrintable(result.failure.english());
         built = true;
     }
 

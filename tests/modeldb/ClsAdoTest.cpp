@@ -34,7 +34,7 @@ protected:
 TEST_F(ClsAdoTest, OpeningAMissingFileCreatesItsFoldersAndAnEmptyDatabase)
 {
     db.file = QDir(dir.path()).filePath(QStringLiteral("a/b/c/Trassomat.mdb"));
-    ASSERT_TRUE(db.openDB(kPassword)) << qPrintable(db.lastError());
+    ASSERT_TRUE(db.openDB(kPassword)) << qPrintable(db.failure().english());
     EXPECT_TRUE(QFileInfo(db.file).isFile());
     EXPECT_FALSE(db.execute(QStringLiteral("SELECT * FROM status")));  // no tables yet
     EXPECT_EQ(db.RowsCount(), 0);
@@ -74,7 +74,7 @@ TEST_F(ClsAdoTest, FilesThatAreNoDatabaseOfOursDoNotOpen)
         out.write(file.bytes);
         out.close();
         EXPECT_FALSE(db.openDB(kPassword)) << file.name;
-        EXPECT_FALSE(db.lastError().isEmpty()) << file.name;
+        EXPECT_FALSE(db.failure().english().isEmpty()) << file.name;
     }
 }
 
@@ -168,7 +168,7 @@ TEST_F(ClsAdoTest, CompactKeepsContentsAndPasswordAndLeavesTheDatabaseOpen)
     db.closeDB();
     const qint64 before = QFileInfo(db.file).size();
     ASSERT_TRUE(db.openDB(kPassword));
-    ASSERT_TRUE(db.Compact()) << qPrintable(db.lastError());
+    ASSERT_TRUE(db.Compact()) << qPrintable(db.failure().english());
     EXPECT_TRUE(db.isOpen());
     ASSERT_TRUE(db.execute(QStringLiteral("SELECT * FROM t")));
     EXPECT_EQ(db.RowsCount(), 3);
@@ -187,7 +187,7 @@ TEST_F(ClsAdoTest, TheSchemaHasEightTablesWithTheirIndexes)
     const QStringList statements = DatabaseSchema::createStatements();
     ASSERT_EQ(statements.size(), 21);
     for (const QString& statement : statements)
-        ASSERT_TRUE(db.execute(statement)) << qPrintable(statement) << qPrintable(db.lastError());
+        ASSERT_TRUE(db.execute(statement)) << qPrintable(statement) << qPrintable(db.failure().english());
     ASSERT_TRUE(db.execute(QStringLiteral("SELECT type, name FROM sqlite_master WHERE name NOT LIKE 'sqlite%' "
                                           "AND name <> ? ORDER BY type, name COLLATE NOCASE"),
                            {clsADO::passwordTable()}));
@@ -268,7 +268,7 @@ TEST_F(ClsAdoTest, ADatabasePutInThePlaceOfAnotherDoesNotTakeItsJournal)
     EXPECT_FALSE(QFileInfo::exists(crashed + QStringLiteral("-journal")));
     clsADO replaced;
     replaced.file = crashed;
-    ASSERT_TRUE(replaced.openDB(kPassword)) << qPrintable(replaced.lastError());
+    ASSERT_TRUE(replaced.openDB(kPassword)) << qPrintable(replaced.failure().english());
     ASSERT_TRUE(replaced.execute(QStringLiteral("PRAGMA integrity_check")));
     EXPECT_EQ(replaced.GetField(1, 1), QStringLiteral("ok"));
     ASSERT_TRUE(replaced.execute(QStringLiteral("SELECT x FROM t")));
@@ -315,7 +315,7 @@ QStringList schemaOf(clsADO& db)
     if (!db.execute(QStringLiteral("SELECT type, name, sql FROM sqlite_master WHERE name NOT LIKE 'sqlite%' AND "
                                    "name <> ? ORDER BY rowid"),
                     {clsADO::passwordTable()}))
-        return {db.lastError()};
+        return {db.failure().english()};
     QStringList lines = db.GetString(QStringLiteral("|"), QStringLiteral("\n")).split(QLatin1Char('\n'));
     lines.removeLast();
     return lines;
@@ -325,7 +325,7 @@ TEST_F(ClsAdoTest, TheStatementsOfTheSchemaMakeTheTablesAsEarlierBuildsWroteThem
 {
     ASSERT_TRUE(db.openDB(kPassword));
     for (const QString& statement : DatabaseSchema::createStatements())
-        ASSERT_TRUE(db.execute(statement)) << qPrintable(db.lastError());
+        ASSERT_TRUE(db.execute(statement)) << qPrintable(db.failure().english());
     EXPECT_EQ(schemaOf(db), kSchemaAsWritten);
 
     // Tables first and indexes after them, as a build makes them, give the same texts.
@@ -333,7 +333,7 @@ TEST_F(ClsAdoTest, TheStatementsOfTheSchemaMakeTheTablesAsEarlierBuildsWroteThem
     ASSERT_TRUE(clsADO::deleteFile(db.file));
     ASSERT_TRUE(db.openDB(kPassword));
     for (const QString& statement : DatabaseSchema::tableStatements() + DatabaseSchema::indexStatements())
-        ASSERT_TRUE(db.execute(statement)) << qPrintable(db.lastError());
+        ASSERT_TRUE(db.execute(statement)) << qPrintable(db.failure().english());
     QStringList built = schemaOf(db);
     QStringList expected = kSchemaAsWritten;
     std::stable_sort(built.begin(), built.end());
@@ -345,7 +345,7 @@ TEST_F(ClsAdoTest, EachTablesInsertNamesItsColumnsInTheirOrder)
 {
     ASSERT_TRUE(db.openDB(kPassword));
     for (const QString& statement : DatabaseSchema::createStatements())
-        ASSERT_TRUE(db.execute(statement)) << qPrintable(db.lastError());
+        ASSERT_TRUE(db.execute(statement)) << qPrintable(db.failure().english());
     for (const DatabaseSchema::TableDescription& table : DatabaseSchema::tables()) {
         SCOPED_TRACE(table.name.toStdString());
         // Two rows, each value the name of its column and the row's number.
@@ -366,7 +366,8 @@ TEST_F(ClsAdoTest, EachTablesInsertNamesItsColumnsInTheirOrder)
             }
             expected.append(fields.join(QLatin1Char('|')));
         }
-        ASSERT_TRUE(db.execute(DatabaseSchema::insertStatement(table.table, 2), values)) << qPrintable(db.lastError());
+        ASSERT_TRUE(db.execute(DatabaseSchema::insertStatement(table.table, 2), values))
+            << qPrintable(db.failure().english());
         ASSERT_TRUE(db.execute(QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(table.name)));
         EXPECT_EQ(db.GetString(QStringLiteral("|"), QStringLiteral("\n")), expected.join(QLatin1Char('\n')) + "\n");
     }
@@ -379,7 +380,6 @@ TEST_F(ClsAdoTest, AFailureIsToldInGermanAndInEnglish)
     EXPECT_FALSE(db.execute(QStringLiteral("SELECT * FROM fehlt")));
     EXPECT_EQ(db.failure().german(), clsADO::accessFailedText());
     EXPECT_EQ(db.failure().english(), QStringLiteral("no such table: fehlt"));
-    EXPECT_EQ(db.lastError(), db.failure().english());
     // The next operation that succeeds clears it.
     EXPECT_TRUE(db.execute(QStringLiteral("SELECT * FROM t")));
     EXPECT_FALSE(db.failure().failed());

@@ -46,7 +46,7 @@ TEST(DatabaseBuild, AFullBuildOfAnEmptyFolderWritesTheSchemaAndSixStatusRows)
     Installation eep;
     JobContext job;
     const DatabaseBuildResult result = DatabaseBuild(eep.settings(), job).run();
-    EXPECT_FALSE(result.failed) << qPrintable(result.failure);
+    EXPECT_FALSE(result.failed()) << qPrintable(result.failure.english());
     EXPECT_FALSE(result.cancelled);
     EXPECT_TRUE(result.errors.isEmpty());
     EXPECT_EQ(job.status(), QStringLiteral("Fertig"));
@@ -76,7 +76,7 @@ TEST(DatabaseBuild, ModelsMeshesAndTrackStylesAreEnteredWithTheirRows)
     eep.write("Gleisstile\\Gleise\\Ohne.def", EepFileBuilders::iniFile({"[GLEIS_STIL]", "Name_GER=ohne Textur"}));
 
     const DatabaseBuildResult result = eep.build();
-    ASSERT_FALSE(result.failed) << qPrintable(result.failure);
+    ASSERT_FALSE(result.failed()) << qPrintable(result.failure.english());
     EXPECT_TRUE(result.errors.isEmpty()) << qPrintable(result.errors.join('\n'));
 
     const QStringList files = eep.rows(QStringLiteral("SELECT gsbfile, ID FROM gsbfiles ORDER BY ID"));
@@ -117,7 +117,7 @@ TEST(DatabaseBuild, ASyntheticFolderIsEnteredAsTheGeneratorWroteIt)
     EepTreeGenerator::Summary summary;
     ASSERT_TRUE(EepTreeGenerator::generate(eep.resources(), {200, 17, 0.3}, summary));
     const DatabaseBuildResult result = eep.build();
-    ASSERT_FALSE(result.failed) << qPrintable(result.failure);
+    ASSERT_FALSE(result.failed()) << qPrintable(result.failure.english());
     const auto count = [&eep](const char* table) {
         return eep.rows(QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(table)).value(0).toInt();
     };
@@ -151,13 +151,13 @@ TEST(DatabaseBuild, AnUpdateWithNothingChangedKeepsEveryRowAndWritesNoLog)
     EepTreeGenerator::Summary summary;
     ASSERT_TRUE(EepTreeGenerator::generate(eep.resources(), {60, 7, 0.3}, summary));
     const DatabaseBuildResult first = eep.build();
-    ASSERT_FALSE(first.failed) << qPrintable(first.failure);
+    ASSERT_FALSE(first.failed()) << qPrintable(first.failure.english());
     ASSERT_FALSE(first.errors.isEmpty());  // the damaged files
     const QStringList before = eep.dump();
     QFile::remove(eep.errorLog());
 
     const DatabaseBuildResult update = eep.build(true);
-    ASSERT_FALSE(update.failed) << qPrintable(update.failure);
+    ASSERT_FALSE(update.failed()) << qPrintable(update.failure.english());
     // The damaged models are tried again (they have no row), the unreadable meshes are not.
     QStringList expected;
     for (const QString& error : first.errors) {
@@ -174,7 +174,7 @@ TEST(DatabaseBuild, AChangedModelIsEnteredAgainWithoutItsOldRows)
     Installation eep;
     eep.write("Immobilien\\Haus.gsb", model({{"Tür", "Immobilien\\Alt"}}));
     eep.write("Immobilien\\Turm.gsb", model({{"Spitze", "Immobilien\\Turm"}}));
-    ASSERT_FALSE(eep.build().failed);
+    ASSERT_FALSE(eep.build().failed());
     {
         // The catalogue's cached description of the model.
         clsADO db;
@@ -185,7 +185,7 @@ TEST(DatabaseBuild, AChangedModelIsEnteredAgainWithoutItsOldRows)
     eep.write("Immobilien\\Haus.gsb", model({{"Fenster", "Immobilien\\Neu"}}));
 
     const DatabaseBuildResult update = eep.build(true);
-    ASSERT_FALSE(update.failed) << qPrintable(update.failure);
+    ASSERT_FALSE(update.failed()) << qPrintable(update.failure.english());
     EXPECT_EQ(eep.rows(QStringLiteral("SELECT gsbfile, ID FROM gsbfiles ORDER BY ID")),
               QStringList({"Immobilien\\Turm.gsb|2", "Immobilien\\Haus.gsb|3"}));
     EXPECT_EQ(eep.rows(QStringLiteral("SELECT gsbfile_ID, mod2file FROM gsb ORDER BY gsbfile_ID")),
@@ -202,10 +202,10 @@ TEST(DatabaseBuild, AChangedMeshOrTrackStyleIsEnteredAgainUnderANewId)
     eep.write("Immobilien\\Haus.gsb", model({{"Tür", "Wand"}}));
     eep.write("Modelle\\Wand.mod2", mesh({5}, {44}));
     eep.write("Gleisstile\\Stil.def", EepFileBuilders::iniFile({"[GLEIS_STIL]", "TexturID=7"}));
-    ASSERT_FALSE(eep.build().failed);
+    ASSERT_FALSE(eep.build().failed());
     eep.write("Modelle\\Wand.mod2", mesh({6}));
     eep.write("Gleisstile\\Stil.def", EepFileBuilders::iniFile({"[GLEIS_STIL]", "TexturID=8"}));
-    ASSERT_FALSE(eep.build(true).failed);
+    ASSERT_FALSE(eep.build(true).failed());
     // The model's row names the mesh by its path and stays.
     EXPECT_EQ(eep.rows(QStringLiteral("SELECT gsbfile_ID, mod2file FROM gsb ORDER BY rowid")),
               QStringList({"1|Wand.mod2", "3|Gleisstile\\Stil.def"}));
@@ -223,7 +223,7 @@ TEST(DatabaseBuild, AChangedTrackStyleLeavesNoRowUnderItsOldId)
     Installation eep;
     eep.write("Immobilien\\Haus.gsb", model({{"Tür", "Wand"}}));
     eep.write("Gleisstile\\Stil.def", EepFileBuilders::iniFile({"[GLEIS_STIL]", "TexturID=7"}));
-    ASSERT_FALSE(eep.build().failed);
+    ASSERT_FALSE(eep.build().failed());
     {
         // Rows that hold the IDs of both files, as the catalogue writes for a model.
         clsADO db;
@@ -234,7 +234,7 @@ TEST(DatabaseBuild, AChangedTrackStyleLeavesNoRowUnderItsOldId)
         ASSERT_TRUE(db.execute(QStringLiteral("INSERT INTO Beleuchtung VALUES (1, 44)")));
     }
     eep.write("Gleisstile\\Stil.def", EepFileBuilders::iniFile({"[GLEIS_STIL]", "TexturID=8"}));
-    ASSERT_FALSE(eep.build(true).failed);
+    ASSERT_FALSE(eep.build(true).failed());
     EXPECT_EQ(eep.rows(QStringLiteral("SELECT gsbfile, ID FROM gsbfiles ORDER BY ID")),
               QStringList({"Immobilien\\Haus.gsb|1", "Gleisstile\\Stil.def|3"}));
     // The model's description stays; nothing is left under the track style's old IDs.
@@ -253,7 +253,7 @@ TEST(DatabaseBuild, PathsThatDifferOnlyInCaseAreOneFile)
     eep.write("Immobilien\\HAUS.gsb", model({{"Neu", "Wand"}}));
     for (const bool update : {false, true}) {
         const DatabaseBuildResult result = eep.build(update);
-        ASSERT_FALSE(result.failed) << qPrintable(result.failure);
+        ASSERT_FALSE(result.failed()) << qPrintable(result.failure.english());
         // Windows order: "HAUS.gsb" before "Haus.gsb"; the later one replaces the earlier.
         EXPECT_EQ(eep.rows(QStringLiteral("SELECT gsbfile FROM gsbfiles")), QStringList({"Immobilien\\Haus.gsb"}));
         EXPECT_EQ(eep.rows(QStringLiteral("SELECT Achse FROM Achsen")), QStringList({"Alt"}));
@@ -272,7 +272,7 @@ TEST(DatabaseBuild, PathsThatDifferOnlyInTheCaseOfAnUmlautAreOneFileToo)
     for (const bool update : {false, true}) {
         SCOPED_TRACE(update ? "update" : "full build");
         const DatabaseBuildResult result = eep.build(update);
-        ASSERT_FALSE(result.failed) << qPrintable(result.failure);
+        ASSERT_FALSE(result.failed()) << qPrintable(result.failure.english());
         EXPECT_EQ(eep.rows(QStringLiteral("SELECT gsbfile_key FROM gsbfiles")), QStringList({"IMMOBILIEN\\TÜR.GSB"}));
         EXPECT_EQ(eep.rows(QStringLiteral("SELECT COUNT(*) FROM Achsen")), QStringList({"1"}));
         EXPECT_EQ(eep.rows(QStringLiteral("SELECT mod2file_key FROM mod2files")), QStringList({"GEBÄUDE.MOD2"}));
@@ -290,7 +290,7 @@ TEST(DatabaseBuild, AnUnreadableMeshKeepsItsRowWithoutIdsAndIsNotTriedAgain)
     eep.write("Modelle\\Kaputt.mod2", damaged);
     eep.write("Modelle\\Gut.mod2", mesh({7}));
     const DatabaseBuildResult first = eep.build();
-    ASSERT_FALSE(first.failed);
+    ASSERT_FALSE(first.failed());
     EXPECT_EQ(first.errors, QStringList({"Datei Modelle\\Kaputt.mod2 konnte nicht gelesen werden."}));
     EXPECT_EQ(eep.rows(QStringLiteral("SELECT mod2file, length(hash) FROM mod2files ORDER BY ID")),
               QStringList({"Gut.mod2|32", "Kaputt.mod2|32"}));
@@ -308,7 +308,7 @@ TEST(DatabaseBuild, CancellingInTheMeshPassKeepsTheModelsButNoStatusRows)
     ASSERT_TRUE(EepTreeGenerator::generate(eep.resources(), {40, 3, 0.3}, summary));
     CancellingJob job(QStringLiteral("MOD2-Dateien verarbeiten"), 10);
     const DatabaseBuildResult result = DatabaseBuild(eep.settings(), job).run();
-    EXPECT_FALSE(result.failed);
+    EXPECT_FALSE(result.failed());
     EXPECT_TRUE(result.cancelled);
     EXPECT_EQ(job.status(), QStringLiteral("Fertig"));
     EXPECT_FALSE(job.cancelRequested());  // reset at the end
@@ -341,13 +341,13 @@ TEST(DatabaseBuild, ACancelledFullBuildLeavesTheDatabaseAsItWas)
     Installation eep;
     EepTreeGenerator::Summary summary;
     ASSERT_TRUE(EepTreeGenerator::generate(eep.resources(), {40, 3, 0.3}, summary));
-    ASSERT_FALSE(eep.build().failed);
+    ASSERT_FALSE(eep.build().failed());
     const QByteArray sound = fileBytes(eep.databaseFile());
     eep.write("Immobilien\\Neu.gsb", model({{"Tür", "Wand"}}));
     for (const char* phase : {"GSB-Dateien einlesen", "GSB-Dateien verarbeiten", "MOD2-Dateien verarbeiten"}) {
         CancellingJob job(QString::fromUtf8(phase), 5);
         const DatabaseBuildResult result = DatabaseBuild(eep.settings(), job).run();
-        EXPECT_FALSE(result.failed) << phase;
+        EXPECT_FALSE(result.failed()) << phase;
         EXPECT_TRUE(result.cancelled) << phase;
         EXPECT_EQ(job.status(), QStringLiteral("Fertig")) << phase;
         EXPECT_TRUE(fileBytes(eep.databaseFile()) == sound) << phase;
@@ -355,7 +355,7 @@ TEST(DatabaseBuild, ACancelledFullBuildLeavesTheDatabaseAsItWas)
         EXPECT_EQ(filesBeside(eep), QStringList({"Trassomat.mdb"})) << phase;
     }
     // Not cancelled, it takes the database's place.
-    ASSERT_FALSE(eep.build().failed);
+    ASSERT_FALSE(eep.build().failed());
     EXPECT_EQ(eep.rows(QStringLiteral("SELECT COUNT(*) FROM gsbfiles WHERE gsbfile='Immobilien\\Neu.gsb'")),
               QStringList({"1"}));
     EXPECT_EQ(eep.check(), QString());
@@ -368,7 +368,7 @@ TEST(DatabaseBuild, ABuildIsRefusedWhileAnotherRunHoldsTheDatabase)
 {
     Installation eep;
     eep.write("Immobilien\\Haus.gsb", model({{"Tür", "Wand"}}));
-    ASSERT_FALSE(eep.build().failed);
+    ASSERT_FALSE(eep.build().failed());
     const QByteArray sound = fileBytes(eep.databaseFile());
     eep.write("Immobilien\\Neu.gsb", model({{"Tür", "Wand"}}));
     {
@@ -377,25 +377,26 @@ TEST(DatabaseBuild, ABuildIsRefusedWhileAnotherRunHoldsTheDatabase)
         for (const bool update : {false, true}) {
             JobContext job;
             const DatabaseBuildResult result = DatabaseBuild(eep.settings(update), job).run();
-            EXPECT_TRUE(result.failed);
+            EXPECT_TRUE(result.failed());
             EXPECT_EQ(job.status(), QStringLiteral("Fehler"));
-            EXPECT_EQ(result.refusal,
+            EXPECT_TRUE(result.refused);
+            EXPECT_EQ(result.failure.german(),
                       QStringLiteral("Die Datenbank „%1“ wird gerade von einem anderen Vorgang erstellt oder für "
                                      "einen Modellkatalog gelesen. Sie ist unverändert; bitte erstellen Sie sie "
                                      "später noch einmal.")
                           .arg(QDir::toNativeSeparators(eep.databaseFile())));
-            EXPECT_TRUE(result.failure.startsWith(
+            EXPECT_TRUE(result.failure.english().startsWith(
                 QStringLiteral("cannot build the database %1: another run is building it or writing a catalogue "
                                "from it right now (")
                     .arg(QDir::toNativeSeparators(eep.databaseFile()))))
-                << qPrintable(result.failure);
+                << qPrintable(result.failure.english());
             EXPECT_TRUE(fileBytes(eep.databaseFile()) == sound);
         }
         EXPECT_EQ(eep.check(), QString());
     }
     const DatabaseBuildResult after = eep.build();
-    EXPECT_FALSE(after.failed) << qPrintable(after.failure);
-    EXPECT_TRUE(after.refusal.isEmpty());
+    EXPECT_FALSE(after.failed()) << qPrintable(after.failure.english());
+    EXPECT_FALSE(after.refused);
     EXPECT_EQ(eep.rows(QStringLiteral("SELECT COUNT(*) FROM gsbfiles")), QStringList({"2"}));
     EXPECT_EQ(filesBeside(eep), QStringList({"Trassomat.mdb"}));
 }
@@ -405,10 +406,78 @@ TEST(DatabaseBuild, AnUpdateWithoutADatabaseFails)
     Installation eep;
     JobContext job;
     const DatabaseBuildResult result = DatabaseBuild(eep.settings(true), job).run();
-    EXPECT_TRUE(result.failed);
-    EXPECT_FALSE(result.failure.isEmpty());
+    EXPECT_TRUE(result.failed());
+    EXPECT_FALSE(result.refused);
+    EXPECT_EQ(result.failure.german(),
+              QStringLiteral("Die Datenbank %1 enthält keine Tabellen und lässt sich deshalb nicht aktualisieren. "
+                             "Bitte erstellen Sie sie ohne „Update“.")
+                  .arg(Failure::quoted(eep.databaseFile())));
+    EXPECT_EQ(result.failure.english(), QStringLiteral("cannot empty the status table: no such table: status"));
     EXPECT_EQ(job.status(), QStringLiteral("Fehler"));
     EXPECT_EQ(eep.check(), QStringLiteral("Datenbank nicht lesbar"));
+}
+
+// A build that cannot start says why in German for the window and precisely
+// in English, and what became of the database; the user's file stays as it was.
+TEST(DatabaseBuild, EachFaultThatEndsABuildIsToldInGermanAndInEnglish)
+{
+    Installation eep;
+    eep.write("Immobilien\\Haus.gsb", model({{"Tür", "Wand"}}));
+    ASSERT_FALSE(eep.build().failed());
+    const QString database = QDir::toNativeSeparators(eep.databaseFile());
+    const QString leftover = database + QStringLiteral(".tmp");
+    const struct {
+        const char* what;
+        bool update;
+        QByteArray contents;  // of the database file; the built one when empty
+        QString password;
+        QString german;
+        QString english;  // how it begins
+    } cases[] = {
+        {"a folder in the place of a killed build's file",
+         false,
+         {},
+         kPassword,
+         QStringLiteral("Die Datei „%1“, die eine abgebrochene Datenbankerstellung hinterlassen hat, lässt sich "
+                        "nicht löschen. Die vorhandene Datenbank ist unverändert.")
+             .arg(leftover),
+         QStringLiteral("cannot delete %1, left by an earlier build").arg(leftover)},
+        {"an update of a file that is no database", true, "kein SQLite", kPassword,
+         QStringLiteral("Die Datenbank „%1“ lässt sich nicht öffnen.").arg(database),
+         QStringLiteral("cannot open %1: ").arg(database)},
+        {"an update with another password",
+         true,
+         {},
+         QStringLiteral("anders"),
+         QStringLiteral("Die Datenbank „%1“ lässt sich nicht öffnen.").arg(database),
+         QStringLiteral("cannot open %1: wrong password").arg(database)},
+    };
+    const QByteArray built = fileBytes(eep.databaseFile());
+    for (const auto& fault : cases) {
+        SCOPED_TRACE(fault.what);
+        QFile file(eep.databaseFile());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(fault.contents.isEmpty() ? built : fault.contents);
+        file.close();
+        const bool leftoverFolder = !fault.update;
+        if (leftoverFolder) {
+            ASSERT_TRUE(QDir().mkpath(eep.databaseFile() + QStringLiteral(".tmp/besetzt")));
+        }
+
+        JobContext job;
+        DatabaseBuildSettings settings = eep.settings(fault.update);
+        settings.password = fault.password;
+        const DatabaseBuildResult result = DatabaseBuild(settings, job).run();
+        EXPECT_TRUE(result.failed());
+        EXPECT_FALSE(result.refused);
+        EXPECT_EQ(job.status(), QStringLiteral("Fehler"));
+        EXPECT_EQ(result.failure.german(), fault.german);
+        EXPECT_TRUE(result.failure.english().startsWith(fault.english)) << qPrintable(result.failure.english());
+        EXPECT_TRUE(fileBytes(eep.databaseFile()) == (fault.contents.isEmpty() ? built : fault.contents));
+        if (leftoverFolder) {
+            ASSERT_TRUE(QDir(eep.databaseFile() + QStringLiteral(".tmp")).removeRecursively());
+        }
+    }
 }
 
 // Where the error log cannot be written (here a folder stands in its place),
@@ -421,7 +490,7 @@ TEST(DatabaseBuild, AnErrorLogThatCannotBeWrittenIsAWarningAndNoLog)
     eep.write("Modelle\\Kaputt.mod2", damaged);
     ASSERT_TRUE(QDir().mkpath(eep.errorLog() + QStringLiteral("/besetzt")));
     const DatabaseBuildResult result = eep.build();
-    EXPECT_FALSE(result.failed) << qPrintable(result.failure);
+    EXPECT_FALSE(result.failed()) << qPrintable(result.failure.english());
     EXPECT_EQ(result.errors.size(), 1);
     EXPECT_TRUE(result.errorLog.isEmpty()) << qPrintable(result.errorLog);
     EXPECT_EQ(result.warning,
@@ -445,7 +514,7 @@ TEST(DatabaseBuild, EveryFileProblemIsLoggedAndLeavesNoRowsOfThatFile)
               EepFileBuilders::iniFile({"[GLEIS_STIL]", "TexturID=1"}));  // D1
 
     const DatabaseBuildResult result = eep.build();
-    ASSERT_FALSE(result.failed) << qPrintable(result.failure);
+    ASSERT_FALSE(result.failed()) << qPrintable(result.failure.english());
     const QString longModel = deep + "\\" + longName;
     EXPECT_EQ(result.errors,
               QStringList({"Datei " + longModel + ".gsb konnte nicht verarbeitet werden",
@@ -498,7 +567,7 @@ TEST(DatabaseBuild, PathsWithQuotesAndApostrophesAreStoredAsTheyAre)
     Installation eep;
     eep.write("Immobilien\\O'Brien \"Pub\".gsb", model({{"Tür'", "Immobilien\\O'Brien"}}));
     eep.write("Modelle\\Immobilien\\O'Brien.mod2", mesh({230}));
-    ASSERT_FALSE(eep.build().failed);
+    ASSERT_FALSE(eep.build().failed());
     EXPECT_EQ(eep.rows(QStringLiteral("SELECT gsbfile FROM gsbfiles")),
               QStringList({"Immobilien\\O'Brien \"Pub\".gsb"}));
     EXPECT_EQ(eep.rows(QStringLiteral("SELECT Achse FROM Achsen")), QStringList({"Tür'"}));
@@ -511,7 +580,7 @@ TEST(DatabaseBuild, FilesInTheRootFoldersOfThePassesGetTheirBareNames)
     eep.write("Wurzel.gsb", model({{"Tür", "Wurzel"}}));
     eep.write("Modelle\\Wurzel.mod2", mesh({4}));
     eep.write("Gleisstile\\Stil.def", EepFileBuilders::iniFile({"[GLEIS_STIL]", "TexturID=9"}));
-    ASSERT_FALSE(eep.build().failed);
+    ASSERT_FALSE(eep.build().failed());
     EXPECT_EQ(eep.rows(QStringLiteral("SELECT gsbfile FROM gsbfiles ORDER BY ID")),
               QStringList({"Wurzel.gsb", "Gleisstile\\Stil.def"}));
     EXPECT_EQ(eep.rows(QStringLiteral("SELECT mod2file FROM mod2files ORDER BY ID")),
@@ -527,7 +596,7 @@ TEST(DatabaseBuild, ReadingAheadOnASecondThreadGivesTheSameDatabaseAndLog)
         ASSERT_TRUE(EepTreeGenerator::generate(eep->resources(), {150, 11, 0.3}, summary));
     }
     const DatabaseBuildResult first = ahead.build(false, true);
-    ASSERT_FALSE(first.failed) << qPrintable(first.failure);
+    ASSERT_FALSE(first.failed()) << qPrintable(first.failure.english());
     EXPECT_EQ(plain.build(false, false).errors, first.errors);
     ASSERT_EQ(ahead.dump(), plain.dump());
 
@@ -540,7 +609,7 @@ TEST(DatabaseBuild, ReadingAheadOnASecondThreadGivesTheSameDatabaseAndLog)
         eep->write("Gleisstile\\Gleise\\Stil_002.def", EepFileBuilders::iniFile({"[GLEIS_STIL]", "TexturID=77"}));
     }
     const DatabaseBuildResult update = ahead.build(true, true);
-    ASSERT_FALSE(update.failed) << qPrintable(update.failure);
+    ASSERT_FALSE(update.failed()) << qPrintable(update.failure.english());
     EXPECT_EQ(plain.build(true, false).errors, update.errors);
     EXPECT_EQ(ahead.dump(), plain.dump());
     EXPECT_EQ(ahead.check(), QString());

@@ -13,7 +13,7 @@ void change(const Installation& eep, const QString& sql)
     clsADO db;
     db.file = eep.databaseFile();
     ASSERT_TRUE(db.openDB(kPassword));
-    ASSERT_TRUE(db.execute(sql)) << qPrintable(db.lastError());
+    ASSERT_TRUE(db.execute(sql)) << qPrintable(db.failure().english());
 }
 
 class DatabaseCheckTest : public ::testing::Test {
@@ -22,7 +22,7 @@ protected:
     {
         eep.write("Immobilien\\Haus.gsb", model({{"Tür", "Haus"}}));
         eep.write("Modelle\\Haus.mod2", mesh({12}, {44}));
-        ASSERT_FALSE(eep.build().failed);
+        ASSERT_FALSE(eep.build().failed());
         ASSERT_EQ(eep.check(), QString());
     }
     Installation eep;
@@ -45,7 +45,7 @@ TEST_F(DatabaseCheckTest, EachFaultHasItsMessage)
     };
     for (const auto& fault : cases) {
         SCOPED_TRACE(fault.change);
-        ASSERT_FALSE(eep.build().failed);
+        ASSERT_FALSE(eep.build().failed());
         change(eep, QString::fromUtf8(fault.change));
         EXPECT_EQ(eep.check(), QString::fromUtf8(fault.result));
     }
@@ -70,13 +70,13 @@ TEST_F(DatabaseCheckTest, EachFaultIsToldInGermanAndPreciselyInEnglish)
     };
     for (const auto& fault : cases) {
         SCOPED_TRACE(fault.change);
-        ASSERT_FALSE(eep.build().failed);
+        ASSERT_FALSE(eep.build().failed());
         change(eep, QString::fromUtf8(fault.change));
         const Failure result = DatabaseCheck::examineFolder(eep.databaseFolder(), kPassword);
         EXPECT_EQ(result.german(), QString::fromUtf8(fault.german));
         EXPECT_EQ(result.english(), fault.english);
     }
-    ASSERT_FALSE(eep.build().failed);
+    ASSERT_FALSE(eep.build().failed());
     EXPECT_FALSE(DatabaseCheck::examineFolder(eep.databaseFolder(), kPassword).failed());
     const Failure refused = DatabaseCheck::examineFolder(eep.databaseFolder(), QStringLiteral("anders"));
     EXPECT_EQ(refused.german(), QStringLiteral("Datenbank lässt sich nicht öffnen"));
@@ -85,6 +85,64 @@ TEST_F(DatabaseCheckTest, EachFaultIsToldInGermanAndPreciselyInEnglish)
     const Failure missing = DatabaseCheck::examineFolder(eep.databaseFolder(), kPassword);
     EXPECT_EQ(missing.german(), QStringLiteral("Datenbank existiert nicht"));
     EXPECT_EQ(missing.english(), file + QStringLiteral(" does not exist"));
+}
+
+// A database that lacks one of its tables, or a column of one, cannot be
+// updated file by file: entering a changed model file would fail half-way, so
+// an update builds it anew. The check calls a missing counted table or status
+// table unreadable, anything else missing faulty, as a database of another
+// layout.
+TEST_F(DatabaseCheckTest, ADatabaseWithoutATableOrColumnIsReportedAndAnUpdateBuildsItAnew)
+{
+    const QString file = QDir::toNativeSeparators(eep.databaseFile());
+    const QString unreadable = QStringLiteral("Datenbank nicht lesbar");
+    const QString faulty = QStringLiteral("Datenbank ist fehlerhaft");
+    const struct {
+        const char* change;
+        QString german;
+        QString english;
+        const char* fault;
+    } cases[] = {
+        {"DROP TABLE gsb", unreadable, "cannot read " + file + ": no such table: gsb", "the table gsb is missing"},
+        {"DROP TABLE gsbfiles", unreadable, "cannot read " + file + ": no such table: gsbfiles",
+         "the table gsbfiles is missing"},
+        {"DROP TABLE mod2files", unreadable, "cannot read " + file + ": no such table: mod2files",
+         "the table mod2files is missing"},
+        {"DROP TABLE Beleuchtung", unreadable, "cannot read " + file + ": no such table: Beleuchtung",
+         "the table Beleuchtung is missing"},
+        {"DROP TABLE Textur", unreadable, "cannot read " + file + ": no such table: Textur",
+         "the table Textur is missing"},
+        {"DROP TABLE Achsen", unreadable, "cannot read " + file + ": no such table: Achsen",
+         "the table Achsen is missing"},
+        {"DROP TABLE status", unreadable, "cannot read " + file + ": no such table: status",
+         "the table status is missing"},
+        {"DROP TABLE gsbinfo", faulty, file + " is incomplete or damaged: the table gsbinfo is missing",
+         "the table gsbinfo is missing"},
+        {"ALTER TABLE gsbinfo DROP COLUMN Info", faulty,
+         file + " is incomplete or damaged: the table gsbinfo has no column Info",
+         "the table gsbinfo has no column Info"},
+        {"ALTER TABLE Textur RENAME COLUMN textur TO textur_id", faulty,
+         file + " is incomplete or damaged: the table Textur has no column textur",
+         "the table Textur has no column textur"},
+    };
+    int version = 0;
+    for (const auto& fault : cases) {
+        SCOPED_TRACE(fault.change);
+        ASSERT_FALSE(eep.build().failed());
+        change(eep, QString::fromUtf8(fault.change));
+        const Failure checked = DatabaseCheck::examineFolder(eep.databaseFolder(), kPassword);
+        EXPECT_EQ(checked.german(), fault.german);
+        EXPECT_EQ(checked.english(), fault.english);
+
+        // The model changed: its old rows would be deleted from every table.
+        eep.write("Immobilien\\Haus.gsb", model({{"Tür", "Haus"}, {QStringLiteral("Tor%1").arg(++version), "Haus"}}));
+        const DatabaseBuildResult update = eep.build(true);
+        ASSERT_FALSE(update.failed()) << qPrintable(update.failure.english());
+        EXPECT_EQ(update.warning, QStringLiteral("the database was incomplete and was built anew: ") + fault.fault);
+        EXPECT_EQ(eep.check(), QString());
+        EXPECT_EQ(eep.rows(QStringLiteral("SELECT Achse FROM Achsen ORDER BY Achse")),
+                  QStringList({QStringLiteral("Tor%1").arg(version), QStringLiteral("Tür")}));
+    }
 }
 
 TEST_F(DatabaseCheckTest, ADatabaseThatCannotBeOpenedOrIsMissingIsReportedSo)
@@ -144,7 +202,7 @@ TEST_F(DatabaseCheckTest, ADatabaseOfTheLayoutBeforeTheCaseKeysIsFaultyAndAnUpda
 
     // An update cannot bring it up to date file by file: it is built anew.
     const DatabaseBuildResult update = eep.build(true);
-    ASSERT_FALSE(update.failed) << qPrintable(update.failure);
+    ASSERT_FALSE(update.failed()) << qPrintable(update.failure.english());
     EXPECT_EQ(update.warning, QStringLiteral("the database had the layout of another version and was built anew"));
     EXPECT_EQ(eep.check(), QString());
     EXPECT_EQ(eep.rows(QStringLiteral("SELECT gsbfile, gsbfile_key FROM gsbfiles")),

@@ -64,7 +64,7 @@ protected:
         eep.write("Modelle\\Lok.mod2", mesh({14}, {44, 1}));
         eep.write("Modelle\\Mast.mod2", mesh({}, {41, 42}));
         eep.write("Gleisstile\\Gleise\\Stil.def", EepFileBuilders::iniFile({"[GLEIS_STIL]", "TexturID=12"}));
-        ASSERT_FALSE(eep.build().failed);
+        ASSERT_FALSE(eep.build().failed());
         db.file = eep.databaseFile();
         ASSERT_TRUE(db.openDB(kPassword));
     }
@@ -111,7 +111,7 @@ TEST(DatabaseQuery, MeshPathsEqualWithoutCaseOfUmlautsAndModelsInGermanOrder)
     Installation eep;
     writeUmlautFolders(eep);
     const DatabaseBuildResult built = eep.build();
-    ASSERT_FALSE(built.failed) << qPrintable(built.failure);
+    ASSERT_FALSE(built.failed()) << qPrintable(built.failure.english());
     EXPECT_TRUE(built.errors.isEmpty()) << qPrintable(built.errors.join('\n'));
     clsADO db;
     db.file = eep.databaseFile();

@@ -16,7 +16,7 @@ TEST(DatabaseShell, TheSqliteShellOpensTheDatabaseChecksItAndAnswersAQuery)
     Installation eep;
     writeUmlautFolders(eep);
     const DatabaseBuildResult built = eep.build();
-    ASSERT_FALSE(built.failed) << qPrintable(built.failure);
+    ASSERT_FALSE(built.failed()) << qPrintable(built.failure.english());
 
     QProcess process;
     process.start(shell, {QStringLiteral("-batch"), QStringLiteral("-bail"), eep.databaseFile()});

@@ -205,6 +205,13 @@ TEST_F(DatabaseTabTest, AFailedBuildKeepsTheQueryLockedAndAnErrorLogIsOpened)
     EXPECT_EQ(settings.SettingRead("DB", "Update", "?"), QStringLiteral("1"));
     click(create());
     EXPECT_EQ(info(), QStringLiteral("Fehler"));
+    // Why, in a message.
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_EQ(dialogs.messages[0].text,
+              QStringLiteral("Die Datenbank %1 enthält keine Tabellen und lässt sich deshalb nicht aktualisieren. "
+                             "Bitte erstellen Sie sie ohne „Update“.")
+                  .arg(Failure::quoted(eep.databaseFile())));
+    EXPECT_EQ(dialogs.messages[0].icon, UserDialogs::Icon::Error);
     EXPECT_FALSE(query()->isEnabled());
     EXPECT_EQ(tabSwitches, 0);
     EXPECT_EQ(create()->text(), QStringLiteral("Datenbank erstellen"));

@@ -484,7 +484,7 @@ TEST(DbCommandKill, AKilledFullBuildLeavesTheDatabaseAsItWasAndAKilledUpdateAFau
     EXPECT_EQ(again.exitCode, 0) << qPrintable(again.err);
     EXPECT_TRUE(again.out.startsWith(QStringLiteral("Fertig\n")));
     EXPECT_EQ(eep.check(), QString());
-    ASSERT_FALSE(twin.build().failed);
+    ASSERT_FALSE(twin.build().failed());
     EXPECT_EQ(eep.dump(), twin.dump());
     QStringList left = QDir(eep.databaseFolder()).entryList(QDir::Files | QDir::Hidden);
     left.removeAll(QStringLiteral("db_fehler.txt"));
@@ -502,7 +502,7 @@ TEST(DbCommandKill, AKilledFullBuildLeavesTheDatabaseAsItWasAndAKilledUpdateAFau
     const ProcessResult next = cli(update);
     EXPECT_EQ(next.exitCode, 0) << qPrintable(next.err);
     EXPECT_EQ(eep.check(), QString());
-    ASSERT_FALSE(twin.build(true).failed);
+    ASSERT_FALSE(twin.build(true).failed());
     EXPECT_EQ(eep.dump(), twin.dump());
 }
 
@@ -564,7 +564,7 @@ TEST(DbCommandLock, ASecondBuildWhileOneRunsIsRefused)
     EXPECT_EQ(ended.exitCode, 0);
     EXPECT_TRUE(ended.out.startsWith(QStringLiteral("Fertig\n")));
     EXPECT_EQ(eep.check(), QString());
-    ASSERT_FALSE(twin.build().failed);
+    ASSERT_FALSE(twin.build().failed());
     EXPECT_EQ(eep.dump(), twin.dump());
 }
 #endif

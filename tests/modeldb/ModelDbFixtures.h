@@ -80,7 +80,7 @@ public:
         clsADO db;
         db.file = databaseFile();
         if (!db.openDB(kPassword) || !db.execute(sql))
-            return {QStringLiteral("<%1>").arg(db.lastError())};
+            return {QStringLiteral("<%1>").arg(db.failure().english())};
         const QString text = db.GetString(QStringLiteral("|"), QStringLiteral("\n"));
         QStringList lines = text.split(QLatin1Char('\n'));
         lines.removeLast();

@@ -40,7 +40,7 @@ protected:
         eep.write("Modelle\\Alt.mod2", mesh({230}));
         eep.write("Gleisstile\\Gleise\\Stil.def", EepFileBuilders::iniFile({"[GLEIS_STIL]", "TexturID=230"}));
         const DatabaseBuildResult built = eep.build();
-        ASSERT_FALSE(built.failed) << qPrintable(built.failure);
+        ASSERT_FALSE(built.failed()) << qPrintable(built.failure.english());
     }
 
     ProcessResult query(const QStringList& options) const

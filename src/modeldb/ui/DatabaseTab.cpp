@@ -266,16 +266,16 @@ void DatabaseTab::createClicked()
     m_create->setText(kCreate);
     m_building = false;
     // Only a build that ran to its end may leave its percentage standing.
-    if (result.cancelled || result.failed || !result.refusal.isEmpty())
+    if (result.cancelled || result.failed())
         m_progress->setValue(0);
-    if (!result.refusal.isEmpty()) {
-        // Nothing changed: the tab shows the database as it is.
-        m_state.dialogs.message(result.refusal, UserDialogs::Icon::Error);
-        emit tabSwitchRequested();
+    if (result.failed()) {
+        // "Fehler" stands in the label; the message says why.
+        m_state.dialogs.message(result.failure.german(), UserDialogs::Icon::Error);
+        // A refused build changed nothing: the tab shows the database as it is.
+        if (result.refused)
+            emit tabSwitchRequested();
         return;
     }
-    if (result.failed)
-        return;
     m_query->setEnabled(true);
     emit tabSwitchRequested();
 }
