@@ -1,9 +1,6 @@
 #pragma once
 
-#include "RecordingDialogs.h"
-#include "shell/AppState.h"
-#include "support/MemoryRegistry.h"
-#include "support/SettingsStore.h"
+#include "WindowFixture.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>
@@ -15,14 +12,14 @@
 #include <type_traits>
 
 // A calculator tab shown on its own in an active window, with a chosen
-// locale as the user's locale.
+// locale as the user's locale; the main window around it, when a test
+// needs it, comes from WindowFixture with the same settings.
 template <typename Tab>
-class GeometryTabFixture : public ::testing::Test {
+class GeometryTabFixture : public WindowFixture {
 protected:
     void SetUp() override
     {
         settings.SettingsDeleteAll();
-        m_localeBefore = QLocale();
         useLocale(QLocale(QLocale::German, QLocale::Germany));
         // A tab with EEP commands gets no automation: these tests never reach EEP.
         if constexpr (std::is_constructible_v<Tab, AppState&>)
@@ -37,11 +34,10 @@ protected:
     void TearDown() override
     {
         tab.reset();
-        QLocale::setDefault(m_localeBefore);
+        WindowFixture::TearDown();
     }
 
-    void useLocale(const QLocale& locale) { QLocale::setDefault(locale); }
-
+    // A control of the tab shown on its own.
     template <typename T = QLineEdit>
     T* find(const QString& name)
     {
@@ -74,12 +70,5 @@ protected:
 
     QString clipboardText() { return QApplication::clipboard()->text(); }
 
-    SettingsStore settings;
-    RecordingDialogs dialogs;
-    MemoryRegistry registry;
-    AppState state{settings, dialogs, registry};
     std::unique_ptr<Tab> tab;
-
-private:
-    QLocale m_localeBefore;
 };

@@ -1,5 +1,4 @@
 #include "GeometryTabFixture.h"
-#include "ManualClock.h"
 #include "app/MainWindow.h"
 #include "geometry/ui/OverlandTab.h"
 
@@ -118,14 +117,13 @@ TEST_F(OverlandTabTest, FocusSelectsInputsAndCopiesResults)
     EXPECT_EQ(find(kLeft)->selectedText(), QStringLiteral("1,8032"));
 }
 
+// The program starts on this tab: its results stand there at once.
 TEST_F(OverlandTabTest, TheMainWindowComputesWhenItShowsTheTab)
 {
-    ManualClock clock;
-    Form1 window(state, clock, nullptr);
-    window.show();
-    window.restoreSettings();
-    auto* left = window.findChild<QLineEdit*>(kLeft);
+    showWindow();
+    auto* left = WindowFixture::find<QLineEdit>(kLeft);
     ASSERT_NE(left, nullptr);
+    EXPECT_TRUE(left->isVisible());
     EXPECT_EQ(left->text(), QStringLiteral("1,8032"));
 }
 

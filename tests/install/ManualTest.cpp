@@ -4,12 +4,8 @@
 // chapter, nothing past the margin, no heading left at a page's foot, its
 // fonts embedded. Read with poppler-utils and qpdf, as a reader's tools see it.
 
-#include "ManualClock.h"
-#include "RecordingDialogs.h"
+#include "WindowFixture.h"
 #include "app/MainWindow.h"
-#include "shell/AppState.h"
-#include "support/MemoryRegistry.h"
-#include "support/SettingsStore.h"
 
 #include <gtest/gtest.h>
 #include <QDir>
@@ -116,26 +112,25 @@ QStringList bodyLines(const QString& page)
     return lines;
 }
 
-// The captions of the window's tabs, from the window itself.
-QStringList tabCaptions()
-{
-    SettingsStore settings;
-    RecordingDialogs dialogs;
-    MemoryRegistry registry;
-    AppState state{settings, dialogs, registry};
-    ManualClock clock;
-    Form1 window(state, clock, nullptr);
-    QStringList captions;
-    if (const auto* strip = window.findChild<QTabBar*>(QStringLiteral("TabStrip1"))) {
-        for (int i = 0; i < strip->count(); ++i)
-            captions << strip->tabText(i);
+// The manual beside the window whose tabs it describes.
+class Manual : public WindowFixture {
+protected:
+    // The captions of the window's tabs, from the window itself.
+    QStringList tabCaptions()
+    {
+        makeWindow();
+        QStringList captions;
+        if (const QTabBar* strip = tabStrip()) {
+            for (int i = 0; i < strip->count(); ++i)
+                captions << strip->tabText(i);
+        }
+        return captions;
     }
-    return captions;
-}
+};
 
 }  // namespace
 
-TEST(Manual, EveryTabHasAChapterThatStartsWithItsPicture)
+TEST_F(Manual, EveryTabHasAChapterThatStartsWithItsPicture)
 {
     // The text of each page, pages split by form feeds.
     const QStringList pages = output(QStringLiteral("pdftotext"), {kManual, QStringLiteral("-")}).split(QChar(u'\f'));
@@ -166,7 +161,7 @@ TEST(Manual, EveryTabHasAChapterThatStartsWithItsPicture)
 
 // Text that the layout never reached would be missing from the PDF without a
 // trace: each chapter's last line must be in it.
-TEST(Manual, EveryChapterIsThereToItsLastLine)
+TEST_F(Manual, EveryChapterIsThereToItsLastLine)
 {
     const QString text = output(QStringLiteral("pdftotext"), {kManual, QStringLiteral("-")}).simplified();
     ASSERT_FALSE(text.isEmpty());
@@ -191,7 +186,7 @@ TEST(Manual, EveryChapterIsThereToItsLastLine)
 // A text that overflows a page belongs to the next page only: a search finds
 // it once, copied text does not come out doubled. Lines long enough to be
 // sentences, not labels that may well recur ("ja", "Option"), nor commands.
-TEST(Manual, NoPageRepeatsTheTextOfAnother)
+TEST_F(Manual, NoPageRepeatsTheTextOfAnother)
 {
     const QStringList pages = pageTexts();
     ASSERT_GT(pages.size(), 10);
@@ -213,7 +208,7 @@ TEST(Manual, NoPageRepeatsTheTextOfAnother)
 
 // The reader's bookmarks: one for each chapter, in order, each leading to the
 // page the chapter starts on; its sections below it.
-TEST(Manual, HasOneBookmarkPerChapterLeadingToItsFirstPage)
+TEST_F(Manual, HasOneBookmarkPerChapterLeadingToItsFirstPage)
 {
     const QByteArray json =
         output(QStringLiteral("qpdf"), {QStringLiteral("--json=2"), QStringLiteral("--json-key=outlines"), kManual})
@@ -237,7 +232,7 @@ TEST(Manual, HasOneBookmarkPerChapterLeadingToItsFirstPage)
 }
 
 // The contents link each line to its page: a click goes to the chapter.
-TEST(Manual, TheContentsLinkToTheChapters)
+TEST_F(Manual, TheContentsLinkToTheChapters)
 {
     const QByteArray json = output(QStringLiteral("qpdf"), {QStringLiteral("--json=2"), kManual}).toUtf8();
     // Every link of the document that leads into it, by the object of its target page.
@@ -258,7 +253,7 @@ TEST(Manual, TheContentsLinkToTheChapters)
 
 // Nothing is cut at a page's edge: every word lies within the margins (20 mm
 // and more on either side of the A4 page), command lines too.
-TEST(Manual, EveryWordLiesWithinTheMargins)
+TEST_F(Manual, EveryWordLiesWithinTheMargins)
 {
     const QString boxes = output(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), kManual, QStringLiteral("-")});
     static const QRegularExpression pageBox(QStringLiteral(R"re(<page width="([\d.]+)")re"));
@@ -286,7 +281,7 @@ TEST(Manual, EveryWordLiesWithinTheMargins)
 }
 
 // A heading stands with its text: none is the last line of a page.
-TEST(Manual, NoHeadingIsLeftAtTheFootOfAPage)
+TEST_F(Manual, NoHeadingIsLeftAtTheFootOfAPage)
 {
     const QStringList titles = headings(2) + headings(3);
     ASSERT_FALSE(titles.isEmpty());
@@ -301,7 +296,7 @@ TEST(Manual, NoHeadingIsLeftAtTheFootOfAPage)
 
 // The fonts are the pinned ones of Debian's font packages, embedded, so that
 // the pages look the same wherever they are opened.
-TEST(Manual, ItsFontsAreTheChosenOnesEmbedded)
+TEST_F(Manual, ItsFontsAreTheChosenOnesEmbedded)
 {
     const QStringList rows = output(QStringLiteral("pdffonts"), {kManual}).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     ASSERT_GT(rows.size(), 2);
@@ -324,7 +319,7 @@ TEST(Manual, ItsFontsAreTheChosenOnesEmbedded)
 // An option stays whole on its line: a break after its dashes ("--" at a
 // line's end, "uneven" on the next) cannot be typed from the page. Each one
 // is found in the text as often as the chapters write it.
-TEST(Manual, NoOptionIsBrokenAcrossLines)
+TEST_F(Manual, NoOptionIsBrokenAcrossLines)
 {
     QString sources;
     for (const QString& path : chapterSources()) {
@@ -347,7 +342,7 @@ TEST(Manual, NoOptionIsBrokenAcrossLines)
 
 // The same chapters give the same file, byte for byte, as a reproducible
 // package needs: no time of day and no random name in it.
-TEST(Manual, TheSameChaptersGiveTheSameBytes)
+TEST_F(Manual, TheSameChaptersGiveTheSameBytes)
 {
     QTemporaryDir work;
     ASSERT_TRUE(work.isValid());

@@ -1,19 +1,15 @@
 #include "signals/ui/SignalTab.h"
 
 #include "EepTreeGenerator.h"
-#include "ManualClock.h"
-#include "RecordingDialogs.h"
 #include "SignalFixtures.h"
 #include "SignalReplacementReference.h"
+#include "WindowFixture.h"
 #include "app/MainWindow.h"
 #include "preview/ui/ModelPreviewWidget.h"
-#include "shell/AppState.h"
 #include "shell/Twips.h"
 #include "shell/ui/PercentProgressWidget.h"
 #include "signals/SignalReplacement.h"
 #include "support/EepPath.h"
-#include "support/MemoryRegistry.h"
-#include "support/SettingsStore.h"
 
 #include <gtest/gtest.h>
 #include <QLabel>
@@ -35,7 +31,10 @@ namespace {
 const QString kInstruction =
     QStringLiteral("Signal Nr.\n\nWählen Sie ein neues Signal aus der Liste und klicken den Button");
 
-class SignalTabTest : public ::testing::Test {
+// The tab on its own beside a strip of one tab, over a generated resource
+// folder; a test in the main window (WindowFixture) turns the helpers to the
+// window's tab with useTheWindowsTab().
+class SignalTabTest : public WindowFixture {
 protected:
     void SetUp() override
     {
@@ -46,14 +45,22 @@ protected:
         ASSERT_TRUE(EepTreeGenerator::generate(resources.path(), options, summary, &error)) << error.toStdString();
         state.respfad = resources.path();
         state.eepVersion = EepVersion{6, 0};
-        window.resize(700, 500);
-        strip = new QTabBar(&window);
+        host.resize(700, 500);
+        strip = new QTabBar(&host);
         strip->setObjectName(QStringLiteral("TabStrip1"));
         strip->addTab(QStringLiteral("Signaltauscher"));
-        tab = new SignalTab(state, &window);
-        window.show();
+        tab = new SignalTab(state, &host);
+        host.show();
     }
 
+    // The helpers below act on the tab of the main window from now on.
+    void useTheWindowsTab()
+    {
+        tab = WindowFixture::find<SignalTab>(QStringLiteral("Frame_Signal"));
+        ASSERT_NE(tab, nullptr);
+    }
+
+    // A control of the tab.
     template <typename T>
     T* find(const QString& name)
     {
@@ -92,11 +99,7 @@ protected:
 
     QTemporaryDir resources;
     EepTreeGenerator::Summary summary;
-    SettingsStore settings;
-    RecordingDialogs dialogs;
-    MemoryRegistry registry;
-    AppState state{settings, dialogs, registry};
-    QWidget window;
+    QWidget host;
     QTabBar* strip = nullptr;
     SignalTab* tab = nullptr;
 };
@@ -282,27 +285,19 @@ TEST_F(SignalTabTest, EachRefusalSaysWhyAndChangesNothing)
 // (not found, the layout as it was), then a signal's (replaced).
 TEST_F(SignalTabTest, OnAnEepLayoutASwitchsNumberIsNotFoundAndASignalsIsReplaced)
 {
-    ManualClock clock;
     settings.SettingsDeleteAll();
-    Form1 form(state, clock, nullptr);
-    form.show();
-    form.restoreSettings();
+    ASSERT_NO_FATAL_FAILURE(startActive());
     // The empty registry names no EEP; this one is EEP 6.
     state.eepVersion = EepVersion{6, 0};
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-    auto* tabs = form.findChild<QTabBar*>(QStringLiteral("TabStrip1"));
-    ASSERT_NE(tabs->currentIndex(), 4);
-    clock.advance(2.0);
-    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(4).center());
-    ASSERT_EQ(tabs->currentIndex(), 4);
-    auto* signalTab = form.findChild<SignalTab*>(QStringLiteral("Frame_Signal"));
-    ASSERT_NE(signalTab, nullptr);
-    auto* box = signalTab->findChild<QListWidget*>(QStringLiteral("List_Signal_Auswahl"));
-    auto* numberBox = signalTab->findChild<QLineEdit*>(QStringLiteral("Text_Signal_Nr"));
-    auto* start = signalTab->findChild<QPushButton*>(QStringLiteral("Command_Signal_Tauschen"));
-    auto* bar = signalTab->findChild<QProgressBar*>(QStringLiteral("ProgressBar_Signal"));
+    ASSERT_NE(tabStrip()->currentIndex(), 4);
+    ASSERT_NO_FATAL_FAILURE(comeToTab(4));
+    ASSERT_NO_FATAL_FAILURE(useTheWindowsTab());
+    QListWidget* box = list();
+    QLineEdit* numberBox = number();
+    QPushButton* start = button();
+    auto* bar = find<QProgressBar>(QStringLiteral("ProgressBar_Signal"));
     ASSERT_EQ(box->count(), 5);
-    QTest::mouseClick(box->viewport(), Qt::LeftButton, {}, box->visualItemRect(box->item(2)).center());
+    click(box->viewport(), box->visualItemRect(box->item(2)).center());
     ASSERT_TRUE(start->isEnabled());
 
     const signalfixtures::EepLayout eep = signalfixtures::eepLayout();
@@ -310,12 +305,12 @@ TEST_F(SignalTabTest, OnAnEepLayoutASwitchsNumberIsNotFoundAndASignalsIsReplaced
     const QByteArray before = eep.bytes();
     ASSERT_TRUE(writeFile(station, before));
     const auto typeAndReplace = [&](const QString& typed) {
-        QTest::mouseClick(numberBox, Qt::LeftButton);
+        click(numberBox);
         QTest::keyClick(numberBox, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(numberBox, typed);
         EXPECT_EQ(numberBox->text(), typed);
         dialogs.files.enqueue(station);
-        QTest::mouseClick(start, Qt::LeftButton);
+        click(start);
     };
     for (const QString& number : eep.switchNumbers) {
         dialogs.messages.clear();
@@ -343,27 +338,22 @@ TEST_F(SignalTabTest, OnAnEepLayoutASwitchsNumberIsNotFoundAndASignalsIsReplaced
 // In the main window the tab's start-up work fills the list once.
 TEST_F(SignalTabTest, TheMainWindowFillsTheListWhenTheTabIsShown)
 {
-    ManualClock clock;
     settings.SettingsDeleteAll();
-    Form1 form(state, clock, nullptr);
-    form.show();
-    form.restoreSettings();
-    auto* signalTab = form.findChild<SignalTab*>(QStringLiteral("Frame_Signal"));
-    ASSERT_NE(signalTab, nullptr);
-    auto* box = signalTab->findChild<QListWidget*>(QStringLiteral("List_Signal_Auswahl"));
+    ASSERT_NO_FATAL_FAILURE(startActive());
+    ASSERT_NO_FATAL_FAILURE(useTheWindowsTab());
+    QListWidget* box = list();
     EXPECT_EQ(box->count(), 0);
 
-    auto* tabs = form.findChild<QTabBar*>(QStringLiteral("TabStrip1"));
     clock.advance(2.0);
-    tabs->setCurrentIndex(4);
-    EXPECT_TRUE(signalTab->isVisible());
+    clickTab(4);
+    EXPECT_TRUE(tab->isVisible());
     EXPECT_EQ(box->count(), 5);
 
     ASSERT_TRUE(QFile::copy(native(summary.signalFiles[0]), native(QStringLiteral("\\Signale\\Signale\\Neu.gsb"))));
     clock.advance(2.0);
-    tabs->setCurrentIndex(0);
+    clickTab(0);
     clock.advance(2.0);
-    tabs->setCurrentIndex(4);
+    clickTab(4);
     EXPECT_EQ(box->count(), 5);
     EXPECT_EQ(settings.SettingRead(QStringLiteral("Settings"), QStringLiteral("Tab"), QString()), QStringLiteral("5"));
 }

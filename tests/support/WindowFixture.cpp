@@ -5,6 +5,13 @@
 #include <QTabBar>
 #include <QTest>
 
+void WindowFixture::TearDown()
+{
+    window.reset();
+    if (m_localeBefore)
+        QLocale::setDefault(*m_localeBefore);
+}
+
 Form1& WindowFixture::makeWindow()
 {
     window = std::make_unique<Form1>(windowState(), clock, automation());
@@ -81,4 +88,11 @@ QString WindowFixture::visibleFrame()
             shown += (shown.isEmpty() ? QString() : QStringLiteral(",")) + frame->objectName();
     }
     return shown;
+}
+
+void WindowFixture::useLocale(const QLocale& locale)
+{
+    if (!m_localeBefore)
+        m_localeBefore = QLocale();
+    QLocale::setDefault(locale);
 }

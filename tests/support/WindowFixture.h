@@ -8,10 +8,12 @@
 #include "support/SettingsStore.h"
 
 #include <gtest/gtest.h>
+#include <QLocale>
 #include <QPoint>
 #include <QString>
 #include <QWidget>
 #include <memory>
+#include <optional>
 
 class Automation;
 
@@ -20,11 +22,13 @@ class Automation;
 // somewhere else and another tab in front. The settings, dialogs and
 // registry are the test's own; a test that needs other dialogs or an EEP
 // hands its state and automation through windowState() and automation().
+// A tab's own tests, which mostly show the tab alone, take the same state
+// from here and the main window when a test needs it.
 class WindowFixture : public ::testing::Test {
 protected:
     // The window goes first, before the folders and files of the test that
     // it may still hold. A test's own TearDown calls this one.
-    void TearDown() override { window.reset(); }
+    void TearDown() override;
 
     // Makes a new window (not shown yet), so that a test can prepare it.
     Form1& makeWindow();
@@ -56,6 +60,9 @@ protected:
     void clickTab(int index);
     // The objectNames of the frames shown, joined with ",".
     QString visibleFrame();
+    // The user's locale for the rest of the test (the decimal separator the
+    // tabs read and write); the one before comes back at its end.
+    void useLocale(const QLocale& locale);
 
     virtual AppState& windowState() { return state; }
     virtual Automation* automation() { return nullptr; }
@@ -69,4 +76,5 @@ protected:
 
 private:
     bool m_unshown = false;
+    std::optional<QLocale> m_localeBefore;
 };

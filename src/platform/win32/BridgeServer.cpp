@@ -46,6 +46,12 @@ public:
     {
         return number(std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::max());
     }
+    // A control's handle, in the 32 bits SendControlMessage and UpdateControl take.
+    std::int32_t handle()
+    {
+        return static_cast<std::int32_t>(
+            number(std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
+    }
 
 private:
     const std::vector<std::string>& m_fields;
@@ -72,7 +78,9 @@ std::string error(const std::string& message)
     return joinFields({std::string(kError), message});
 }
 
-std::string carryOut(win32::WindowAutomation& a, const std::vector<std::string>& fields)
+// The operations on whole windows and the automation's options; none for
+// another operation.
+std::optional<std::string> carryOutOnWindow(win32::WindowAutomation& a, const std::vector<std::string>& fields)
 {
     const std::string& op = fields[0];
     if (op == "WinActivate") {
@@ -102,6 +110,19 @@ std::string carryOut(win32::WindowAutomation& a, const std::vector<std::string>&
         a.BlockInput(in.integer());
         return ok(std::string());
     }
+    if (op == "Opt") {
+        Arguments in(fields, 2);
+        const std::wstring option = in.text();
+        return ok(a.Opt(option, in.integer()));
+    }
+    return std::nullopt;
+}
+
+// The operations on the controls of a window, found by title and text or
+// by handle; none for another operation.
+std::optional<std::string> carryOutOnControl(win32::WindowAutomation& a, const std::vector<std::string>& fields)
+{
+    const std::string& op = fields[0];
     if (op == "ControlClick") {
         Arguments in(fields, 5);
         const std::wstring title = in.text();
@@ -137,26 +158,28 @@ std::string carryOut(win32::WindowAutomation& a, const std::vector<std::string>&
         const std::wstring text = in.text();
         return ok(a.ControlGetHandle(title, text, in.text()));
     }
-    if (op == "Opt") {
-        Arguments in(fields, 2);
-        const std::wstring option = in.text();
-        return ok(a.Opt(option, in.integer()));
-    }
     if (op == "SendControlMessage") {
         Arguments in(fields, 4);
-        const auto handle = static_cast<std::int32_t>(
-            in.number(std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
+        const std::int32_t handle = in.handle();
         const auto message = static_cast<std::uint32_t>(in.number(0, std::numeric_limits<std::uint32_t>::max()));
         const std::int64_t wParam = in.wide();
         return ok(a.SendControlMessage(handle, message, wParam, in.wide()));
     }
     if (op == "UpdateControl") {
         Arguments in(fields, 1);
-        a.UpdateControl(static_cast<std::int32_t>(
-            in.number(std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max())));
+        a.UpdateControl(in.handle());
         return ok(std::string());
     }
-    throw BadRequest{"unknown operation: " + op};
+    return std::nullopt;
+}
+
+std::string carryOut(win32::WindowAutomation& a, const std::vector<std::string>& fields)
+{
+    if (std::optional<std::string> answer = carryOutOnWindow(a, fields))
+        return *answer;
+    if (std::optional<std::string> answer = carryOutOnControl(a, fields))
+        return *answer;
+    throw BadRequest{"unknown operation: " + fields[0]};
 }
 
 }  // namespace
