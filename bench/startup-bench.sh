@@ -127,6 +127,7 @@ ok = ok and cli / md5sum <= 3.0
 environment = dict(os.environ, TRASSOMAT_BENCH_FIRST_EXPOSE="1")
 program = [os.path.join(build, "src", "trassomat")]
 bare = to_expose([os.path.join(build, "bench", "BareWindow")], environment)
+text = to_expose([os.path.join(build, "bench", "BareWindow"), "--text"], environment)
 # The first start stores the settings the window restores; the starts
 # measured are those of a user who has started it before.
 first = to_expose(program, environment, 1)
@@ -134,6 +135,7 @@ to_expose(program, environment, 1)
 window = to_expose(program, environment)
 print("start-up to the window on the screen, median of %d starts" % runs)
 print("  bare Qt window      %6.2f ms" % bare)
+print("  the same with text  %6.2f ms (fonts: what any window with text pays beside it)" % text)
 print("  trassomat           %6.2f ms (the very first start, with no settings yet: %.2f ms)" % (window, first))
 print("  ratio               %6.2f x the bare window (goal: at most 1.5)" % (window / bare))
 ok = ok and window / bare <= 1.5
