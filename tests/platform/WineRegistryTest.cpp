@@ -267,8 +267,9 @@ TEST(WineRegistry, PathsNeverClimbAboveTheDrivesRoot)
 // A loaded prefix parses a key when it is first asked for. Whatever order the
 // keys are asked in, each answer is the one the whole file parsed at once
 // gives: names in any case, names that only begin like another, names Wine
-// escapes, parents that have no header of their own, continued hex values,
-// and the classes root merged from both files.
+// escapes (also one that folds to a plain letter), parents that have no
+// header of their own, continued hex values, and the classes root merged
+// from both files.
 TEST(WineRegistry, KeysParsedWhenAskedForAnswerAsTheWholeFile)
 {
     QByteArray system(kSystemReg);
@@ -278,7 +279,10 @@ TEST(WineRegistry, KeysParsedWhenAskedForAnswerAsTheWholeFile)
         "\n[Software\\\\Classes\\\\Software\\\\Software Untergrund\\\\EEXP\\\\Plugins\\\\Drei] 1702998400\n"
         "\"Aktiv\"=dword:00000001\n"
         "\n[Software\\\\Stra\\x00dfe\\\\M\\x00fchle] 1702998400\n"
-        "\"Ort\"=\"Tal\"\n";
+        "\"Ort\"=\"Tal\"\n"
+        // The Kelvin sign, escaped as Wine writes it, is a "k" without case.
+        "\n[Software\\\\\\x212aelvin] 1702998400\n"
+        "\"Grad\"=dword:00000111\n";
     // Many keys ahead, as in a real prefix, none of them asked for.
     for (int i = 0; i < 200; ++i)
         system += QStringLiteral(
@@ -315,6 +319,7 @@ TEST(WineRegistry, KeysParsedWhenAskedForAnswerAsTheWholeFile)
         {hklm, "Software\\STRASSE", nullptr},
         {hklm, "Software\\Stra\u00dfe\\M\u00fchle", "Ort"},
         {hklm, "Software\\STRA\u00dfE\\M\u00dcHLE", "Ort"},
+        {hklm, "Software\\kelvin", "Grad"},
         {hklm, "Software\\Classes\\CLSID\\{150}\\InprocServer32", ""},
         {hklm, "Software\\Classes\\CLSID\\{15}", nullptr},
         {hklm, "Software\\Classes\\CLSID\\{1500}", nullptr},
