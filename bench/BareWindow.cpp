@@ -1,9 +1,12 @@
 // The floor of bench/startup-bench.sh: a bare Qt widgets window, shown and
 // ended the moment it is on the screen, as trassomat does with
 // TRASSOMAT_BENCH_FIRST_EXPOSE. Prints the monotonic clock in nanoseconds.
+// With --text it shows one line of text, which costs what any window with
+// text pays and the bare one does not: the font configuration and the fonts.
 
 #include <QApplication>
 #include <QEvent>
+#include <QLabel>
 #include <QWidget>
 #include <QWindow>
 #include <chrono>
@@ -35,6 +38,8 @@ int main(int argc, char* argv[])
     QWidget window;
     window.setWindowTitle(QStringLiteral("bare"));
     window.resize(640, 480);
+    if (argc > 1 && QByteArrayView(argv[1]) == "--text")
+        (new QLabel(QStringLiteral("Überlandleitung"), &window))->move(20, 20);
     window.show();
     FirstExposeExit filter;
     window.windowHandle()->installEventFilter(&filter);

@@ -30,8 +30,61 @@ mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME"
 chmod 700 "$work"
 head -c 4096 /dev/urandom >"$work/small.bin"
 
+# A Wine prefix the size of a fresh one (system.reg of about 1.5 MB in some
+# 9 000 keys, as wineboot writes it) with EEP 6 registered in it, its
+# resource folder on drive C:.
+mkdir -p "$work/wine/dosdevices" "$work/wine/drive_c/EEP/Resourcen"
+ln -s ../drive_c "$work/wine/dosdevices/c:"
+python3 - "$work/wine" <<'PY'
+import os, random, sys
+prefix = sys.argv[1]
+random.seed(24)
+def guid():
+    return "{%08X-%04X-%04X-%04X-%012X}" % tuple(random.getrandbits(b) for b in (32, 16, 16, 16, 48))
+def header(key):
+    return "[%s] 1797704322\n#time=1dd8fe560f%07x\n" % (key.replace("\\", "\\\\"), random.getrandbits(28))
+def hexvalue(name, count):
+    data = ",".join("%02x" % random.getrandbits(8) for _ in range(count))
+    lines, line = [], '"%s"=hex:' % name
+    for part in data.split(","):
+        if len(line) + 3 > 79:
+            lines.append(line + "\\")
+            line = "  "
+        line += part + ","
+    return "\n".join(lines + [line.rstrip(",")]) + "\n"
+keys = []
+for n in range(1500):
+    clsid = guid()
+    keys.append(("Software\\Classes\\CLSID\\" + clsid, '@="Component %d"\n' % n))
+    keys.append(("Software\\Classes\\CLSID\\" + clsid + "\\InprocServer32",
+                 '@="C:\\\\windows\\\\system32\\\\comp%d.dll"\n"ThreadingModel"="Both"\n' % n))
+    keys.append(("Software\\Classes\\Interface\\" + guid(), '@="IComponent%d"\n' % n))
+    keys.append(("Software\\Classes\\TypeLib\\" + guid() + "\\1.0", '@="Library %d"\n' % n))
+for n in range(2700):
+    keys.append(("Software\\Microsoft\\Windows\\CurrentVersion\\Setup\\Files\\%05d" % n,
+                 '"Path"="C:\\\\windows\\\\system32\\\\file%05d.dll"\n"Size"=dword:%08x\n' % (n, n * 977)
+                 + (hexvalue("Data", 90) if n % 4 == 0 else "")))
+for n in range(300):
+    keys.append(("System\\CurrentControlSet\\Services\\Service%03d" % n,
+                 '"Start"=dword:00000003\n"Type"=dword:00000001\n"ImagePath"=str(2):"%%SystemRoot%%\\\\system32\\\\drivers\\\\s%03d.sys"\n' % n))
+keys.append(("Software\\Classes\\Software\\Software Untergrund\\EEXP",
+             '"Plugin"=dword:00000000\n"ResBase"="C:\\\\EEP\\\\Resourcen"\n"Version"=dword:00060000\n'))
+keys.sort(key=lambda k: k[0].lower())
+with open(os.path.join(prefix, "system.reg"), "w") as out:
+    out.write("WINE REGISTRY Version 2\n;; All keys relative to REGISTRY\\\\Machine\n\n#arch=win64\n\n")
+    for key, values in keys:
+        out.write(header(key) + values + "\n")
+with open(os.path.join(prefix, "user.reg"), "w") as out:
+    out.write("WINE REGISTRY Version 2\n;; All keys relative to REGISTRY\\\\User\\\\S-1-5-21-0-0-0-1000\n\n#arch=win64\n\n")
+    for n in range(400):
+        out.write(header("Software\\Wine\\Settings\\Entry%03d" % n) + '"Value"="%d"\n\n' % n)
+    out.write(header("Control Panel\\Desktop") + '"ScreenSaveActive"="1"\n')
+PY
+
 export STARTUP_BENCH_RUNS="${STARTUP_BENCH_RUNS:-41}"
-xvfb-run -a -s "-screen 0 1024x768x24" taskset -c 0,1 bash -c '
+# The X server and the window manager run on the same two cores: they are
+# part of every window's way to the screen.
+taskset -c 0,1 xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
   openbox </dev/null >/dev/null 2>&1 &
   sleep 1
   python3 - "$@"
@@ -74,6 +127,7 @@ ok = ok and cli / md5sum <= 3.0
 environment = dict(os.environ, TRASSOMAT_BENCH_FIRST_EXPOSE="1")
 program = [os.path.join(build, "src", "trassomat")]
 bare = to_expose([os.path.join(build, "bench", "BareWindow")], environment)
+text = to_expose([os.path.join(build, "bench", "BareWindow"), "--text"], environment)
 # The first start stores the settings the window restores; the starts
 # measured are those of a user who has started it before.
 first = to_expose(program, environment, 1)
@@ -81,6 +135,7 @@ to_expose(program, environment, 1)
 window = to_expose(program, environment)
 print("start-up to the window on the screen, median of %d starts" % runs)
 print("  bare Qt window      %6.2f ms" % bare)
+print("  the same with text  %6.2f ms (fonts: what any window with text pays beside it)" % text)
 print("  trassomat           %6.2f ms (the very first start, with no settings yet: %.2f ms)" % (window, first))
 print("  ratio               %6.2f x the bare window (goal: at most 1.5)" % (window / bare))
 ok = ok and window / bare <= 1.5

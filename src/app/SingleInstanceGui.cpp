@@ -77,6 +77,13 @@ bool SingleInstanceGui::becomePrimary(const QString& fileToOpen)
     return true;
 }
 
+void SingleInstanceGui::release()
+{
+    delete m_server;
+    m_server = nullptr;
+    m_lock.reset();
+}
+
 // Reads whole lines only: a request may come in pieces.
 void SingleInstanceGui::answer(QLocalSocket* socket)
 {

@@ -25,6 +25,10 @@ public:
     // show its window; false when none answered.
     bool activatePrimary(const QString& fileToOpen = QString()) const;
 
+    // Stops answering and gives up the lock and the socket, as the end of the
+    // program does; for an end that skips the destructors.
+    void release();
+
     static QString serverNameFor(const QString& key);
 
 signals:

@@ -102,10 +102,12 @@ void answerLaterStarts(SingleInstanceGui& instance, Form1& window)
 // nanoseconds when the main window is first shown on the screen and ends at
 // once, without saving anything, so that the bench measures start-up to a
 // mapped window against a bare Qt window (bench/BareWindow.cpp) that does the
-// same.
+// same. It gives up the single-instance lock first, as "Beenden" does, so
+// that each start measured is the ordinary one, not one that clears the lock
+// of a crashed run.
 class FirstExposeExit : public QObject {
 public:
-    using QObject::QObject;
+    FirstExposeExit(SingleInstanceGui& instance, QObject* parent) : QObject(parent), m_instance(instance) {}
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
@@ -114,10 +116,14 @@ public:
             std::printf("first expose %lld\n",
                         static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
             std::fflush(stdout);
+            m_instance.release();
             std::_Exit(0);
         }
         return false;
     }
+
+private:
+    SingleInstanceGui& m_instance;
 };
 
 // The main window (or the uninstall question) until the program ends.
@@ -155,7 +161,7 @@ int runWindow(SafeApplication& app, SettingsStore& settings, const GuiCommandLin
 
     window.show();
     if (qEnvironmentVariableIsSet("TRASSOMAT_BENCH_FIRST_EXPOSE") && window.windowHandle())
-        window.windowHandle()->installEventFilter(new FirstExposeExit(&window));
+        window.windowHandle()->installEventFilter(new FirstExposeExit(instance, &window));
     state.randomSeed = timeOfDaySeed();
     state.respfad = environment.respfad;
     window.setVersionFromCommandLine(line.versionEntry);

@@ -57,9 +57,17 @@ std::unique_ptr<RegistryAccess> openRegistry(QString* warning)
             *warning = QStringLiteral("the Wine prefix %1 has no registry (system.reg, user.reg)").arg(prefix);
         return registry;
     }
+    QStringList problems;
     QString error;
-    if (!registry->load(prefix, &error) && warning)
-        *warning = QStringLiteral("cannot read the Wine registry: %1; the rest of it is used").arg(error);
+    if (!registry->load(prefix, &error))
+        problems.append(error);
+    // EEP's key is what every run reads, so that damage in it is told here;
+    // the rest of the prefix's registry is parsed only where it is asked for.
+    if (!registry->readKey(Reg::HKEY_CLASSES_ROOT, EepInstallation::kEepKey, &error))
+        problems.append(error);
+    if (!problems.isEmpty() && warning)
+        *warning = QStringLiteral("cannot read the Wine registry: %1; the rest of it is used")
+                       .arg(problems.join(QLatin1String("; ")));
     return registry;
 #endif
 }

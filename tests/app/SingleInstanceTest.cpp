@@ -3,7 +3,9 @@
 #include "support/SettingsStore.h"
 
 #include <gtest/gtest.h>
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QLocalSocket>
 #include <QProcess>
 #include <QThread>
 #include <algorithm>
@@ -108,4 +110,26 @@ TEST(SingleInstance, ASecondStartDuringTheUninstallQuestionBringsTheQuestionForw
     EXPECT_EQ(first.state(), QProcess::Running);  // still asking
     first.kill();
     first.waitForFinished(10000);
+}
+
+// An instance that gives up its lock and socket (the bench's end, which
+// skips the destructors) leaves the next start to run as after "Beenden",
+// and no later start reaches it any more.
+TEST(SingleInstance, AReleasedInstanceLeavesTheNextStartToRun)
+{
+    const QString key = QStringLiteral("release-test-%1").arg(QCoreApplication::applicationPid());
+    const auto listening = [&key] {
+        QLocalSocket socket;
+        socket.connectToServer(SingleInstanceGui::serverNameFor(key));
+        return socket.waitForConnected(2000);
+    };
+    SingleInstanceGui first(key);
+    ASSERT_TRUE(first.becomePrimary());
+    ASSERT_TRUE(listening());
+    first.release();
+    EXPECT_FALSE(listening());
+
+    SingleInstanceGui next(key);
+    EXPECT_TRUE(next.becomePrimary());
+    EXPECT_TRUE(listening());
 }

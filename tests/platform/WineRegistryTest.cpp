@@ -263,3 +263,122 @@ TEST(WineRegistry, PathsNeverClimbAboveTheDrivesRoot)
     EXPECT_EQ(wineNativePath(prefix.path(), QStringLiteral("C:\\EEP\\.\\..\\..\\..")), driveC);
     EXPECT_EQ(wineNativePath(prefix.path(), QStringLiteral("C:/EEP/Neu/../x")), driveC + "/EEP/x");
 }
+
+// A loaded prefix parses a key when it is first asked for. Whatever order the
+// keys are asked in, each answer is the one the whole file parsed at once
+// gives: names in any case, names that only begin like another, names Wine
+// escapes (also one that folds to a plain letter), parents that have no
+// header of their own, continued hex values, and the classes root merged
+// from both files.
+TEST(WineRegistry, KeysParsedWhenAskedForAnswerAsTheWholeFile)
+{
+    QByteArray system(kSystemReg);
+    system +=
+        "\n[Software\\\\Classes\\\\Software\\\\Software Untergrund\\\\EEXP2] 1702998400\n"
+        "\"Version\"=dword:00040000\n"
+        "\n[Software\\\\Classes\\\\Software\\\\Software Untergrund\\\\EEXP\\\\Plugins\\\\Drei] 1702998400\n"
+        "\"Aktiv\"=dword:00000001\n"
+        "\n[Software\\\\Stra\\x00dfe\\\\M\\x00fchle] 1702998400\n"
+        "\"Ort\"=\"Tal\"\n"
+        // The Kelvin sign, escaped as Wine writes it, is a "k" without case.
+        "\n[Software\\\\\\x212aelvin] 1702998400\n"
+        "\"Grad\"=dword:00000111\n";
+    // Many keys ahead, as in a real prefix, none of them asked for.
+    for (int i = 0; i < 200; ++i)
+        system += QStringLiteral(
+                      "\n[Software\\\\Classes\\\\CLSID\\\\{%1}\\\\InprocServer32] 1702998400\n"
+                      "@=\"C:\\\\windows\\\\system32\\\\ole%1.dll\"\n\"ThreadingModel\"=\"Both\"\n")
+                      .arg(i)
+                      .toUtf8();
+    QTemporaryDir prefix;
+    const QDir root(prefix.path());
+    ASSERT_TRUE(writeFile(root.filePath(QStringLiteral("system.reg")), system));
+    ASSERT_TRUE(writeFile(root.filePath(QStringLiteral("user.reg")), kUserReg));
+
+    WineRegistry whole;
+    ASSERT_TRUE(whole.parse(system, Reg::HKEY_LOCAL_MACHINE));
+    ASSERT_TRUE(whole.parse(QByteArray(kUserReg), Reg::HKEY_CURRENT_USER));
+
+    const quint32 hklm = Reg::HKEY_LOCAL_MACHINE;
+    const quint32 hkcr = Reg::HKEY_CLASSES_ROOT;
+    const struct {
+        quint32 root;
+        const char* key;
+        const char* value;  // nullptr: whether the key exists
+    } asked[] = {
+        {hkcr, "SOFTWARE\\software untergrund\\eexp", "Version"},
+        {hkcr, "Software\\Software Untergrund\\EEXP", "Plugin"},
+        {hkcr, "Software\\Software Untergrund\\EEXP2", "Version"},
+        {hkcr, "Software\\Software Untergrund\\EEX", nullptr},
+        {hkcr, "Software\\Software Untergrund\\EEXP\\Plugins\\Drei", "aktiv"},
+        {hkcr, "Software\\Software Untergrund", nullptr},
+        {hklm, "Software\\Test\\Escapes\\", "Lang"},
+        {hklm, "Software\\Test\\Escapes", "Gr\u00fc\u00dfe"},
+        {hklm, "software\\test\\name]KLAMMER", "x"},
+        {hklm, "Software\\Test", nullptr},
+        {hklm, "Software\\STRASSE", nullptr},
+        {hklm, "Software\\Stra\u00dfe\\M\u00fchle", "Ort"},
+        {hklm, "Software\\STRA\u00dfE\\M\u00dcHLE", "Ort"},
+        {hklm, "Software\\kelvin", "Grad"},
+        {hklm, "Software\\Classes\\CLSID\\{150}\\InprocServer32", ""},
+        {hklm, "Software\\Classes\\CLSID\\{15}", nullptr},
+        {hklm, "Software\\Classes\\CLSID\\{1500}", nullptr},
+        {Reg::HKEY_CURRENT_USER, "control panel\\desktop", "ScreenSaveActive"},
+        {Reg::HKEY_CURRENT_USER, "Control Panel\\Fehlt", nullptr},
+        {hklm, "", nullptr},
+        {hklm, "Software\\Classes\\CLSID\\{7}\\InprocServer32", "ThreadingModel"},
+    };
+    // Asked for in this order and the other way round, each time in a fresh load.
+    for (const bool reversed : {false, true}) {
+        WineRegistry loaded;
+        QString error;
+        ASSERT_TRUE(loaded.load(prefix.path(), &error)) << qPrintable(error);
+        for (size_t n = 0; n < std::size(asked); ++n) {
+            const auto& a = asked[reversed ? std::size(asked) - 1 - n : n];
+            const QString key = QString::fromUtf8(a.key);
+            if (!a.value) {
+                EXPECT_EQ(loaded.keyExists(a.root, key, false), whole.keyExists(a.root, key, false)) << a.key;
+                continue;
+            }
+            const QString name = QString::fromUtf8(a.value);
+            const std::optional<RegData> expected = whole.queryValue(a.root, key, name);
+            ASSERT_TRUE(expected) << a.key << " " << a.value;
+            const std::optional<RegData> found = loaded.queryValue(a.root, key, name);
+            ASSERT_TRUE(found) << a.key << " " << a.value;
+            EXPECT_EQ(found->type, expected->type) << a.key;
+            EXPECT_EQ(found->bytes, expected->bytes) << a.key;
+        }
+    }
+}
+
+// Damage in a key is told when that key is read: readKey names the file and
+// the line, and a load reads no further than the files' first lines.
+TEST(WineRegistry, DamageIsToldWhenItsKeyIsRead)
+{
+    const char text[] =
+        "WINE REGISTRY Version 2\n"
+        "[Andere] 1\n"
+        "\"kaputt\"=dword:zz\n"
+        "[Software\\\\Classes\\\\Software\\\\Software Untergrund\\\\EEXP] 1\n"
+        "\"Version\"=dword:00060000\n"
+        "\"Plugin\"=hex:01,\\\n"
+        "  2g\n"
+        "[Software\\\\Classes\\\\Software\\\\Software Untergrund\\\\EEXP\\\\Unter] 1\n"
+        "\"x\"=\"offen\n";
+    QTemporaryDir prefix;
+    const QString system = QDir(prefix.path()).filePath(QStringLiteral("system.reg"));
+    ASSERT_TRUE(writeFile(system, text));
+
+    WineRegistry wine;
+    QString error;
+    ASSERT_TRUE(wine.load(prefix.path(), &error)) << qPrintable(error);
+    EXPECT_FALSE(wine.readKey(Reg::HKEY_CLASSES_ROOT, QStringLiteral("Software\\Software Untergrund\\EEXP"), &error));
+    EXPECT_EQ(error, system + QStringLiteral(": line 6: unreadable value data; line 9: unreadable value data"));
+    EXPECT_EQ(read(wine, Reg::HKEY_CLASSES_ROOT, QStringLiteral("Software\\Software Untergrund\\EEXP"),
+                   QStringLiteral("Version")),
+              qint32(0x00060000));
+    // Read once, a key is not read again.
+    EXPECT_TRUE(wine.readKey(Reg::HKEY_CLASSES_ROOT, QStringLiteral("Software\\Software Untergrund\\EEXP\\Unter")));
+    EXPECT_FALSE(wine.readKey(Reg::HKEY_LOCAL_MACHINE, QStringLiteral("andere"), &error));
+    EXPECT_EQ(error, system + QStringLiteral(": line 3: unreadable value data"));
+}

@@ -9,6 +9,8 @@
 #include <QRegularExpression>
 #include <QStringList>
 #include <QtEndian>
+#include <cstring>
+#include <limits>
 
 namespace {
 
@@ -152,37 +154,6 @@ bool parseData(const QString& text, RegData& data)
     return false;
 }
 
-// Joins lines that Wine continued with a trailing backslash (long hex values).
-QStringList logicalLines(const QByteArray& fileText)
-{
-    const QStringList physical = QString::fromUtf8(fileText).split(QLatin1Char('\n'));
-    QStringList lines;
-    QString pending;
-    bool continuing = false;
-    for (QString line : physical) {
-        if (line.endsWith(QLatin1Char('\r')))
-            line.chop(1);
-        if (continuing)
-            line = line.trimmed();
-        pending += line;
-        if (pending.endsWith(QLatin1Char('\\')) && !pending.startsWith(QLatin1Char('['))) {
-            // Only hex data lines are continued this way; strings escape their own backslashes.
-            const qsizetype eq = pending.indexOf(QLatin1Char('='));
-            if (eq > 0 && pending.mid(eq + 1).startsWith(QLatin1String("hex"))) {
-                pending.chop(1);
-                continuing = true;
-                continue;
-            }
-        }
-        lines.append(pending);
-        pending.clear();
-        continuing = false;
-    }
-    if (!pending.isEmpty())
-        lines.append(pending);
-    return lines;
-}
-
 // One value line of a key ("NAME"=DATA, @=DATA for the default value):
 // its name and its data, no data for a deleted value ("NAME"=-). Returns
 // the problem, or an empty text.
@@ -210,6 +181,215 @@ QString readValueLine(const QString& line, QString& name, std::optional<RegData>
     return QString();
 }
 
+// The damaged lines of one parse: the first few by their line, the rest counted.
+class Problems {
+public:
+    void add(qsizetype line, const QString& what)
+    {
+        if (m_named.size() < kNamed)
+            m_named.append(QStringLiteral("line %1: %2").arg(line).arg(what));
+        else
+            ++m_more;
+    }
+    bool isEmpty() const { return m_named.isEmpty(); }
+    QString text() const
+    {
+        QString joined = m_named.join(QLatin1String("; "));
+        if (m_more > 0)
+            joined += QStringLiteral(" and %1 more").arg(m_more);
+        return joined;
+    }
+
+private:
+    static constexpr int kNamed = 3;
+    QStringList m_named;
+    int m_more = 0;
+};
+
+// A key path as the hives compare it: lower case, empty components dropped.
+QString comparedPath(const QString& path)
+{
+    return path.split(QLatin1Char('\\'), Qt::SkipEmptyParts).join(QLatin1Char('\\')).toLower();
+}
+
+bool isAtOrBelow(const QString& key, const QString& top)
+{
+    return top.isEmpty() || key == top ||
+           (key.size() > top.size() && key.startsWith(top) && key[top.size()] == QLatin1Char('\\'));
+}
+
+// `key` (compared form) as Wine writes it in a key header: plain ASCII with
+// every backslash doubled; empty when Wine would escape any other character,
+// and headers are then told apart by decoding them.
+QByteArray headerForm(const QString& key)
+{
+    QByteArray form;
+    for (const QChar c : key) {
+        const char16_t u = c.unicode();
+        if (u == u'\\') {
+            form += "\\\\";
+        } else if (u > 0x20 && u < 0x7F && u != u'[' && u != u']') {
+            form += static_cast<char>(u);
+        } else if (u == u' ') {
+            form += ' ';
+        } else {
+            return QByteArray();
+        }
+    }
+    return form;
+}
+
+char asciiLower(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// Whether the key header `line` ("[NAME] TIME") may name the key whose
+// header form is `form`, or a key below it, told from the bytes alone so that
+// the other headers of a large file are never decoded. Plain ASCII and doubled
+// backslashes are the only spelling Wine has for such a name: any other escape
+// or byte is left to the decoder.
+bool headerMayName(QByteArrayView line, QByteArrayView form)
+{
+    if (form.isEmpty())
+        return true;
+    qsizetype at = 1;
+    for (qsizetype i = 0; i < form.size();) {
+        if (at >= line.size())
+            return false;
+        const char c = line[at];
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return true;
+        if (c == '\\') {
+            if (at + 1 >= line.size() || line[at + 1] != '\\')
+                return true;
+            if (form[i] != '\\')
+                return false;
+            at += 2;
+            i += 2;
+            continue;
+        }
+        if (asciiLower(c) != form[i])
+            return false;
+        ++at;
+        ++i;
+    }
+    if (at >= line.size() || line[at] == ']')
+        return true;
+    return at + 1 < line.size() && line[at] == '\\' && line[at + 1] == '\\';
+}
+
+// Parses the keys of a .reg text into `store` under `root`: all of them when
+// `wanted` is empty, else the key `wanted` (compared form) and those below it.
+// Only the headers of the other keys are looked at, mostly by their first
+// bytes, and their values are passed over line by line.
+void parseKeys(QByteArrayView text, quint32 root, const QString& wanted, MemoryRegistry& store, Problems& problems)
+{
+    const QByteArray form = headerForm(wanted);
+    const char* next = text.constData();
+    const char* const end = next + text.size();
+    qsizetype lineNumber = 0;
+    QByteArrayView line;
+    const auto readLine = [&]() {
+        if (next >= end && lineNumber > 0)
+            return false;
+        const auto* newline = static_cast<const char*>(std::memchr(next, '\n', static_cast<size_t>(end - next)));
+        const char* lineEnd = newline ? newline : end;
+        line = QByteArrayView(next, lineEnd - next);
+        if (line.endsWith('\r'))
+            line.chop(1);
+        next = newline ? newline + 1 : end;
+        ++lineNumber;
+        return true;
+    };
+
+    readLine();
+    if (!line.startsWith("WINE REGISTRY Version")) {
+        problems.add(1, QStringLiteral("not a Wine registry file"));
+        return;
+    }
+    QString currentKey;
+    enum class Section { None, Key, Passed, Damaged } section = Section::None;
+    while (readLine()) {
+        if (line.isEmpty() || line.front() == ';' || line.front() == '#')
+            continue;
+        const qsizetype number = lineNumber;
+        if (line.front() == '[') {
+            if (!headerMayName(line, form)) {
+                section = Section::Passed;
+                continue;
+            }
+            const QString header = QString::fromUtf8(line);
+            qsizetype pos = 1;
+            if (!parseEscaped(header, pos, QLatin1Char(']'), currentKey)) {
+                problems.add(number, QStringLiteral("unterminated key name"));
+                // Its values cannot be placed; they go with it.
+                section = Section::Damaged;
+                continue;
+            }
+            if (!wanted.isEmpty() && !isAtOrBelow(comparedPath(currentKey), wanted)) {
+                section = Section::Passed;
+                continue;
+            }
+            store.createKey(root, currentKey);
+            section = Section::Key;
+            continue;
+        }
+        if (section == Section::Passed || section == Section::Damaged)
+            continue;
+        if (section == Section::None) {
+            problems.add(number, QStringLiteral("value outside a key"));
+            continue;
+        }
+        // Wine continues long hex values with a trailing backslash; strings
+        // escape their own backslashes.
+        QString valueLine = QString::fromUtf8(line);
+        while (valueLine.endsWith(QLatin1Char('\\'))) {
+            const qsizetype eq = valueLine.indexOf(QLatin1Char('='));
+            if (eq <= 0 || !QStringView(valueLine).mid(eq + 1).startsWith(QLatin1String("hex")))
+                break;
+            valueLine.chop(1);
+            if (!readLine())
+                break;
+            valueLine += QString::fromUtf8(line).trimmed();
+        }
+        QString name;
+        std::optional<RegData> data;
+        const QString problem = readValueLine(valueLine, name, data);
+        if (!problem.isEmpty())
+            problems.add(number, problem);
+        else if (data)
+            store.putValue(root, currentKey, name, *data);
+    }
+}
+
+// Hands the text of the file at `path` to `use`. The file is mapped rather
+// than read: a prefix's system.reg is megabytes, of which a scan looks at
+// little more than the line starts, and the mapping lasts only for the scan
+// (Wine replaces the file with a new one rather than rewrite it in place).
+template <typename Use>
+Failure withFileText(const QString& path, Use use)
+{
+    QFile file;
+    Failure::Reason why;
+    const FileBytes::Opened opened = FileBytes::openForReading(path, file, why);
+    if (opened != FileBytes::Opened::Yes)
+        return FileBytes::openFailure(path, opened, why);
+    const qint64 size = file.size();
+    if (size > 0) {
+        if (uchar* mapped = file.map(0, size)) {
+            use(QByteArrayView(reinterpret_cast<const char*>(mapped), size));
+            file.unmap(mapped);
+            return Failure();
+        }
+    }
+    QByteArray bytes;
+    if (!FileBytes::readUpTo(file, std::numeric_limits<qint64>::max(), bytes, why))
+        return FileBytes::readFailure(path, why);
+    use(QByteArrayView(bytes));
+    return Failure();
+}
+
 }  // namespace
 
 WineRegistry::WineRegistry() : m_hives(false) {}
@@ -217,62 +397,12 @@ WineRegistry::WineRegistry() : m_hives(false) {}
 bool WineRegistry::parse(const QByteArray& fileText, quint32 root, QString* error)
 {
     // A damaged line costs that line, not the file: Wine itself reads on.
-    constexpr int kReported = 3;
-    QStringList problems;
-    int unreported = 0;
-    const QStringList lines = logicalLines(fileText);
-    QString currentKey;
-    enum class Section { None, Key, Damaged } section = Section::None;
-    for (qsizetype n = 0; n < lines.size(); ++n) {
-        const QString line = lines[n];
-        const auto fail = [&](const QString& what) {
-            if (problems.size() < kReported)
-                problems.append(QStringLiteral("line %1: %2").arg(n + 1).arg(what));
-            else
-                ++unreported;
-        };
-        if (n == 0) {
-            if (!line.startsWith(QLatin1String("WINE REGISTRY Version"))) {
-                fail(QStringLiteral("not a Wine registry file"));
-                break;
-            }
-            continue;
-        }
-        if (line.isEmpty() || line.startsWith(QLatin1Char(';')) || line.startsWith(QLatin1Char('#')))
-            continue;
-        if (line.startsWith(QLatin1Char('['))) {
-            qsizetype pos = 1;
-            if (!parseEscaped(line, pos, QLatin1Char(']'), currentKey)) {
-                fail(QStringLiteral("unterminated key name"));
-                // Its values cannot be placed; they go with it.
-                section = Section::Damaged;
-                continue;
-            }
-            m_hives.createKey(root, currentKey);
-            section = Section::Key;
-            continue;
-        }
-        if (section == Section::Damaged)
-            continue;
-        if (section == Section::None) {
-            fail(QStringLiteral("value outside a key"));
-            continue;
-        }
-        QString name;
-        std::optional<RegData> data;
-        const QString problem = readValueLine(line, name, data);
-        if (!problem.isEmpty())
-            fail(problem);
-        else if (data)
-            m_hives.putValue(root, currentKey, name, *data);
-    }
+    Problems problems;
+    parseKeys(fileText, root, QString(), m_hives, problems);
     if (problems.isEmpty())
         return true;
-    if (error) {
-        *error = problems.join(QLatin1String("; "));
-        if (unreported > 0)
-            *error += QStringLiteral(" and %1 more").arg(unreported);
-    }
+    if (error)
+        *error = problems.text();
     return false;
 }
 
@@ -280,26 +410,28 @@ bool WineRegistry::load(const QString& prefixFolder, QString* error)
 {
     const struct {
         const char* file;
-        quint32 root;
-    } hives[] = {{"system.reg", Reg::HKEY_LOCAL_MACHINE}, {"user.reg", Reg::HKEY_CURRENT_USER}};
+        Hive& hive;
+    } hives[] = {{"system.reg", m_machine}, {"user.reg", m_user}};
     QStringList problems;
-    for (const auto& hive : hives) {
-        const QString path = QDir(prefixFolder).filePath(QString::fromLatin1(hive.file));
+    for (const auto& [file, hive] : hives) {
+        hive = Hive{};
+        const QString path = QDir(prefixFolder).filePath(QString::fromLatin1(file));
         // A link that leads nowhere readable is reported, not taken for a missing file.
         const QFileInfo info(path);
         if (!info.exists() && !info.isSymLink())
             continue;
-        // One hive that cannot be read leaves the other, and a damaged line
-        // the rest of its file.
-        QByteArray bytes;
-        const Failure unreadable = FileBytes::read(path, bytes);
+        // One hive that cannot be read leaves the other.
+        bool isRegistry = false;
+        const Failure unreadable =
+            withFileText(path, [&](QByteArrayView text) { isRegistry = text.startsWith("WINE REGISTRY Version"); });
         if (unreadable.failed()) {
             problems.append(unreadable.english());
-            continue;
+        } else if (!isRegistry) {
+            problems.append(QStringLiteral("%1: line 1: not a Wine registry file").arg(path));
+        } else {
+            hive.file = path;
+            hive.unread = true;
         }
-        QString parseError;
-        if (!parse(bytes, hive.root, &parseError))
-            problems.append(QStringLiteral("%1: %2").arg(path, parseError));
     }
     if (problems.isEmpty())
         return true;
@@ -308,15 +440,69 @@ bool WineRegistry::load(const QString& prefixFolder, QString* error)
     return false;
 }
 
+bool WineRegistry::readKey(quint32 root, const QString& path, QString* error)
+{
+    QStringList problems;
+    if (root == Reg::HKEY_CLASSES_ROOT) {
+        require(Reg::HKEY_LOCAL_MACHINE, kClasses + QLatin1Char('\\') + path, &problems);
+        require(Reg::HKEY_CURRENT_USER, kClasses + QLatin1Char('\\') + path, &problems);
+    } else {
+        require(root, path, &problems);
+    }
+    if (problems.isEmpty())
+        return true;
+    if (error)
+        *error = problems.join(QLatin1String("; "));
+    return false;
+}
+
+WineRegistry::Hive* WineRegistry::hive(quint32 root) const
+{
+    if (root == Reg::HKEY_LOCAL_MACHINE)
+        return &m_machine;
+    if (root == Reg::HKEY_CURRENT_USER)
+        return &m_user;
+    return nullptr;
+}
+
+void WineRegistry::require(quint32 root, const QString& path, QStringList* problems) const
+{
+    Hive* const loaded = hive(root);
+    if (!loaded || !loaded->unread)
+        return;
+    const QString key = comparedPath(path);
+    for (const QString& read : loaded->readKeys) {
+        if (isAtOrBelow(key, read))
+            return;
+    }
+    Problems found;
+    const Failure unreadable =
+        withFileText(loaded->file, [&](QByteArrayView text) { parseKeys(text, root, key, m_hives, found); });
+    // Asked again, a key that could not be read then is not read now: the
+    // answers of one run do not change.
+    loaded->readKeys.append(key);
+    if (key.isEmpty())
+        loaded->unread = false;
+    if (!problems)
+        return;
+    if (unreadable.failed())
+        problems->append(unreadable.english());
+    else if (!found.isEmpty())
+        problems->append(QStringLiteral("%1: %2").arg(loaded->file, found.text()));
+}
+
 bool WineRegistry::keyExists(quint32 root, const QString& path, bool forWriting) const
 {
     if (forWriting)
         return false;
     if (root == Reg::HKEY_CLASSES_ROOT) {
         const QString classesPath = kClasses + QLatin1Char('\\') + path;
+        require(Reg::HKEY_CURRENT_USER, classesPath);
+        require(Reg::HKEY_LOCAL_MACHINE, classesPath);
         return m_hives.keyExists(Reg::HKEY_CURRENT_USER, classesPath, false) ||
                m_hives.keyExists(Reg::HKEY_LOCAL_MACHINE, classesPath, false);
     }
+    require(root, path);
     return m_hives.keyExists(root, path, false);
 }
 
@@ -324,10 +510,13 @@ std::optional<RegData> WineRegistry::queryValue(quint32 root, const QString& pat
 {
     if (root == Reg::HKEY_CLASSES_ROOT) {
         const QString classesPath = kClasses + QLatin1Char('\\') + path;
+        require(Reg::HKEY_CURRENT_USER, classesPath);
         if (auto user = m_hives.queryValue(Reg::HKEY_CURRENT_USER, classesPath, name))
             return user;
+        require(Reg::HKEY_LOCAL_MACHINE, classesPath);
         return m_hives.queryValue(Reg::HKEY_LOCAL_MACHINE, classesPath, name);
     }
+    require(root, path);
     return m_hives.queryValue(root, path, name);
 }
 
