@@ -43,11 +43,10 @@ struct TrackTexts {
     QString winkelA;  // curve angle -> _winkel1 / _winkel2
 };
 
-// Why a command stopped: EEP out of reach, neither EEP5 nor EEP6, "->EEP"
-// with nothing to send, no dialog within the time, a track object's dialog.
-// Its German text is the message the user saw. No failure when completed.
-
 struct ImportResult {
+    // Why the command stopped: EEP out of reach, neither EEP5 nor EEP6, no
+    // dialog within the time, a track object's dialog. Its German text is the
+    // message the user saw. No failure when both tracks were read.
     Failure failure;
     // The tracks read, first track first; a command that ends early keeps
     // what it has read.
@@ -70,6 +69,8 @@ struct SendInput {
 };
 
 struct SendResult {
+    // As for the import, or "->EEP" with nothing to send. No failure when the
+    // new track's dialog was confirmed.
     Failure failure;
     // The values written into the new track's dialog (when it got that far).
     QString funktionswahl;

@@ -27,7 +27,7 @@ class MeshCache {
 public:
     static constexpr qint64 kDefaultBudget = 64ll * 1024 * 1024;
 
-    // A mesh as the cache hands it out: never null when there is one.
+    // A mesh, or why the file gives none; a mesh handed out is never null.
     using Mesh = Expected<std::shared_ptr<const PreviewMesh>>;
     // Reads the mesh file at a resolved path: the mesh, or why not.
     using Reader = std::function<Mesh(const QString& path)>;
