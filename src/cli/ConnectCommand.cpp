@@ -93,7 +93,7 @@ public:
                 {QStringLiteral("track2"), shownValue(result.track2, locale)},
                 {QStringLiteral("radius"), shownValue(result.radius, locale)},
                 {QStringLiteral("pieceAngle"), shownValue(result.pieceAngle, locale)},
-                {QStringLiteral("failed"), result.failed},
+                {QStringLiteral("failed"), result.failure.failed()},
             };
             context.out << QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact)) << "\n";
         } else {
@@ -104,9 +104,8 @@ public:
                         << "radius: " << result.radius << "\n"
                         << "piece angle: " << result.pieceAngle << "\n";
         }
-        if (result.failed) {
-            context.err << "trassomat-cli connect: no connection: " << TrackConnection::describe(result.failure)
-                        << "\n";
+        if (result.failure.failed()) {
+            context.err << "trassomat-cli connect: no connection: " << result.failure.english() << "\n";
             return kExitFailed;
         }
         return kExitOk;

@@ -142,8 +142,8 @@ public:
         const QString model = QDir::fromNativeSeparators(arguments.positional().first());
         if (arguments.has(QStringLiteral("--resbase")) || !ModelMeshCheck::resourceFolderOf(model).isEmpty())
             return false;
-        QStringList names;
-        return ModelFiles::readMeshNames(model, names) && !names.isEmpty();
+        const Expected<QStringList> names = ModelFiles::readMeshNames(model);
+        return names && !names->isEmpty();
     }
 
     int run(CliContext& context, const CliArguments& arguments) override

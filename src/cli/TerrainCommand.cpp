@@ -93,10 +93,10 @@ public:
 
         SeededRandom random(usedSeed);
         TerminalProgress job(context.err);
-        const TerrainGenerator::Outcome outcome = TerrainGenerator(random, parameters).run(map, job);
+        const TerrainGenerator::Result result = TerrainGenerator(random, parameters).run(map, job);
         job.finishLine();
-        if (outcome == TerrainGenerator::Outcome::OutOfMemory) {
-            context.err << "trassomat-cli terrain: " << TerrainGenerator::outOfMemory(map).english() << "\n";
+        if (result.failure.failed()) {
+            context.err << "trassomat-cli terrain: " << result.failure.english() << "\n";
             return kExitFailed;
         }
 

@@ -21,9 +21,16 @@ constexpr int kTargetContactWaitSeconds = 15;
 const QString kAbbrechen = QStringLiteral("Abbrechen");
 const QString kOk = QStringLiteral("ok");
 
+// Tells the user why the command stops and keeps it as the command's failure.
+void stop(EepSession& session, Result& result, const Failure& failure)
+{
+    session.error(failure.german());
+    result.failure = failure;
+}
+
 // Asks for a track's property dialog and waits for it; with it open, input
 // blocked and its angle fields set to "Winkel + Länge", `title` is its title.
-// False, with the outcome set and the user told, when none came or it is a
+// False, with the failure set and the user told, when none came or it is a
 // track object's.
 bool openTrackDialog(EepSession& session, const QString& request, int waitSeconds, QString& title, Result& result)
 {
@@ -33,8 +40,7 @@ bool openTrackDialog(EepSession& session, const QString& request, int waitSecond
     session.prompt(request);
     if (!session.waitForDialog(AutomationNames::kEepMainWindow, QString(), position, waitSeconds)) {
         session.activateMainWindow();
-        session.error(EepMessages::waitedTooLong());
-        result.outcome = Outcome::TimedOut;
+        stop(session, result, EepMessages::waitedTooLong(waitSeconds));
         return false;
     }
     session.blockInput();
@@ -43,8 +49,7 @@ bool openTrackDialog(EepSession& session, const QString& request, int waitSecond
     if (!a.WinExists(title, track)) {
         session.releaseInput();
         session.activateMainWindow();
-        session.error(EepMessages::trackObjectsNotSupported());
-        result.outcome = Outcome::NotATrack;
+        stop(session, result, EepMessages::trackObjectsNotSupported());
         return false;
     }
     a.ControlCommand(title, track, QStringLiteral("ComboBox1"), QStringLiteral("SelectString"),
@@ -56,8 +61,7 @@ void trackProcedure(EepSession& session, Result& result)
 {
     AutoITCopyPaste table(&session.automation());
     if (!AddTrackFields(table, session.version())) {
-        session.error(EepInstallation::refusalMessage());
-        result.outcome = Outcome::UnsupportedVersion;
+        stop(session, result, EepMessages::unsupportedVersion(session.version()));
         return;
     }
     const QString& track = AutomationNames::kTrackText;
@@ -94,8 +98,7 @@ void contactPointProcedure(EepSession& session, Result& result)
     a.Opt(AutomationNames::kTitleMatchMode, 2);
     if (!session.waitForDialog(AutomationNames::kEepMainWindowPart, titlePart, QString(), kSourceWaitSeconds)) {
         session.activateMainWindow();
-        session.error(EepMessages::waitedTooLong());
-        result.outcome = Outcome::TimedOut;
+        stop(session, result, EepMessages::waitedTooLong(kSourceWaitSeconds));
         return;
     }
     session.blockInput();
@@ -105,8 +108,7 @@ void contactPointProcedure(EepSession& session, Result& result)
     AutoITCopyPaste table(&a);
     if (!AddContactPointFields(table, sourceType, session.version())) {
         session.releaseInput();
-        session.error(EepInstallation::refusalMessage());
-        result.outcome = Outcome::UnsupportedVersion;
+        stop(session, result, EepMessages::unsupportedVersion(session.version()));
         return;
     }
     table.CopyData(result.sourceTitle, QString());
@@ -117,15 +119,17 @@ void contactPointProcedure(EepSession& session, Result& result)
     session.prompt(QStringLiteral("Öffnen Sie bitte das Eigenschaftsfenster Zielkontaktes"));
     if (!session.waitForDialog(AutomationNames::kEepMainWindowPart, titlePart, QString(), kTargetContactWaitSeconds)) {
         session.activateMainWindow();
-        session.error(EepMessages::waitedTooLong());
-        result.outcome = Outcome::TimedOut;
+        stop(session, result, EepMessages::waitedTooLong(kTargetContactWaitSeconds));
         return;
     }
     result.targetTitle = a.WinGetTitle(titlePart, QString());
-    if (contactPointType(result.targetTitle) != sourceType) {
+    const QString targetType = contactPointType(result.targetTitle);
+    if (targetType != sourceType) {
         session.activateMainWindow();
-        session.error(QStringLiteral("Die beiden Kontakte sind unterschiedlichen Typs!"));
-        result.outcome = Outcome::DifferentTypes;
+        stop(session, result,
+             Failure(QStringLiteral("Die beiden Kontakte sind unterschiedlichen Typs!"),
+                     QStringLiteral("the two contact points are of different types: \"%1\" and \"%2\"")
+                         .arg(sourceType, targetType)));
         return;
     }
     table.PasteData(result.targetTitle, QString());
@@ -155,13 +159,12 @@ Result run(const EepCommandContext& context, Kind kind)
             context.automation->BlockInput(0);
         }
         context.topmost.set(context.topmost.checked());
-        result.outcome = Outcome::NothingSelected;
+        result.nothingSelected = true;
         return result;
     }
-    if (!EepAutomation::available(context.automation, context.dialogs)) {
-        result.outcome = Outcome::Unavailable;
+    result.failure = EepAutomation::refuseUnreachable(context.automation, context.dialogs);
+    if (result.failure.failed())
         return result;
-    }
 
     {
         EepSession session(context);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/Failure.h"
+
 #include <QString>
 
 struct EepCommandContext;
@@ -11,20 +13,17 @@ namespace Duplication {
 
 enum class Kind { None, Tracks, ContactPoints };
 
-enum class Outcome {
-    Completed,
-    NothingSelected,     // neither option: only the final step ran
-    Unavailable,         // no automation on this platform
-    UnsupportedVersion,  // no field table for the EepVersion
-    TimedOut,            // no dialog within the time
-    NotATrack,           // a track object's dialog instead of a track's
-    DifferentTypes,      // contact points of two types
-};
-
 struct Result {
-    Outcome outcome = Outcome::Completed;
+    // Neither option chosen: only the final step ran. No failure.
+    bool nothingSelected = false;
+    // Why the command stopped (EEP out of reach, no field table for the
+    // EepVersion, no dialog within the time, a track object's dialog, contact
+    // points of two types); its German text is the message the user saw.
+    Failure failure;
     QString sourceTitle;
     QString targetTitle;
+
+    bool completed() const { return !nothingSelected && !failure.failed(); }
 };
 
 // A contact-point dialog's type: its title up to the first colon, and every

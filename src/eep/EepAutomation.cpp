@@ -12,16 +12,21 @@ QString unavailableMessage(const QString& reason)
                              : reason);
 }
 
-bool available(Automation* automation, UserDialogs& dialogs)
+Failure refuseUnreachable(Automation* automation, UserDialogs& dialogs)
 {
     Failure reason;
     if (automation) {
         reason = automation->unreachable();
         if (!reason.failed())
-            return true;
+            return Failure();
     }
-    dialogs.message(unavailableMessage(reason.german()), UserDialogs::Icon::Error);
-    return false;
+    const Failure refusal(
+        unavailableMessage(reason.german()),
+        QStringLiteral("EEP cannot be reached from Trassomat: ") +
+            (reason.english().isEmpty() ? QStringLiteral("this system gives no access to EEP's windows")
+                                        : reason.english()));
+    dialogs.message(refusal.german(), UserDialogs::Icon::Error);
+    return refusal;
 }
 
 }  // namespace EepAutomation

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/Failure.h"
+
 #include <QString>
 
 class Automation;
@@ -15,8 +17,9 @@ namespace EepAutomation {
 // come; `reason` (German) says why, empty for the general case.
 QString unavailableMessage(const QString& reason = QString());
 
-// True when there is an automation that can reach EEP now; otherwise shows
-// unavailableMessage with the reason and the error icon and returns false.
-bool available(Automation* automation, UserDialogs& dialogs);
+// No failure when there is an automation that can reach EEP now; otherwise
+// shows the failure's German text (unavailableMessage with the reason) with
+// the error icon and returns it.
+Failure refuseUnreachable(Automation* automation, UserDialogs& dialogs);
 
 }  // namespace EepAutomation

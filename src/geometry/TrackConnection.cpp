@@ -13,6 +13,35 @@ namespace {
 using Angles::cosinus;
 using Angles::sinus;
 
+// Why the failure display is shown.
+enum class ConnectionFailure {
+    None,
+    CurveAngle1,   // the curve angle of track 1 is empty or not a number
+    CurveAngle2,   // the same for track 2
+    Uncomputable,  // a number is too large, or a step divides by zero
+    Parallel,      // both directions are parallel: the lines never meet
+    TooLong,       // the straight piece would be 100 m or longer
+};
+
+QString englishReason(ConnectionFailure failure)
+{
+    switch (failure) {
+        case ConnectionFailure::None:
+            break;
+        case ConnectionFailure::CurveAngle1:
+            return QStringLiteral("the curve angle of track 1 is empty or not a number");
+        case ConnectionFailure::CurveAngle2:
+            return QStringLiteral("the curve angle of track 2 is empty or not a number");
+        case ConnectionFailure::Uncomputable:
+            return QStringLiteral("a step cannot be computed: a number is too large or a division by zero");
+        case ConnectionFailure::Parallel:
+            return QStringLiteral("the directions of the two tracks are parallel, their lines never meet");
+        case ConnectionFailure::TooLong:
+            return QStringLiteral("the straight piece would be 100 m or longer");
+    }
+    return QStringLiteral("the connection cannot be computed");
+}
+
 // Each helper yields nothing for a step that cannot be computed (a division
 // by zero, a number beyond the range of a double); the computation then ends
 // with the failure display.
@@ -159,13 +188,12 @@ ConnectionFailure distancesToMeeting(const TrackEnd& end1, const TrackEnd& end2,
 
 ConnectionResult failure(ConnectionResult result, ConnectionFailure why)
 {
-    result.failure = why;
+    result.failure = Failure(kFailedText, englishReason(why));
     result.track1 = kFailedText;
     result.track2 = kFailedText;
     result.radius = kFailedText;
     result.pieceAngle.clear();
     result.colour = Qt::red;
-    result.failed = true;
     return result;
 }
 
@@ -231,25 +259,6 @@ ConnectionResult gleisverb_berechnen(const ConnectionInput& input, const QLocale
     result.pieceAngle = NumberText::format(NumberText::round4(-((180.0 - delta) / pieces)), locale);
     result.colour = Qt::black;
     return result;
-}
-
-QString describe(ConnectionFailure failure)
-{
-    switch (failure) {
-        case ConnectionFailure::None:
-            return QString();
-        case ConnectionFailure::CurveAngle1:
-            return QStringLiteral("the curve angle of track 1 is empty or not a number");
-        case ConnectionFailure::CurveAngle2:
-            return QStringLiteral("the curve angle of track 2 is empty or not a number");
-        case ConnectionFailure::Uncomputable:
-            return QStringLiteral("a step cannot be computed: a number is too large or a division by zero");
-        case ConnectionFailure::Parallel:
-            return QStringLiteral("the directions of the two tracks are parallel, their lines never meet");
-        case ConnectionFailure::TooLong:
-            return QStringLiteral("the straight piece would be 100 m or longer");
-    }
-    return QString();
 }
 
 int gleisverb_bild(bool track1AtStart, bool track2AtStart)

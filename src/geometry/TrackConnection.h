@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/Failure.h"
+
 #include <QLocale>
 #include <QString>
 #include <Qt>
@@ -25,16 +27,6 @@ struct ConnectionInput {
     int pieces = 1;     // VScroll_Gleisverb_Radius_winkel, 1 to 10
 };
 
-// Why the failure display is shown.
-enum class ConnectionFailure {
-    None,
-    CurveAngle1,   // the curve angle of track 1 is empty or not a number
-    CurveAngle2,   // the same for track 2
-    Uncomputable,  // a number is too large, or a step divides by zero
-    Parallel,      // both directions are parallel: the lines never meet
-    TooLong,       // the straight piece would be 100 m or longer
-};
-
 struct ConnectionResult {
     // The radius boxes, when the computation came far enough to write them;
     // otherwise they keep what they show.
@@ -45,8 +37,11 @@ struct ConnectionResult {
     QString radius;      // Text_Gleisverb_Radius_r
     QString pieceAngle;  // Text_Gleisverb_Radius_winkel
     Qt::GlobalColor colour = Qt::black;  // fore colour of the track and radius results
-    bool failed = false;
-    ConnectionFailure failure = ConnectionFailure::None;
+    // Why the failure display is shown: the German text is the display's own,
+    // which names no reason; the English one says which step failed (a curve
+    // angle that is no number, parallel directions, a piece of 100 m or
+    // more, a step that cannot be computed).
+    Failure failure;
 };
 
 namespace TrackConnection {
@@ -59,9 +54,6 @@ inline const QString kCurveHereText = QStringLiteral("Kurve hier dran");
 // show. Numbers are written with the decimal separator of `locale`, and the
 // curve angle texts are tested for zero the way `locale` reads numbers.
 ConnectionResult gleisverb_berechnen(const ConnectionInput& input, const QLocale& locale);
-
-// An English sentence for `failure`, for the command line.
-QString describe(ConnectionFailure failure);
 
 // The explanatory picture (101 to 104) for the connection ends chosen.
 int gleisverb_bild(bool track1AtStart, bool track2AtStart);

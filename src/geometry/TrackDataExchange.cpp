@@ -114,11 +114,14 @@ struct ReadTables {
     AutoITCopyPaste cancel;
 };
 
+// How the reading of one track ended; the two ways out leave EEP's windows differently.
+enum class TrackRead { Read, TimedOut, NotATrack };
+
 // Asks for the dialog of track `track` (0 or 1), reads its fields and
-// cancels it, so that EEP keeps the track as it was. Completed with the
-// texts in `result`, else why not (the user has been told).
-Outcome readTrack(EepSession& session, ReadTables& tables, int track,
-                  const std::function<void(int track, const TrackTexts&)>& onTrackRead, ImportResult& result)
+// cancels it, so that EEP keeps the track as it was. Read with the texts in
+// `result`, else the failure there (the user has been told).
+TrackRead readTrack(EepSession& session, ReadTables& tables, int track,
+                    const std::function<void(int track, const TrackTexts&)>& onTrackRead, ImportResult& result)
 {
     Automation& automation = session.automation();
     const QString prompts[2] = {QStringLiteral("Öffnen Sie bitte das Eigenschaftsfenster des ersten Gleises"),
@@ -127,8 +130,9 @@ Outcome readTrack(EepSession& session, ReadTables& tables, int track,
     if (!session.waitForDialog(AutomationNames::kEepMainWindow, QString(), AutomationNames::kPositionText,
                                kWaitSeconds)) {
         session.activateMainWindow();
-        session.error(EepMessages::waitedTooLong());
-        return Outcome::TimedOut;
+        result.failure = EepMessages::waitedTooLong(kWaitSeconds);
+        session.error(result.failure.german());
+        return TrackRead::TimedOut;
     }
 
     session.blockInput();
@@ -136,9 +140,10 @@ Outcome readTrack(EepSession& session, ReadTables& tables, int track,
     if (!automation.WinExists(title, AutomationNames::kTrackText)) {
         session.releaseInput();
         session.activateMainWindow();
-        session.error(EepMessages::trackObjectsNotSupported());
+        result.failure = EepMessages::trackObjectsNotSupported();
+        session.error(result.failure.german());
         tables.cancel.Click(title, AutomationNames::kPositionText, QStringLiteral("abbrechen"));
-        return Outcome::NotATrack;
+        return TrackRead::NotATrack;
     }
 
     tables.mode.PasteData(title, AutomationNames::kTrackText);
@@ -152,7 +157,7 @@ Outcome readTrack(EepSession& session, ReadTables& tables, int track,
     tables.data.Click(title, AutomationNames::kTrackText, QStringLiteral("abbrechen"));
     session.releaseInput();
     session.activateMainWindow();
-    return Outcome::Completed;
+    return TrackRead::Read;
 }
 
 // Whether the chosen result box has nothing to send. An empty box has
@@ -193,13 +198,12 @@ ImportResult importFromEep(const EepCommandContext& context,
                            const std::function<void(int track, const TrackTexts&)>& onTrackRead)
 {
     ImportResult result;
-    if (!EepAutomation::available(context.automation, context.dialogs)) {
-        result.outcome = Outcome::Unavailable;
+    result.failure = EepAutomation::refuseUnreachable(context.automation, context.dialogs);
+    if (result.failure.failed())
         return result;
-    }
     if (!layoutFor(context.version)) {
-        context.dialogs.message(EepInstallation::refusalMessage(), UserDialogs::Icon::Error);
-        result.outcome = Outcome::UnsupportedVersion;
+        result.failure = EepMessages::unsupportedVersion(context.version);
+        context.dialogs.message(result.failure.german(), UserDialogs::Icon::Error);
         return result;
     }
 
@@ -210,9 +214,10 @@ ImportResult importFromEep(const EepCommandContext& context,
 
     EepSession session(context);
     session.leaveTopmost();
-    for (int track = 0; track < 2 && result.outcome == Outcome::Completed; ++track)
-        result.outcome = readTrack(session, tables, track, onTrackRead, result);
-    if (result.outcome == Outcome::TimedOut) {
+    TrackRead read = TrackRead::Read;
+    for (int track = 0; track < 2 && read == TrackRead::Read; ++track)
+        read = readTrack(session, tables, track, onTrackRead, result);
+    if (read == TrackRead::TimedOut) {
         session.restoreTopmost();
         return result;
     }
@@ -225,31 +230,31 @@ ImportResult importFromEep(const EepCommandContext& context,
 SendResult sendToEep(const EepCommandContext& context, const SendInput& input)
 {
     SendResult result;
-    if (!EepAutomation::available(context.automation, context.dialogs)) {
-        result.outcome = Outcome::Unavailable;
+    result.failure = EepAutomation::refuseUnreachable(context.automation, context.dialogs);
+    if (result.failure.failed())
         return result;
-    }
 
     EepSession session(context);
     session.leaveTopmost();
 
     AutoITCopyPaste table(context.automation);
     if (!addWriteFields(table, context.version)) {
-        context.dialogs.message(EepInstallation::refusalMessage(), UserDialogs::Icon::None);
-        result.outcome = Outcome::UnsupportedVersion;
+        result.failure = EepMessages::unsupportedVersion(context.version);
+        context.dialogs.message(result.failure.german(), UserDialogs::Icon::None);
         return result;
     }
     if (nothingToSend(input)) {
-        session.error(QStringLiteral("Hier ist kein Wert zu Übernehmen"));
-        result.outcome = Outcome::NoValue;
+        result.failure = Failure(QStringLiteral("Hier ist kein Wert zu Übernehmen"),
+                                 QStringLiteral("the chosen result box holds no value to send"));
+        session.error(result.failure.german());
         return result;
     }
 
     session.prompt(QStringLiteral("Legen Sie ein Gleis an und öffnen dessen Eigenschaftsfenster"));
     if (!session.waitForDialog(AutomationNames::kEepMainWindow, QString(), AutomationNames::kTrackText, kWaitSeconds)) {
         session.activateMainWindow();
-        session.error(EepMessages::waitedTooLong());
-        result.outcome = Outcome::TimedOut;
+        result.failure = EepMessages::waitedTooLong(kWaitSeconds);
+        session.error(result.failure.german());
         return result;
     }
 

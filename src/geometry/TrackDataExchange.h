@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shell/EepInstallation.h"
+#include "support/Failure.h"
 
 #include <QList>
 #include <QString>
@@ -33,15 +34,6 @@ bool addCancelFields(AutoITCopyPaste& table, const EepVersion& version);
 // "Funktionswahl" (value "Länge + Kurvenradius"), "Feld2", "Feld1", "ok".
 bool addWriteFields(AutoITCopyPaste& table, const EepVersion& version);
 
-enum class Outcome {
-    Completed,
-    Unavailable,         // no automation on this platform
-    UnsupportedVersion,  // neither EEP5 nor EEP6
-    NoValue,             // "->EEP" with nothing to send
-    TimedOut,            // no dialog within the time
-    NotATrack,           // the dialog was a track object's
-};
-
 // One track's texts exactly as EEP's dialog shows them.
 struct TrackTexts {
     QString x;        // -> Text_Gleisverb_Radius_x1 / _x4
@@ -52,7 +44,10 @@ struct TrackTexts {
 };
 
 struct ImportResult {
-    Outcome outcome = Outcome::Completed;
+    // Why the command stopped: EEP out of reach, neither EEP5 nor EEP6, no
+    // dialog within the time, a track object's dialog. Its German text is the
+    // message the user saw. No failure when both tracks were read.
+    Failure failure;
     // The tracks read, first track first; a command that ends early keeps
     // what it has read.
     QList<TrackTexts> tracks;
@@ -74,7 +69,9 @@ struct SendInput {
 };
 
 struct SendResult {
-    Outcome outcome = Outcome::Completed;
+    // As for the import, or "->EEP" with nothing to send. No failure when the
+    // new track's dialog was confirmed.
+    Failure failure;
     // The values written into the new track's dialog (when it got that far).
     QString funktionswahl;
     QString feld1;

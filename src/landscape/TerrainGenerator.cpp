@@ -135,6 +135,18 @@ JobStatus passText(const Phase& phase, int pass)
     return {QString::fromUtf8(phase.german) + number, QString::fromUtf8(phase.english) + number};
 }
 
+// What the window and the command line say when the working memory ran out.
+Failure outOfMemory(const HeightMap& map)
+{
+    return {QStringLiteral("Für eine Höhenkarte von %1 x %2 Punkten reicht der Arbeitsspeicher nicht aus. Die "
+                           "Landschaft wurde nicht fertig berechnet; die Datei ist unverändert.")
+                .arg(map.width)
+                .arg(map.height),
+            QStringLiteral("not enough memory to generate terrain on a %1 x %2 height map; the file is unchanged")
+                .arg(map.width)
+                .arg(map.height)};
+}
+
 }  // namespace
 
 class TerrainGenerator::Run {
@@ -150,22 +162,21 @@ public:
         m_parameters = m_source();
     }
 
-    Outcome run()
+    // Whether the run went through all its steps (else it was cancelled).
+    bool run()
     {
         if (m_map.isEmpty())
             return finish();
         const bool done = mountains() && smoothMountains() && merge() && unevenness() && lowestHeight() &&
                           border() && smoothTerrain() && draw();
-        if (!done)
-            return Outcome::Cancelled;
-        return finish();
+        return done && finish();
     }
 
 private:
-    Outcome finish()
+    bool finish()
     {
         m_job.setStatus(phaseText(kFinishedPhase));
-        return Outcome::Finished;
+        return true;
     }
 
     // After each unit: yield every 10th, then the cancel check. false: stop.
@@ -452,24 +463,15 @@ TerrainGenerator::TerrainGenerator(RandomSource& random, const TerrainParameters
     : m_random(random), m_parameters([parameters] { return parameters; })
 {}
 
-TerrainGenerator::Outcome TerrainGenerator::run(HeightMap& map, JobContext& job)
+TerrainGenerator::Result TerrainGenerator::run(HeightMap& map, JobContext& job)
 {
     // A map near the accepted size needs more working memory than the
     // system may have; that ends the run, not the program.
+    Result result;
     try {
-        return Run(m_random, m_parameters, map, job).run();
+        result.cancelled = !Run(m_random, m_parameters, map, job).run();
     } catch (const std::bad_alloc&) {
-        return Outcome::OutOfMemory;
+        result.failure = outOfMemory(map);
     }
-}
-
-Failure TerrainGenerator::outOfMemory(const HeightMap& map)
-{
-    return {QStringLiteral("Für eine Höhenkarte von %1 x %2 Punkten reicht der Arbeitsspeicher nicht aus. Die "
-                           "Landschaft wurde nicht fertig berechnet; die Datei ist unverändert.")
-                .arg(map.width)
-                .arg(map.height),
-            QStringLiteral("not enough memory to generate terrain on a %1 x %2 height map; the file is unchanged")
-                .arg(map.width)
-                .arg(map.height)};
+    return result;
 }

@@ -22,9 +22,14 @@ class RandomSource;
 // moved slider from the next mountain or cell on.
 class TerrainGenerator {
 public:
-    // OutOfMemory: the working memory for the map could not be had; the run
-    // stopped there, as after a cancel.
-    enum class Outcome { Finished, Cancelled, OutOfMemory };
+    // How a run ended. A failure (the working memory for the map could not
+    // be had) stopped the run where it was, as a cancel does.
+    struct Result {
+        bool cancelled = false;
+        Failure failure;
+
+        bool finished() const { return !cancelled && !failure.failed(); }
+    };
     using ParameterSource = std::function<TerrainParameters()>;
 
     TerrainGenerator(RandomSource& random, ParameterSource parameters);
@@ -33,10 +38,7 @@ public:
 
     // Changes `map` in place. A cancelled run stops at once: before the
     // merge the map is unchanged; later it keeps what was done so far.
-    Outcome run(HeightMap& map, JobContext& job);
-
-    // What the window and the command line say after OutOfMemory.
-    static Failure outOfMemory(const HeightMap& map);
+    Result run(HeightMap& map, JobContext& job);
 
 private:
     class Run;

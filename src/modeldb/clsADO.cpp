@@ -271,9 +271,9 @@ bool clsADO::openDB(const QString& password)
         return failToOpen(QStringLiteral("no database file given"));
     const QFileInfo info(path);
     if (!info.exists()) {
-        QString folderError;
-        if (!CreateFolderPath(QDir::toNativeSeparators(info.absolutePath()), QString(), &folderError))
-            return failToOpen(folderError);
+        const Failure folder = CreateFolderPath(QDir::toNativeSeparators(info.absolutePath()), QString());
+        if (folder.failed())
+            return failToOpen(folder.english());
         if (!createDatabase(path, password))
             return false;
     } else if (!info.isFile()) {

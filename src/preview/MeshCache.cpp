@@ -8,10 +8,10 @@
 
 namespace {
 
-// What an entry costs besides its mesh: the path, the failure text, the links.
-qint64 entryOverhead(const QString& key, const QString& failure)
+// What an entry costs besides its mesh: the path, the failure texts, the links.
+qint64 entryOverhead(const QString& key, const Failure& failure)
 {
-    return 256 + 2 * (key.size() + failure.size());
+    return 256 + 2 * (key.size() + failure.german().size() + failure.english().size());
 }
 
 }  // namespace
@@ -27,15 +27,15 @@ MeshCache& MeshCache::shared()
     return cache;
 }
 
-std::shared_ptr<const PreviewMesh> MeshCache::readFile(const QString& path, QString& failure)
+MeshCache::Mesh MeshCache::readFile(const QString& path)
 {
-    Mod2File file;
-    if (!ModelFiles::readMesh(path, file, &failure))
-        return nullptr;
-    return std::make_shared<const PreviewMesh>(PreviewMesh::fromMod2(file));
+    const Expected<Mod2File> file = ModelFiles::readMesh(path);
+    if (!file)
+        return file.failure();
+    return std::make_shared<const PreviewMesh>(PreviewMesh::fromMod2(*file));
 }
 
-std::shared_ptr<const PreviewMesh> MeshCache::mesh(const QString& path, QString* why)
+MeshCache::Mesh MeshCache::mesh(const QString& path)
 {
     Entry entry;
     entry.key = EepPath::resolveCaseInsensitive(path);
@@ -44,10 +44,9 @@ std::shared_ptr<const PreviewMesh> MeshCache::mesh(const QString& path, QString*
     entry.fileSize = info.exists() ? info.size() : -1;
 
     std::unique_lock lock(m_mutex);
-    std::shared_ptr<const PreviewMesh> found;
     for (;;) {
-        if (findLocked(entry, found, why))
-            return found;
+        if (const Entry* found = findLocked(entry))
+            return found->result();
         const std::shared_ptr<Pending> pending = m_pending.value(entry.key);
         if (!pending)
             break;
@@ -55,11 +54,8 @@ std::shared_ptr<const PreviewMesh> MeshCache::mesh(const QString& path, QString*
         // changed in between (then look again).
         ++m_waits;
         m_readDone.wait(lock, [&] { return pending->done; });
-        if (pending->modified == entry.modified && pending->fileSize == entry.fileSize) {
-            if (!pending->mesh && why)
-                *why = pending->failure;
-            return pending->mesh;
-        }
+        if (pending->modified == entry.modified && pending->fileSize == entry.fileSize)
+            return pending->result();
     }
 
     const auto pending = std::make_shared<Pending>();
@@ -68,32 +64,25 @@ std::shared_ptr<const PreviewMesh> MeshCache::mesh(const QString& path, QString*
     m_pending.insert(entry.key, pending);
     ++m_reads;
     read(entry, *pending, lock);
-    if (!entry.mesh && why)
-        *why = entry.failure;
-    std::shared_ptr<const PreviewMesh> result = entry.mesh;
+    Mesh result = entry.result();
     insertLocked(std::move(entry));
     return result;
 }
 
-// Whether the cache holds the file as it is now; drops what it holds of an
-// older state of the file.
-bool MeshCache::findLocked(const Entry& wanted, std::shared_ptr<const PreviewMesh>& mesh, QString* why)
+const MeshCache::Entry* MeshCache::findLocked(const Entry& wanted)
 {
     const auto found = m_index.constFind(wanted.key);
     if (found == m_index.constEnd())
-        return false;
+        return nullptr;
     const Order::iterator entry = found.value();
     if (entry->modified == wanted.modified && entry->fileSize == wanted.fileSize) {
         m_order.splice(m_order.begin(), m_order, entry);
-        if (!entry->mesh && why)
-            *why = entry->failure;
-        mesh = entry->mesh;
-        return true;
+        return &*entry;
     }
     m_bytes -= entry->bytes;
     m_order.erase(entry);
     m_index.erase(found);
-    return false;
+    return nullptr;
 }
 
 // Reads the file with the lock released, and hands the result to those who
@@ -117,10 +106,16 @@ void MeshCache::read(Entry& entry, Pending& pending, std::unique_lock<std::mutex
     };
     lock.unlock();
     const Finish finish{*this, entry, pending, lock};
-    entry.failure = QStringLiteral("the mesh could not be read");
-    entry.mesh = m_reader(entry.key, entry.failure);
-    if (entry.mesh)
-        entry.failure.clear();
+    // Also what a reader that throws leaves for those who wait.
+    entry.failure = Failure(QStringLiteral("Das Mesh %1 konnte nicht gelesen werden.").arg(Failure::quoted(entry.key)),
+                            QStringLiteral("the mesh could not be read"));
+    const Mesh read = m_reader(entry.key);
+    if (read.ok() && *read) {
+        entry.mesh = *read;
+        entry.failure = Failure();
+    } else if (!read.ok()) {
+        entry.failure = read.failure();
+    }
 }
 
 void MeshCache::insertLocked(Entry entry)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "preview/PreviewMesh.h"
+#include "support/Expected.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -26,19 +27,20 @@ class MeshCache {
 public:
     static constexpr qint64 kDefaultBudget = 64ll * 1024 * 1024;
 
-    // Reads the mesh file at a resolved path: the mesh, or null with an
-    // English reason in `failure`.
-    using Reader = std::function<std::shared_ptr<const PreviewMesh>(const QString& path, QString& failure)>;
+    // A mesh, or why the file gives none; a mesh handed out is never null.
+    using Mesh = Expected<std::shared_ptr<const PreviewMesh>>;
+    // Reads the mesh file at a resolved path: the mesh, or why not.
+    using Reader = std::function<Mesh(const QString& path)>;
 
     // Without a reader, the files are read with readFile.
     explicit MeshCache(qint64 byteBudget = kDefaultBudget, Reader reader = {});
 
-    static std::shared_ptr<const PreviewMesh> readFile(const QString& path, QString& failure);
+    static Mesh readFile(const QString& path);
 
     // The drawable form of the mesh file at `path` (native; resolved without
-    // regard to case). Null, with an English reason in `why`, when it cannot
-    // be read; such a failure is kept as well until the file changes.
-    std::shared_ptr<const PreviewMesh> mesh(const QString& path, QString* why = nullptr);
+    // regard to case), or why it cannot be read; such a failure is kept as
+    // well until the file changes.
+    Mesh mesh(const QString& path);
 
     // The cache the previews of the program share.
     static MeshCache& shared();
@@ -57,8 +59,10 @@ private:
         QDateTime modified;
         qint64 fileSize = 0;
         std::shared_ptr<const PreviewMesh> mesh;
-        QString failure;
+        Failure failure;  // when there is no mesh
         qint64 bytes = 0;
+
+        Mesh result() const { return mesh ? Mesh(mesh) : Mesh(failure); }
     };
     using Order = std::list<Entry>;  // the most recently used first
     // A read under way, outside the lock; those who miss the same file wait for it.
@@ -67,10 +71,13 @@ private:
         qint64 fileSize = 0;
         bool done = false;
         std::shared_ptr<const PreviewMesh> mesh;
-        QString failure;
+        Failure failure;
+
+        Mesh result() const { return mesh ? Mesh(mesh) : Mesh(failure); }
     };
 
-    bool findLocked(const Entry& wanted, std::shared_ptr<const PreviewMesh>& mesh, QString* why);
+    // The entry of the file as it is now; drops what it holds of an older state of the file.
+    const Entry* findLocked(const Entry& wanted);
     void read(Entry& entry, Pending& pending, std::unique_lock<std::mutex>& lock);
     void insertLocked(Entry entry);
     void evict();

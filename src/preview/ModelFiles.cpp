@@ -5,29 +5,24 @@
 
 namespace ModelFiles {
 
-bool readMeshNames(const QString& gsbPath, QStringList& names, QString* why)
+Expected<QStringList> readMeshNames(const QString& gsbPath)
 {
     GsbFile file;
     InitGsbFile(file);
     GsbElementList elements;
     Failure failure;
-    if (!ReadGSB(gsbPath, file, elements, &failure)) {
-        if (why)
-            *why = failure.english();
-        return false;
-    }
-    names = GetMod2Names(file, elements);
-    return true;
+    if (!ReadGSB(gsbPath, file, elements, &failure))
+        return failure;
+    return GetMod2Names(file, elements);
 }
 
-bool readMesh(const QString& path, Mod2File& mesh, QString* why)
+Expected<Mod2File> readMesh(const QString& path)
 {
+    Mod2File mesh;
     Failure failure;
-    if (ReadMOD2(path, mesh, &failure))
-        return true;
-    if (why)
-        *why = failure.english();
-    return false;
+    if (!ReadMOD2(path, mesh, &failure))
+        return failure;
+    return mesh;
 }
 
 }  // namespace ModelFiles

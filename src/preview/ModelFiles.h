@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/Expected.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -9,12 +11,11 @@ struct Mod2File;
 // they report failures is adapted in one place.
 namespace ModelFiles {
 
-// The mesh names of the model file at `gsbPath` (GetMod2Names order). False,
-// with an English reason in `why`, when the model cannot be read.
-bool readMeshNames(const QString& gsbPath, QStringList& names, QString* why = nullptr);
+// The mesh names of the model file at `gsbPath` (GetMod2Names order), or why
+// the model cannot be read.
+Expected<QStringList> readMeshNames(const QString& gsbPath);
 
-// Reads the mesh file at `path`. False, with an English reason in `why`, when
-// it cannot be read.
-bool readMesh(const QString& path, Mod2File& mesh, QString* why = nullptr);
+// The mesh file at `path`, or why it cannot be read.
+Expected<Mod2File> readMesh(const QString& path);
 
 }  // namespace ModelFiles

@@ -30,9 +30,13 @@ QString meshFile(const QString& respfad, const QString& meshName, EepPath::Folde
 Result check(const QString& gsbFile, const QString& respfad)
 {
     Result result;
-    result.modelRead = ModelFiles::readMeshNames(gsbFile, result.meshNames, &result.modelError);
-    if (!result.modelRead)
+    const Expected<QStringList> names = ModelFiles::readMeshNames(gsbFile);
+    result.modelRead = names.ok();
+    if (!names) {
+        result.modelError = names.failure().english();
         return result;
+    }
+    result.meshNames = *names;
     // A model names a mesh once per element: a house of thousands of walls
     // names the same few meshes thousands of times, and a missing one is told once.
     QSet<QString> seenNames;

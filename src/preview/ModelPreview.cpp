@@ -19,28 +19,29 @@ void ModelPreview::setPreviewFile(const QString& gsbFile)
     if (gsbFile.isEmpty())
         return;
 
-    QStringList names;
-    QString why;
-    if (!ModelFiles::readMeshNames(gsbFile, names, &why)) {
-        m_problems.append(QStringLiteral("cannot read the model: ") + why);
+    const Expected<QStringList> names = ModelFiles::readMeshNames(gsbFile);
+    if (!names) {
+        m_problems.append(QStringLiteral("cannot read the model: ") + names.failure().english());
         return;
     }
     const QString folder = m_resourceFolder.isEmpty() ? ModelMeshCheck::resourceFolderOf(gsbFile) : m_resourceFolder;
     std::vector<std::shared_ptr<const PreviewMesh>> meshes;
     QSet<QString> seen;
-    for (const QString& name : names) {
+    for (const QString& name : *names) {
         // Without placements of their own, a mesh named twice would be drawn
         // twice in the same place.
         const QString path = ModelMeshCheck::meshFile(folder, name, m_folders);
         if (seen.contains(path))
             continue;
         seen.insert(path);
-        std::shared_ptr<const PreviewMesh> mesh = m_cache.mesh(path, &why);
-        if (!mesh) {
-            m_problems.append(QStringLiteral("mesh \"%1\" (%2): %3").arg(name, QDir::toNativeSeparators(path), why));
+        const MeshCache::Mesh read = m_cache.mesh(path);
+        if (!read) {
+            m_problems.append(QStringLiteral("mesh \"%1\" (%2): %3")
+                                  .arg(name, QDir::toNativeSeparators(path), read.failure().english()));
             m_unreadable.append(name);
             continue;
         }
+        std::shared_ptr<const PreviewMesh> mesh = *read;
         if (mesh->isEmpty())
             m_problems.append(
                 QStringLiteral("mesh \"%1\" (%2) has no triangles to draw").arg(name, QDir::toNativeSeparators(path)));

@@ -46,10 +46,10 @@ qsizetype firstNamed(const QStringList& names, const QString& text)
 
 bool meshesPresent(const QString& gsbFile, const QString& respfad)
 {
-    QStringList meshes;
-    if (!ModelFiles::readMeshNames(gsbFile, meshes))
+    const Expected<QStringList> meshes = ModelFiles::readMeshNames(gsbFile);
+    if (!meshes)
         return false;
-    for (const QString& mesh : meshes) {
+    for (const QString& mesh : *meshes) {
         if (!QFileInfo(EepPath::toNative(respfad, QStringLiteral("\\Modelle\\") + mesh + QStringLiteral(".mod2")))
                  .isFile())
             return false;

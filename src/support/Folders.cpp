@@ -49,21 +49,18 @@ bool MakeFolders(const QString& path, Failure::Reason* why)
     return false;
 }
 
-bool CreateFolderPath(const QString& base, const QString& sub, QString* error)
+Failure CreateFolderPath(const QString& base, const QString& sub)
 {
     QString relative = sub;
     if (!relative.startsWith(QLatin1Char('\\')))
         relative.prepend(QLatin1Char('\\'));
     const QString path = EepPath::toNative(base, relative);
-    if (QFileInfo(path).isDir())
-        return true;
     Failure::Reason why;
-    if (!MakeFolders(path, &why)) {
-        if (error)
-            *error = QStringLiteral("cannot create the folder %1: %2").arg(QDir::toNativeSeparators(path), why.english);
-        return false;
-    }
-    return true;
+    if (QFileInfo(path).isDir() || MakeFolders(path, &why))
+        return Failure();
+    return Failure(
+        QStringLiteral("Der Ordner %1 kann nicht angelegt werden (%2).").arg(Failure::quoted(path), why.german),
+        QStringLiteral("cannot create the folder %1: %2").arg(Failure::plain(path), why.english));
 }
 
 QString BrowseForFolder(UserDialogs& dialogs, const QString& title)

@@ -13,10 +13,10 @@ bool MakeFolders(const QString& path, Failure::Reason* why = nullptr);
 
 // Creates the folder `base` followed by `sub` (an EEP-style part with "\",
 // a leading "\" optional) with every missing parent. Existing folders are
-// matched without regard to case. False, with `error` set, when a folder
-// cannot be created (missing drive, denied access, a file in the way): the
-// folder and the system's reason.
-bool CreateFolderPath(const QString& base, const QString& sub, QString* error = nullptr);
+// matched without regard to case. A failure when a folder cannot be created
+// (missing drive, denied access, a file in the way) names the folder and the
+// system's reason.
+Failure CreateFolderPath(const QString& base, const QString& sub);
 
 // Lets the user choose a folder; "" when cancelled.
 QString BrowseForFolder(UserDialogs& dialogs, const QString& title);

@@ -12,7 +12,6 @@
 namespace {
 
 using Duplication::Kind;
-using Duplication::Outcome;
 using EepDialogLayouts::contactShape;
 using EepDialogLayouts::Shape;
 
@@ -26,6 +25,15 @@ const QString kNotATrack = QStringLiteral(
 const QString kDifferentTypes = QStringLiteral("Die beiden Kontakte sind unterschiedlichen Typs!");
 const QString kRefusal =
     QStringLiteral("Ihre EEP-Version konnte leider nicht automatisch erkannt werden oder wird nicht unterstützt");
+
+// What stopped the command, as the user was told it; empty when nothing did.
+// A failure says it in English as well.
+QString stoppedBy(const Duplication::Result& result)
+{
+    EXPECT_EQ(result.failure.english().isEmpty(), result.failure.german().isEmpty())
+        << result.failure.english().toStdString();
+    return result.failure.german();
+}
 
 // However a command ends: input released, never a message while blocked,
 // no wait while blocked, the main window back in the state of "Immer im
@@ -78,7 +86,7 @@ TEST_P(TrackDuplication, TheSourceTracksValuesArriveInTheTargetDialog)
 
     const Duplication::Result result = Duplication::run(bench.command(), Kind::Tracks);
 
-    EXPECT_EQ(result.outcome, Outcome::Completed);
+    EXPECT_TRUE(result.completed());
     EXPECT_EQ(result.sourceTitle, source.title);
     EXPECT_EQ(result.targetTitle, target.title);
     EXPECT_EQ(messageTexts(bench), (QStringList{kSourceTrackPrompt, kTargetTrackPrompt}));
@@ -143,7 +151,7 @@ TEST(TrackDuplicationFailures, NoSourceDialogInTimeEndsWithTheMessage)
     EepTestBench bench({6, 0});
     bench.eep.whenPrompted(kSourceTrackPrompt, nullptr);
     const Duplication::Result result = Duplication::run(bench.command(), Kind::Tracks);
-    EXPECT_EQ(result.outcome, Outcome::TimedOut);
+    EXPECT_EQ(stoppedBy(result), kWaitedTooLong);
     EXPECT_EQ(messageTexts(bench), (QStringList{kSourceTrackPrompt, kWaitedTooLong}));
     EXPECT_EQ(bench.dialogs.messages[1].icon, UserDialogs::Icon::Error);
     // The main window had the focus when the error came.
@@ -159,7 +167,7 @@ TEST(TrackDuplicationFailures, TheTargetGetsTwentySecondsTheSourceOnlyFifteen)
         EepTestBench bench(version);
         SimWindow& source = EepDialogLayouts::trackDialog(bench.eep, version);
         bench.eep.whenPrompted(kSourceTrackPrompt, &source, 18);
-        EXPECT_EQ(Duplication::run(bench.command(), Kind::Tracks).outcome, Outcome::TimedOut);
+        EXPECT_EQ(stoppedBy(Duplication::run(bench.command(), Kind::Tracks)), kWaitedTooLong);
         expectCleanEnd(bench);
     }
     EepTestBench bench(version);
@@ -168,7 +176,7 @@ TEST(TrackDuplicationFailures, TheTargetGetsTwentySecondsTheSourceOnlyFifteen)
     EepDialogLayouts::fill(source, 1);
     bench.eep.whenPrompted(kSourceTrackPrompt, &source, 14);
     bench.eep.whenPrompted(kTargetTrackPrompt, &target, 18);
-    EXPECT_EQ(Duplication::run(bench.command(), Kind::Tracks).outcome, Outcome::Completed);
+    EXPECT_TRUE(Duplication::run(bench.command(), Kind::Tracks).completed());
     EXPECT_EQ(target.confirmedValues()[QStringLiteral("Edit7")], source.values()[QStringLiteral("Edit7")]);
     expectCleanEnd(bench);
 }
@@ -182,7 +190,7 @@ TEST(TrackDuplicationFailures, ATargetTooLateFindsTheSourceCancelledAndNothingWr
     EepDialogLayouts::fill(source, 1);
     bench.eep.whenPrompted(kSourceTrackPrompt, &source);
     bench.eep.whenPrompted(kTargetTrackPrompt, &target, 21);
-    EXPECT_EQ(Duplication::run(bench.command(), Kind::Tracks).outcome, Outcome::TimedOut);
+    EXPECT_EQ(stoppedBy(Duplication::run(bench.command(), Kind::Tracks)), kWaitedTooLong);
     EXPECT_EQ(source.state(), SimWindow::State::Cancelled);
     EXPECT_EQ(target.timesConfirmed(), 0);
     EXPECT_EQ(messageTexts(bench).last(), kWaitedTooLong);
@@ -201,7 +209,7 @@ TEST(TrackDuplicationFailures, TrackObjectsAreRefusedAndTheirDialogStaysOpen)
         EepDialogLayouts::fill(object, 3);
         const QMap<QString, QString> before = object.values();
         bench.eep.whenPrompted(kSourceTrackPrompt, &object);
-        EXPECT_EQ(Duplication::run(bench.command(), Kind::Tracks).outcome, Outcome::NotATrack);
+        EXPECT_EQ(stoppedBy(Duplication::run(bench.command(), Kind::Tracks)), kNotATrack);
         EXPECT_EQ(messageTexts(bench), (QStringList{kSourceTrackPrompt, kNotATrack}));
         EXPECT_EQ(bench.dialogs.messages[1].icon, UserDialogs::Icon::Error);
         EXPECT_EQ(bench.dialogs.activeAtMessage[1], SimulatedEep::ownMainTitle());
@@ -218,7 +226,7 @@ TEST(TrackDuplicationFailures, TrackObjectsAreRefusedAndTheirDialogStaysOpen)
     const QMap<QString, QString> before = object.values();
     bench.eep.whenPrompted(kSourceTrackPrompt, &source);
     bench.eep.whenPrompted(kTargetTrackPrompt, &object);
-    EXPECT_EQ(Duplication::run(bench.command(), Kind::Tracks).outcome, Outcome::NotATrack);
+    EXPECT_EQ(stoppedBy(Duplication::run(bench.command(), Kind::Tracks)), kNotATrack);
     EXPECT_EQ(source.state(), SimWindow::State::Cancelled);
     EXPECT_TRUE(object.isOpen());
     EXPECT_EQ(object.values(), before);
@@ -232,7 +240,7 @@ TEST(TrackDuplicationFailures, AnUnknownVersionIsRefusedBeforeAnyPrompt)
         EepTestBench bench({version, 0});
         SimWindow& source = EepDialogLayouts::trackDialog(bench.eep, {6, 0});
         bench.eep.whenPrompted(kSourceTrackPrompt, &source);
-        EXPECT_EQ(Duplication::run(bench.command(), Kind::Tracks).outcome, Outcome::UnsupportedVersion);
+        EXPECT_EQ(stoppedBy(Duplication::run(bench.command(), Kind::Tracks)), kRefusal);
         ASSERT_EQ(bench.dialogs.messages.size(), 1);
         EXPECT_EQ(bench.dialogs.messages[0].text, kRefusal);
         EXPECT_EQ(bench.dialogs.messages[0].icon, UserDialogs::Icon::Error);
@@ -246,7 +254,7 @@ TEST(TrackDuplicationFailures, AnUnknownVersionIsRefusedBeforeAnyPrompt)
 TEST(DuplicationCommand, NeitherOptionRunsOnlyTheFinalStep)
 {
     EepTestBench bench({6, 0});
-    EXPECT_EQ(Duplication::run(bench.command(), Kind::None).outcome, Outcome::NothingSelected);
+    EXPECT_TRUE(Duplication::run(bench.command(), Kind::None).nothingSelected);
     EXPECT_EQ(bench.eep.calls(),
               (QStringList{QStringLiteral("WinActivate(Trassomat|)"), QStringLiteral("BlockInput(0)")}));
     EXPECT_TRUE(bench.dialogs.messages.isEmpty());
@@ -256,7 +264,7 @@ TEST(DuplicationCommand, NeitherOptionRunsOnlyTheFinalStep)
 TEST(DuplicationCommand, WithoutAutomationItSaysSoAtOnce)
 {
     EepTestBench bench({6, 0});
-    EXPECT_EQ(Duplication::run(bench.command(nullptr), Kind::Tracks).outcome, Outcome::Unavailable);
+    EXPECT_EQ(stoppedBy(Duplication::run(bench.command(nullptr), Kind::Tracks)), EepAutomation::unavailableMessage());
     ASSERT_EQ(bench.dialogs.messages.size(), 1);
     EXPECT_EQ(bench.dialogs.messages[0].text, EepAutomation::unavailableMessage());
     EXPECT_TRUE(bench.eep.calls().isEmpty());
@@ -315,7 +323,7 @@ TEST_P(ContactPointDuplication, TheSourceValuesArriveInTheTargetDialog)
 
     const Duplication::Result result = Duplication::run(bench.command(), Kind::ContactPoints);
 
-    EXPECT_EQ(result.outcome, Outcome::Completed);
+    EXPECT_TRUE(result.completed());
     EXPECT_EQ(messageTexts(bench), (QStringList{kSourceContactPrompt, kTargetContactPrompt}));
     EXPECT_EQ(bench.eep.matchMode(), 2) << "the substring mode stays";
     ASSERT_EQ(bench.eep.waits().size(), 2);
@@ -430,7 +438,7 @@ TEST(ContactPointDuplicationFailures, ContactsOfDifferentTypesAreRefusedAndTheTa
     bench.eep.whenPrompted(kSourceContactPrompt, &source);
     bench.eep.whenPrompted(kTargetContactPrompt, &target);
 
-    EXPECT_EQ(Duplication::run(bench.command(), Kind::ContactPoints).outcome, Outcome::DifferentTypes);
+    EXPECT_EQ(stoppedBy(Duplication::run(bench.command(), Kind::ContactPoints)), kDifferentTypes);
     EXPECT_EQ(messageTexts(bench).last(), kDifferentTypes);
     EXPECT_EQ(bench.dialogs.messages.last().icon, UserDialogs::Icon::Error);
     EXPECT_EQ(bench.dialogs.activeAtMessage.last(), SimulatedEep::ownMainTitle());
@@ -446,7 +454,7 @@ TEST(ContactPointDuplicationFailures, AnUnknownVersionIsRefusedOnceTheSourceIsFo
     SimWindow& source = EepDialogLayouts::build(bench.eep, QStringLiteral("Kontaktpunkt für Signal: 1"),
                                                 contactShape(5, 4, 7, 6, 7, {4}));
     bench.eep.whenPrompted(kSourceContactPrompt, &source);
-    EXPECT_EQ(Duplication::run(bench.command(), Kind::ContactPoints).outcome, Outcome::UnsupportedVersion);
+    EXPECT_EQ(stoppedBy(Duplication::run(bench.command(), Kind::ContactPoints)), kRefusal);
     EXPECT_EQ(messageTexts(bench), (QStringList{kSourceContactPrompt, kRefusal}));
     EXPECT_EQ(bench.eep.waits().size(), 1);
     // Blocked for reading, released before the message.
@@ -460,7 +468,7 @@ TEST(ContactPointDuplicationFailures, WaitingTooLongForEitherDialogEndsTheComman
 {
     {
         EepTestBench bench({6, 0});
-        EXPECT_EQ(Duplication::run(bench.command(), Kind::ContactPoints).outcome, Outcome::TimedOut);
+        EXPECT_EQ(stoppedBy(Duplication::run(bench.command(), Kind::ContactPoints)), kWaitedTooLong);
         EXPECT_EQ(messageTexts(bench), (QStringList{kSourceContactPrompt, kWaitedTooLong}));
         expectCleanEnd(bench);
     }
@@ -471,7 +479,7 @@ TEST(ContactPointDuplicationFailures, WaitingTooLongForEitherDialogEndsTheComman
                                                 contactShape(5, 4, 7, 6, 7, {4}));
     bench.eep.whenPrompted(kSourceContactPrompt, &source);
     bench.eep.whenPrompted(kTargetContactPrompt, &target, 16);
-    EXPECT_EQ(Duplication::run(bench.command(), Kind::ContactPoints).outcome, Outcome::TimedOut);
+    EXPECT_EQ(stoppedBy(Duplication::run(bench.command(), Kind::ContactPoints)), kWaitedTooLong);
     EXPECT_EQ(source.state(), SimWindow::State::Cancelled);
     EXPECT_EQ(target.timesConfirmed(), 0);
     EXPECT_EQ(messageTexts(bench).last(), kWaitedTooLong);
@@ -489,7 +497,7 @@ TEST(DuplicationCommand, TracksAreStillFoundAfterAContactPointRunChangedTheMatch
     EepDialogLayouts::fill(source, 1);
     bench.eep.whenPrompted(kSourceTrackPrompt, &source);
     bench.eep.whenPrompted(kTargetTrackPrompt, &target);
-    EXPECT_EQ(Duplication::run(bench.command(), Kind::Tracks).outcome, Outcome::Completed);
+    EXPECT_TRUE(Duplication::run(bench.command(), Kind::Tracks).completed());
     EXPECT_EQ(target.confirmedValues()[QStringLiteral("Edit1")], source.values()[QStringLiteral("Edit1")]);
     expectCleanEnd(bench);
 }

@@ -27,7 +27,7 @@ struct Shown {
 
 void expectShown(const ConnectionResult& result, const Shown& expected, const char* what)
 {
-    EXPECT_FALSE(result.failed) << what;
+    EXPECT_FALSE(result.failure.failed()) << what;
     EXPECT_EQ(result.track1, expected.track1) << what;
     EXPECT_EQ(result.track2, expected.track2) << what;
     EXPECT_EQ(result.radius, expected.radius) << what;
@@ -35,10 +35,19 @@ void expectShown(const ConnectionResult& result, const Shown& expected, const ch
     EXPECT_EQ(result.colour, QColor(Qt::black)) << what;
 }
 
-void expectFailureDisplay(const ConnectionResult& result, ConnectionFailure why, const char* what)
+// Why the failure display is shown, as the command line says it.
+const QString kCurveAngle1 = QStringLiteral("the curve angle of track 1 is empty or not a number");
+const QString kCurveAngle2 = QStringLiteral("the curve angle of track 2 is empty or not a number");
+const QString kUncomputable = QStringLiteral("a step cannot be computed: a number is too large or a division by zero");
+const QString kParallel = QStringLiteral("the directions of the two tracks are parallel, their lines never meet");
+const QString kTooLong = QStringLiteral("the straight piece would be 100 m or longer");
+
+void expectFailureDisplay(const ConnectionResult& result, const QString& why, const char* what)
 {
-    EXPECT_TRUE(result.failed) << what;
-    EXPECT_EQ(result.failure, why) << what;
+    EXPECT_TRUE(result.failure.failed()) << what;
+    EXPECT_EQ(result.failure.english(), why) << what;
+    // The window names no reason: its boxes show what the failure says in German.
+    EXPECT_EQ(result.failure.german(), QStringLiteral("Berechnung nicht möglich")) << what;
     EXPECT_EQ(result.track1, QStringLiteral("Berechnung nicht möglich")) << what;
     EXPECT_EQ(result.track2, QStringLiteral("Berechnung nicht möglich")) << what;
     EXPECT_EQ(result.radius, QStringLiteral("Berechnung nicht möglich")) << what;
@@ -134,20 +143,19 @@ TEST(TrackConnection, ConnectingAtTheStartTurnsTheDirection)
 
 TEST(TrackConnection, ShowsTheFailureDisplay)
 {
-    expectFailureDisplay(TrackConnection::gleisverb_berechnen(tracks("300", "100", "270"), kGerman),
-                         ConnectionFailure::TooLong, "200 m piece");
+    expectFailureDisplay(TrackConnection::gleisverb_berechnen(tracks("300", "100", "270"), kGerman), kTooLong,
+                         "200 m piece");
     // 100 m exactly is already too long.
-    expectFailureDisplay(TrackConnection::gleisverb_berechnen(tracks("100", "200", "270"), kGerman),
-                         ConnectionFailure::TooLong, "100 m piece");
+    expectFailureDisplay(TrackConnection::gleisverb_berechnen(tracks("100", "200", "270"), kGerman), kTooLong,
+                         "100 m piece");
     expectShown(TrackConnection::gleisverb_berechnen(tracks("100", "199,9999", "270"), kGerman),
                 {"Kurve hier dran", "99,9999", "40", "90"}, "just below 100 m");
-    expectFailureDisplay(TrackConnection::gleisverb_berechnen(tracks("100", "50", "0"), kGerman),
-                         ConnectionFailure::Parallel, "both directions 0");
-    expectFailureDisplay(TrackConnection::gleisverb_berechnen(ConnectionInput(), kEnglish), ConnectionFailure::Parallel,
+    expectFailureDisplay(TrackConnection::gleisverb_berechnen(tracks("100", "50", "0"), kGerman), kParallel,
+                         "both directions 0");
+    expectFailureDisplay(TrackConnection::gleisverb_berechnen(ConnectionInput(), kEnglish), kParallel,
                          "the initial inputs");
     ConnectionInput tooLarge = tracks("1e400", "120", "270");
-    expectFailureDisplay(TrackConnection::gleisverb_berechnen(tooLarge, kGerman), ConnectionFailure::Uncomputable,
-                         "x2 too large");
+    expectFailureDisplay(TrackConnection::gleisverb_berechnen(tooLarge, kGerman), kUncomputable, "x2 too large");
 }
 
 TEST(TrackConnection, ACurveAngleThatIsNoNumberStopsBeforeTheRadiusIsWritten)
@@ -156,7 +164,7 @@ TEST(TrackConnection, ACurveAngleThatIsNoNumberStopsBeforeTheRadiusIsWritten)
         ConnectionInput first = tracks("100", "120", "270");
         first.track1.curveAngle = QString::fromUtf8(angle);
         const ConnectionResult result1 = TrackConnection::gleisverb_berechnen(first, kGerman);
-        expectFailureDisplay(result1, ConnectionFailure::CurveAngle1, angle);
+        expectFailureDisplay(result1, kCurveAngle1, angle);
         EXPECT_FALSE(result1.radius1.has_value());
         EXPECT_FALSE(result1.radius2.has_value());
 
@@ -164,7 +172,7 @@ TEST(TrackConnection, ACurveAngleThatIsNoNumberStopsBeforeTheRadiusIsWritten)
         second.track1.curveAngle = QStringLiteral("15");
         second.track2.curveAngle = QString::fromUtf8(angle);
         const ConnectionResult result2 = TrackConnection::gleisverb_berechnen(second, kGerman);
-        expectFailureDisplay(result2, ConnectionFailure::CurveAngle2, angle);
+        expectFailureDisplay(result2, kCurveAngle2, angle);
         EXPECT_EQ(result2.radius1, QStringLiteral("229,18311805233"));
         EXPECT_FALSE(result2.radius2.has_value());
     }
@@ -172,8 +180,7 @@ TEST(TrackConnection, ACurveAngleThatIsNoNumberStopsBeforeTheRadiusIsWritten)
     // reading (which does not skip a carriage return) cannot be divided by.
     ConnectionInput zero = tracks("100", "120", "270");
     zero.track1.curveAngle = QStringLiteral("\r5");
-    expectFailureDisplay(TrackConnection::gleisverb_berechnen(zero, kEnglish), ConnectionFailure::Uncomputable,
-                         "angle reads 0");
+    expectFailureDisplay(TrackConnection::gleisverb_berechnen(zero, kEnglish), kUncomputable, "angle reads 0");
 }
 
 TEST(TrackConnection, DirectionsAreBroughtIntoOneTurn)

@@ -8,7 +8,6 @@
 
 namespace {
 
-using TrackDataExchange::Outcome;
 using TrackDataExchange::SendInput;
 using TrackDataExchange::TrackTexts;
 
@@ -19,6 +18,16 @@ const QString kWaitedTooLong = QStringLiteral("Sie haben zu lange gewartet!");
 const QString kNoValue = QStringLiteral("Hier ist kein Wert zu Übernehmen");
 const QString kRefusal =
     QStringLiteral("Ihre EEP-Version konnte leider nicht automatisch erkannt werden oder wird nicht unterstützt");
+const QString kNotATrack = QStringLiteral(
+    "Sorry, Gleisobjekte werden nicht unterstützt!\nSehen Sie bitte ins Handbuch, wie Sie Gleisobjekte nutzen");
+
+// What stopped a command, as the user was told it; empty when nothing did.
+// A failure says it in English as well.
+QString stoppedBy(const Failure& failure)
+{
+    EXPECT_EQ(failure.english().isEmpty(), failure.german().isEmpty()) << failure.english().toStdString();
+    return failure.german();
+}
 
 // However a command ends: input released, no message and no wait while
 // blocked, not topmost while the user works in EEP, topmost as "Immer im
@@ -81,7 +90,7 @@ TEST_P(ReadingTracks, BothTracksValuesComeOutOfTheirDialogs)
         expectSame(texts, expected[track]);
     });
 
-    EXPECT_EQ(result.outcome, Outcome::Completed);
+    EXPECT_FALSE(result.failure.failed());
     ASSERT_EQ(result.tracks.size(), 2);
     expectSame(result.tracks[0], expected[0]);
     expectSame(result.tracks[1], expected[1]);
@@ -131,7 +140,7 @@ TEST(ReadingTracksFailures, WaitingTooLongForTheSecondKeepsTheFirst)
     bench.eep.whenPrompted(kSecondPrompt, nullptr);
     int reports = 0;
     const auto result = TrackDataExchange::importFromEep(bench.command(), [&](int, const TrackTexts&) { ++reports; });
-    EXPECT_EQ(result.outcome, Outcome::TimedOut);
+    EXPECT_EQ(stoppedBy(result.failure), kWaitedTooLong);
     ASSERT_EQ(result.tracks.size(), 1);
     EXPECT_EQ(result.tracks[0].x, firstX);
     EXPECT_EQ(reports, 1);
@@ -147,7 +156,7 @@ TEST(ReadingTracksFailures, WaitingTooLongForTheFirstReadsNothing)
 {
     EepTestBench bench({5, 8}, false);
     const auto result = TrackDataExchange::importFromEep(bench.command());
-    EXPECT_EQ(result.outcome, Outcome::TimedOut);
+    EXPECT_EQ(stoppedBy(result.failure), kWaitedTooLong);
     EXPECT_TRUE(result.tracks.isEmpty());
     EXPECT_EQ(bench.dialogs.texts(), (QStringList{kFirstPrompt, kWaitedTooLong}));
     EXPECT_EQ(bench.onTopCalls, (QList<bool>{false, false}));
@@ -163,7 +172,7 @@ TEST(ReadingTracksFailures, ATrackObjectsDialogIsCancelledWithTheCancelTable)
         bench.eep.whenPrompted(kFirstPrompt, &object);
         bench.eep.whenPrompted(kSecondPrompt, &second);
         const auto result = TrackDataExchange::importFromEep(bench.command());
-        EXPECT_EQ(result.outcome, Outcome::NotATrack);
+        EXPECT_EQ(stoppedBy(result.failure), kNotATrack);
         EXPECT_TRUE(result.tracks.isEmpty());
         EXPECT_EQ(bench.dialogs.texts(),
                   (QStringList{kFirstPrompt, QStringLiteral("Sorry, Gleisobjekte werden nicht unterstützt!\nSehen "
@@ -180,7 +189,7 @@ TEST(ReadingTracksFailures, OnlyEep5AndEep6AreSupported)
     for (qint32 version : {0, 4, 7}) {
         EepTestBench bench({version, 0});
         const auto result = TrackDataExchange::importFromEep(bench.command());
-        EXPECT_EQ(result.outcome, Outcome::UnsupportedVersion);
+        EXPECT_EQ(stoppedBy(result.failure), kRefusal);
         ASSERT_EQ(bench.dialogs.messages.size(), 1);
         EXPECT_EQ(bench.dialogs.messages[0].text, kRefusal);
         EXPECT_EQ(bench.dialogs.messages[0].icon, UserDialogs::Icon::Error);
@@ -188,7 +197,8 @@ TEST(ReadingTracksFailures, OnlyEep5AndEep6AreSupported)
         expectCleanEnd(bench);
     }
     EepTestBench bench({6, 0});
-    EXPECT_EQ(TrackDataExchange::importFromEep(bench.command(nullptr)).outcome, Outcome::Unavailable);
+    EXPECT_EQ(stoppedBy(TrackDataExchange::importFromEep(bench.command(nullptr)).failure),
+              EepAutomation::unavailableMessage());
     EXPECT_EQ(bench.dialogs.texts(), QStringList{EepAutomation::unavailableMessage()});
 }
 
@@ -230,7 +240,7 @@ TEST_P(SendingToEep, AStraightPieceArrivesAsLengthWithRadiusZero)
 
     const auto result = TrackDataExchange::sendToEep(bench.command(), results(1));
 
-    EXPECT_EQ(result.outcome, Outcome::Completed);
+    EXPECT_FALSE(result.failure.failed());
     EXPECT_EQ(result.feld1, QStringLiteral("20,5"));
     EXPECT_EQ(result.feld2, QStringLiteral("0"));
     ASSERT_EQ(track.state(), SimWindow::State::Confirmed) << "the layout's ok was pressed";
@@ -260,7 +270,7 @@ TEST(SendingToEepCurve, TheCurveArrivesAsAngleAndRadius)
     SimWindow& track = EepDialogLayouts::trackDialog(bench.eep, {6, 0});
     bench.eep.whenPrompted(kLayPrompt, &track);
     const auto result = TrackDataExchange::sendToEep(bench.command(), results(2));
-    EXPECT_EQ(result.outcome, Outcome::Completed);
+    EXPECT_FALSE(result.failure.failed());
     EXPECT_EQ(track.confirmedValues()[QStringLiteral("ComboBox1")], QStringLiteral("Winkel + Kurvenradius"));
     EXPECT_EQ(track.confirmedValues()[QStringLiteral("Edit6")], QStringLiteral("-30"));
     EXPECT_EQ(track.confirmedValues()[QStringLiteral("Edit7")], QStringLiteral("229,1831"));
@@ -277,7 +287,7 @@ TEST(SendingToEepCurve, SeveralPiecesAskForTheRestToBeDuplicated)
     input.pieces = 3;
     input.winkel = QStringLiteral("-30");
     const auto result = TrackDataExchange::sendToEep(bench.command(), input);
-    EXPECT_EQ(result.outcome, Outcome::Completed);
+    EXPECT_FALSE(result.failure.failed());
     EXPECT_EQ(bench.dialogs.texts(),
               (QStringList{kLayPrompt, QStringLiteral("Nach dem Andocken des Gleises duplizieren Sie dieses noch 2x "
                                                       "geradeaus")}));
@@ -307,7 +317,7 @@ TEST(SendingToEepFailures, NothingToSendIsRefused)
         SimWindow& track = EepDialogLayouts::trackDialog(bench.eep, {6, 0});
         bench.eep.whenPrompted(kLayPrompt, &track);
         const auto result = TrackDataExchange::sendToEep(bench.command(), input);
-        EXPECT_EQ(result.outcome, Outcome::NoValue) << c.index << " " << c.piece;
+        EXPECT_EQ(stoppedBy(result.failure), kNoValue) << c.index << " " << c.piece;
         ASSERT_EQ(bench.dialogs.messages.size(), 1);
         EXPECT_EQ(bench.dialogs.messages[0].text, kNoValue);
         EXPECT_EQ(bench.dialogs.messages[0].icon, UserDialogs::Icon::Error);
@@ -322,7 +332,7 @@ TEST(SendingToEepFailures, AnUnsupportedVersionIsRefusedWithoutIcon)
     for (qint32 version : {0, 4}) {
         EepTestBench bench({version, 0});
         const auto result = TrackDataExchange::sendToEep(bench.command(), results(1));
-        EXPECT_EQ(result.outcome, Outcome::UnsupportedVersion);
+        EXPECT_EQ(stoppedBy(result.failure), kRefusal);
         ASSERT_EQ(bench.dialogs.messages.size(), 1);
         EXPECT_EQ(bench.dialogs.messages[0].text, kRefusal);
         EXPECT_EQ(bench.dialogs.messages[0].icon, UserDialogs::Icon::None);
@@ -340,7 +350,7 @@ TEST(SendingToEepFailures, NoNewTrackDialogInTimeWritesNothing)
     // A dialog without "Startposition" does not count.
     bench.eep.whenPrompted(kLayPrompt, &object);
     const auto result = TrackDataExchange::sendToEep(bench.command(), results(1));
-    EXPECT_EQ(result.outcome, Outcome::TimedOut);
+    EXPECT_EQ(stoppedBy(result.failure), kWaitedTooLong);
     EXPECT_EQ(bench.dialogs.texts(), (QStringList{kLayPrompt, kWaitedTooLong}));
     EXPECT_EQ(bench.dialogs.messages[1].icon, UserDialogs::Icon::Error);
     EXPECT_TRUE(object.isOpen());

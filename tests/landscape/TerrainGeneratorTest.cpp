@@ -11,7 +11,6 @@
 using fixtures::CountingRandom;
 using fixtures::RecordingJob;
 using fixtures::ScriptedRandom;
-using Outcome = TerrainGenerator::Outcome;
 
 namespace {
 
@@ -69,7 +68,7 @@ TEST(TerrainGenerator, MountainOfHeightFiveOnHeightTwentyMergesToTwentyFive)
     HeightMap map = flatMap(3, 3, 12000);
     RecordingJob job;
     cancelIn(job, QStringLiteral("Erstelle Unebenheiten..."));
-    EXPECT_EQ(TerrainGenerator(random, p).run(map, job), Outcome::Cancelled);
+    EXPECT_TRUE(TerrainGenerator(random, p).run(map, job).cancelled);
     EXPECT_EQ(map.at(1, 1), 12500u);
 }
 
@@ -178,7 +177,7 @@ TEST(TerrainGenerator, BorderAtLowestHeightAndTerrainSmoothingByHand)
                                  {10500, 10000, 10000, 10500},
                                  {10500, 10500, 10500, 10500}});
     RecordingJob job;
-    EXPECT_EQ(TerrainGenerator(random, p).run(map, job), Outcome::Finished);
+    EXPECT_TRUE(TerrainGenerator(random, p).run(map, job).finished());
     EXPECT_EQ(map, mapFromRows({{10000, 10000, 10000, 10000},
                                 {10000, 10600, 10085, 10000},
                                 {10000, 10080, 10062, 10000},
@@ -205,7 +204,7 @@ TEST(TerrainGenerator, TinyMapsBecomeTheirLowestHeightAndDrawOneNumberPerGridCel
         CountingRandom random(seeded);
         HeightMap map = c.map;
         RecordingJob job;
-        EXPECT_EQ(TerrainGenerator(random, p).run(map, job), Outcome::Finished);
+        EXPECT_TRUE(TerrainGenerator(random, p).run(map, job).finished());
         EXPECT_EQ(map, flatMap(c.map.width, c.map.height, c.lowest));
         // 5 for the mountain, one per cell of the grid with its extra row and column, even though low = high
         // = 0.
@@ -269,15 +268,15 @@ TEST(TerrainGenerator, CancelWhileRaisingMountainsLeavesTheMapUnchanged)
     HeightMap map = original;
     RecordingJob job;
     job.onYield = [](RecordingJob& j) { j.requestCancel(); };
-    EXPECT_EQ(TerrainGenerator(random, p).run(map, job), Outcome::Cancelled);
+    EXPECT_TRUE(TerrainGenerator(random, p).run(map, job).cancelled);
     EXPECT_EQ(map, original);
     EXPECT_EQ(job.status(), QStringLiteral("Erstelle Berge..."));
     EXPECT_EQ(job.count(), 10);  // seen at the first yield, after mountain 10
 }
 
 // Memory running out during a run ends the run, not the program: the
-// generator reports it as an outcome of its own.
-TEST(TerrainGenerator, RunningOutOfMemoryEndsTheRunWithAnOutcome)
+// generator reports it as a failure of its own.
+TEST(TerrainGenerator, RunningOutOfMemoryEndsTheRunWithAFailure)
 {
     TerrainParameters p;
     SeededRandom random(9);
@@ -285,9 +284,11 @@ TEST(TerrainGenerator, RunningOutOfMemoryEndsTheRunWithAnOutcome)
     HeightMap map = original;
     RecordingJob job;
     job.onYield = [](RecordingJob&) { throw std::bad_alloc(); };
-    EXPECT_EQ(TerrainGenerator(random, p).run(map, job), Outcome::OutOfMemory);
+    const TerrainGenerator::Result result = TerrainGenerator(random, p).run(map, job);
+    EXPECT_FALSE(result.cancelled);
+    EXPECT_FALSE(result.finished());
     EXPECT_EQ(map, original);  // it ran out while raising the mountains
-    const Failure failure = TerrainGenerator::outOfMemory(map);
+    const Failure& failure = result.failure;
     EXPECT_TRUE(failure.german().contains(QStringLiteral("40 x 30 Punkten reicht der Arbeitsspeicher nicht aus")));
     EXPECT_TRUE(failure.english().startsWith(QStringLiteral("not enough memory")));
 }
@@ -316,7 +317,7 @@ TEST(TerrainGenerator, CancelWhileDrawingKeepsTheColumnsDrawnSoFar)
             if (j.status() == QStringLiteral("Zeichnen...") && j.count() == stopAfter)
                 j.requestCancel();
         };
-        EXPECT_EQ(TerrainGenerator(again, p).run(map, job), Outcome::Cancelled);
+        EXPECT_TRUE(TerrainGenerator(again, p).run(map, job).cancelled);
         ASSERT_NE(merged, finished);
         for (int y = 0; y < map.height; ++y) {
             for (int x = 0; x < map.width; ++x) {

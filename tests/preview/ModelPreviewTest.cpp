@@ -21,6 +21,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <optional>
 #include <thread>
 
 using namespace EepFileBuilders;
@@ -46,6 +47,13 @@ QImage emptyPicture(int width = 225, int height = 361)
     QImage image(width, height, QImage::Format_RGB32);
     PreviewRenderer::renderEmpty(image);
     return image;
+}
+
+// The mesh the cache hands out, null when it has none.
+std::shared_ptr<const PreviewMesh> meshOf(MeshCache& cache, const QString& path)
+{
+    const MeshCache::Mesh mesh = cache.mesh(path);
+    return mesh ? *mesh : nullptr;
 }
 
 class PreviewTest : public ::testing::Test {
@@ -626,11 +634,12 @@ TEST_F(PreviewTest, TheCacheStaysWithinItsBudget)
     EXPECT_EQ(small.reads(), reads);
 
     // A missing file is not kept: it may appear.
-    QString why;
-    EXPECT_EQ(small.mesh(folder.path() + "/Modelle/Fehlt.mod2", &why), nullptr);
-    EXPECT_FALSE(why.isEmpty());
+    const MeshCache::Mesh missing = small.mesh(folder.path() + "/Modelle/Fehlt.mod2");
+    EXPECT_FALSE(missing.ok());
+    EXPECT_FALSE(missing.failure().german().isEmpty());
+    EXPECT_FALSE(missing.failure().english().isEmpty());
     folder.writeMesh("Fehlt", mesh({box({0, 0, 0}, {1, 1, 1}, kRed)}));
-    EXPECT_NE(small.mesh(folder.path() + "/Modelle/Fehlt.mod2"), nullptr);
+    EXPECT_NE(meshOf(small, folder.path() + "/Modelle/Fehlt.mod2"), nullptr);
 }
 
 // Holds the reading of one mesh file at its start until the test lets it
@@ -643,13 +652,13 @@ struct HeldRead {
 
     MeshCache::Reader reader()
     {
-        return [this](const QString& path, QString& failure) {
+        return [this](const QString& path) {
             if (QFileInfo(path).fileName() == heldFile) {
                 ++readsOfHeld;
                 started.release();
                 goOn.acquire();
             }
-            return MeshCache::readFile(path, failure);
+            return MeshCache::readFile(path);
         };
     }
 };
@@ -664,15 +673,15 @@ TEST_F(PreviewTest, TheCacheAnswersWhileAnotherMeshIsBeingRead)
     HeldRead held;
     held.heldFile = QFileInfo(slow).fileName();
     MeshCache shared(MeshCache::kDefaultBudget, held.reader());
-    const auto keptMesh = shared.mesh(kept);
+    const auto keptMesh = meshOf(shared, kept);
     ASSERT_NE(keptMesh, nullptr);
 
     std::shared_ptr<const PreviewMesh> slowMesh;
-    std::thread painter([&] { slowMesh = shared.mesh(slow); });
+    std::thread painter([&] { slowMesh = meshOf(shared, slow); });
     held.started.acquire();
     // The other painter, while the first one's file is being read.
-    EXPECT_EQ(shared.mesh(kept), keptMesh);
-    EXPECT_NE(shared.mesh(fresh), nullptr);
+    EXPECT_EQ(meshOf(shared, kept), keptMesh);
+    EXPECT_NE(meshOf(shared, fresh), nullptr);
     EXPECT_EQ(shared.entries(), 2);
     held.goOn.release();
     painter.join();
@@ -681,7 +690,7 @@ TEST_F(PreviewTest, TheCacheAnswersWhileAnotherMeshIsBeingRead)
     EXPECT_EQ(slowMesh->triangles.size(), 12u);
     EXPECT_EQ(shared.reads(), 3);
     EXPECT_EQ(shared.entries(), 3);
-    EXPECT_EQ(shared.mesh(slow), slowMesh);
+    EXPECT_EQ(meshOf(shared, slow), slowMesh);
 }
 
 // Two painters missing the same mesh at once: it is read once, and both draw
@@ -700,11 +709,10 @@ TEST_F(PreviewTest, TwoThreadsMissingTheSameMeshReadItOnce)
         held.heldFile = QFileInfo(file).fileName();
         MeshCache shared(MeshCache::kDefaultBudget, held.reader());
 
-        std::shared_ptr<const PreviewMesh> first, second;
-        QString firstWhy, secondWhy;
-        std::thread one([&] { first = shared.mesh(file, &firstWhy); });
+        std::optional<MeshCache::Mesh> first, second;
+        std::thread one([&] { first = shared.mesh(file); });
         held.started.acquire();
-        std::thread two([&] { second = shared.mesh(file, &secondWhy); });
+        std::thread two([&] { second = shared.mesh(file); });
         // Until the second painter waits for the first one's read, or
         // (wrongly) reads the file itself.
         while (shared.waitsForReads() == 0 && held.readsOfHeld.load() < 2)
@@ -716,12 +724,17 @@ TEST_F(PreviewTest, TwoThreadsMissingTheSameMeshReadItOnce)
         EXPECT_EQ(held.readsOfHeld.load(), 1);
         EXPECT_EQ(shared.reads(), 1);
         EXPECT_EQ(shared.waitsForReads(), 1);
-        EXPECT_EQ(first, second);
-        EXPECT_EQ(first != nullptr, c.readable);
-        EXPECT_EQ(firstWhy, secondWhy);
-        EXPECT_EQ(firstWhy.isEmpty(), c.readable);
+        ASSERT_TRUE(first && second);
+        EXPECT_EQ(first->ok(), c.readable);
+        EXPECT_EQ(second->ok(), c.readable);
+        if (c.readable) {
+            EXPECT_EQ(first->value(), second->value());
+        }
+        EXPECT_EQ(first->failure().german(), second->failure().german());
+        EXPECT_EQ(first->failure().english(), second->failure().english());
+        EXPECT_EQ(first->failure().failed(), !c.readable);
         // What was read stays in the cache for the next painter.
-        EXPECT_EQ(shared.mesh(file), first);
+        EXPECT_EQ(meshOf(shared, file), c.readable ? first->value() : nullptr);
         EXPECT_EQ(shared.reads(), 1);
     }
 }

@@ -12,19 +12,19 @@ TEST(Folders, CreateFolderPathCreatesEveryMissingFolder)
 {
     QTemporaryDir dir;
     const QString base = dir.filePath("Kat");
-    EXPECT_TRUE(CreateFolderPath(base, "Kata1"));
+    EXPECT_FALSE(CreateFolderPath(base, "Kata1").failed());
     EXPECT_TRUE(QFileInfo(base + "/Kata1").isDir());
-    EXPECT_TRUE(CreateFolderPath(base, "Kata1"));
+    EXPECT_FALSE(CreateFolderPath(base, "Kata1").failed());
 
-    EXPECT_TRUE(CreateFolderPath(base, "\\Bilder\\Rollmaterial\\Loks"));
+    EXPECT_FALSE(CreateFolderPath(base, "\\Bilder\\Rollmaterial\\Loks").failed());
     EXPECT_TRUE(QFileInfo(base + "/Bilder/Rollmaterial/Loks").isDir());
     // Existing folders are matched without regard to case.
-    EXPECT_TRUE(CreateFolderPath(base, "\\bilder\\ROLLMATERIAL\\Wagen"));
+    EXPECT_FALSE(CreateFolderPath(base, "\\bilder\\ROLLMATERIAL\\Wagen").failed());
     EXPECT_TRUE(QFileInfo(base + "/Bilder/Rollmaterial/Wagen").isDir());
     EXPECT_EQ(QDir(base).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList({"Bilder", "Kata1"}));
 
     const QString only = dir.filePath("a/b/c");
-    EXPECT_TRUE(CreateFolderPath(only, ""));
+    EXPECT_FALSE(CreateFolderPath(only, "").failed());
     EXPECT_TRUE(QFileInfo(only).isDir());
 }
 
@@ -34,9 +34,12 @@ TEST(Folders, CreateFolderPathReportsAFolderItCannotCreate)
     QFile blocker(dir.filePath("Datei"));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    QString error;
-    EXPECT_FALSE(CreateFolderPath(dir.filePath("Datei"), "Unter", &error));
-    EXPECT_TRUE(error.contains("Unter")) << error.toStdString();
+    const Failure failure = CreateFolderPath(dir.filePath("Datei"), "Unter");
+    ASSERT_TRUE(failure.failed());
+    const QString folder = QDir::toNativeSeparators(dir.filePath("Datei/Unter"));
+    EXPECT_EQ(failure.english(), "cannot create the folder " + folder + ": Not a directory");
+    EXPECT_EQ(failure.german(),
+              "Der Ordner „" + folder + "“ kann nicht angelegt werden (Ein Teil des Pfades ist kein Ordner).");
 }
 
 TEST(Folders, BrowseForFolderAsksTheUser)

@@ -8,7 +8,6 @@
 namespace {
 
 using Duplication::Kind;
-using Duplication::Outcome;
 using EepDialogLayouts::contactShape;
 using EepDialogLayouts::Shape;
 
@@ -44,7 +43,7 @@ TEST_P(TrackDuplicationThroughWine, TheSourceTracksValuesArriveInTheTargetDialog
 
     const Duplication::Result result = Duplication::run(command(version), Kind::Tracks);
 
-    EXPECT_EQ(result.outcome, Outcome::Completed);
+    EXPECT_TRUE(result.completed()) << result.failure.english().toStdString();
     EXPECT_EQ(result.sourceTitle, source.title);
     EXPECT_EQ(result.targetTitle, target.title);
     EXPECT_EQ(user.texts(), (QStringList{kSourceTrack, kTargetTrack}));
@@ -73,7 +72,9 @@ TEST_F(DuplicationThroughWine, ATrackObjectIsRefusedAndItsDialogLeftAlone)
     EepDialogLayouts::fill(object, 4);
     user.whenPrompted(kSourceTrack, &object);
 
-    EXPECT_EQ(Duplication::run(command(version), Kind::Tracks).outcome, Outcome::NotATrack);
+    EXPECT_EQ(Duplication::run(command(version), Kind::Tracks).failure.german(),
+              QStringLiteral("Sorry, Gleisobjekte werden nicht unterstützt!\nSehen Sie bitte ins Handbuch, wie Sie "
+                             "Gleisobjekte nutzen"));
 
     EXPECT_EQ(user.texts().value(1).left(36), QStringLiteral("Sorry, Gleisobjekte werden nicht unt"));
     EXPECT_EQ(eep->state(object.title), QStringLiteral("open"));
@@ -108,7 +109,7 @@ TEST_P(ContactPointDuplicationThroughWine, TheSourceValuesArriveInTheTargetDialo
 
     const Duplication::Result result = Duplication::run(command(c.version), Kind::ContactPoints);
 
-    EXPECT_EQ(result.outcome, Outcome::Completed);
+    EXPECT_TRUE(result.completed()) << result.failure.english().toStdString();
     EXPECT_EQ(result.sourceTitle, source.title);
     EXPECT_EQ(result.targetTitle, target.title);
     EXPECT_TRUE(user.notActivated.isEmpty());
@@ -156,7 +157,8 @@ TEST_F(DuplicationThroughWine, ContactPointsOfDifferentTypesAreRefusedAndTheTarg
     user.whenPrompted(kSourceContact, &source);
     user.whenPrompted(kTargetContact, &target);
 
-    EXPECT_EQ(Duplication::run(command({6, 0}), Kind::ContactPoints).outcome, Outcome::DifferentTypes);
+    EXPECT_EQ(Duplication::run(command({6, 0}), Kind::ContactPoints).failure.german(),
+              QStringLiteral("Die beiden Kontakte sind unterschiedlichen Typs!"));
 
     EXPECT_EQ(user.texts().value(2), QStringLiteral("Die beiden Kontakte sind unterschiedlichen Typs!"));
     EXPECT_EQ(eep->state(source.title), QStringLiteral("cancelled"));

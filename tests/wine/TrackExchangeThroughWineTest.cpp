@@ -5,8 +5,6 @@
 
 namespace {
 
-using TrackDataExchange::Outcome;
-
 const QString kFirstTrack = QStringLiteral("Öffnen Sie bitte das Eigenschaftsfenster des ersten Gleises");
 const QString kSecondTrack = QStringLiteral("Öffnen Sie bitte das Eigenschaftsfenster des zweiten Gleises");
 const QString kNewTrack = QStringLiteral("Legen Sie ein Gleis an und öffnen dessen Eigenschaftsfenster");
@@ -35,7 +33,7 @@ TEST_P(TrackExchangeThroughWine, BothTracksAreReadOutOfTheirDialogs)
 
     const TrackDataExchange::ImportResult result = TrackDataExchange::importFromEep(command(version));
 
-    EXPECT_EQ(result.outcome, Outcome::Completed);
+    EXPECT_FALSE(result.failure.failed()) << result.failure.english().toStdString();
     EXPECT_EQ(user.texts(), (QStringList{kFirstTrack, kSecondTrack}));
     EXPECT_TRUE(user.notActivated.isEmpty()) << user.notActivated.join(", ").toStdString();
     AutoITCopyPaste table;
@@ -87,7 +85,7 @@ TEST_P(TrackExchangeThroughWine, ToEepWritesTheComputedPieceIntoTheNewTracksDial
 
         const TrackDataExchange::SendResult result = TrackDataExchange::sendToEep(command(version), c.input);
 
-        EXPECT_EQ(result.outcome, Outcome::Completed) << c.input.index;
+        EXPECT_FALSE(result.failure.failed()) << c.input.index << result.failure.english().toStdString();
         ASSERT_EQ(eep->state(track.title), QStringLiteral("confirmed")) << c.input.index;
         QMap<QString, QString> expected = track.values();
         expected[controlOf(table, QStringLiteral("Funktionswahl"))] = c.mode;

@@ -237,7 +237,7 @@ void LandscapeTab::change()
         m_random.emplace(m_state.randomSeed);
     TerrainJobGui job(m_state, m_progress, m_status);
     TerrainGenerator generator(*m_random, [this] { return parameters(); });
-    const TerrainGenerator::Outcome outcome = generator.run(m_map, job);
+    const TerrainGenerator::Result result = generator.run(m_map, job);
     // Also after a cancel: from the merge on the map has changed, and the
     // preview shows what "Speichern" would write.
     showPreview();
@@ -246,10 +246,10 @@ void LandscapeTab::change()
     m_runSinceOpen = true;
     job.clearCancel();
     // Only a run that went through all its steps may leave its percentage standing.
-    if (outcome != TerrainGenerator::Outcome::Finished)
+    if (!result.finished())
         m_progress->setValue(0);
-    if (outcome == TerrainGenerator::Outcome::OutOfMemory)
-        m_state.dialogs.message(TerrainGenerator::outOfMemory(m_map).german(), UserDialogs::Icon::Error);
+    if (result.failure.failed())
+        m_state.dialogs.message(result.failure.german(), UserDialogs::Icon::Error);
 }
 
 void LandscapeTab::save()
