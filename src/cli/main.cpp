@@ -30,7 +30,7 @@ namespace {
 // and TRASSOMAT_CLI_DRAWING_PROGRAM names the program beside it that holds
 // them all (see src/CMakeLists.txt). runLine answers kHandOver, never an exit
 // code (those are 0 to 255), for a line that only that program can answer.
-constexpr int kHandOver = -1;
+[[maybe_unused]] constexpr int kHandOver = -1;  // unused in the drawing program itself
 
 // A standard stream the program was started without would be taken over by
 // the next file it opens, and output meant for the terminal would land in
