@@ -277,7 +277,9 @@ void PreviewRenderer::render(const PreviewScene& scene, const PreviewView& view,
         renderPlaceholder(image, QString());
         return;
     }
-    PreviewPixels::prepare(image);
+    m_packed = image.format() == QImage::Format_RGB888;
+    if (!m_packed)
+        PreviewPixels::prepare(image);
     const int width = image.width();
     const int height = image.height();
     const double rotation = std::isfinite(view.rotation) ? view.rotation : 0.0;
@@ -354,6 +356,10 @@ void PreviewRenderer::prepareBackground(int height)
 void PreviewRenderer::plainRows(QImage& image, int from, int to) const
 {
     for (int y = from; y < to; ++y) {
+        if (m_packed) {
+            PreviewPixels::fillPacked(image.scanLine(y), 0, image.width(), m_pixelBackground[size_t(y)]);
+            continue;
+        }
         auto* line = reinterpret_cast<quint32*>(image.scanLine(y));
         std::fill(line, line + image.width(), m_pixelBackground[size_t(y)]);
     }
@@ -378,7 +384,10 @@ void PreviewRenderer::drawBands(const PreviewScene& scene, const Turn& turn, con
         drawFaces(scene, turn, clip);
         if (turn.shadows)
             drawShadow(scene, turn, clip);
-        resolveBand(image, bandTop, bandBottom, area.column0, area.column1);
+        if (m_packed)
+            resolveBand<true>(image, bandTop, bandBottom, area.column0, area.column1);
+        else
+            resolveBand<false>(image, bandTop, bandBottom, area.column0, area.column1);
     }
 }
 
@@ -483,23 +492,30 @@ void PreviewRenderer::rasterize(Projected a, Projected b, Projected c, quint32 c
     }
 }
 
+template <bool kPacked>
 void PreviewRenderer::resolveBand(QImage& image, int pixelRow0, int pixelRow1, int pixelColumn0, int pixelColumn1)
 {
     for (int py = pixelRow0; py < pixelRow1; ++py) {
-        auto* line = reinterpret_cast<quint32*>(image.scanLine(py));
+        uchar* bytes = image.scanLine(py);
+        auto* line = reinterpret_cast<quint32*>(bytes);
         const quint32 plain = m_pixelBackground[size_t(py)];
-        std::fill(line, line + pixelColumn0, plain);
-        std::fill(line + pixelColumn1, line + image.width(), plain);
+        if constexpr (kPacked) {
+            PreviewPixels::fillPacked(bytes, 0, pixelColumn0, plain);
+            PreviewPixels::fillPacked(bytes, pixelColumn1, image.width(), plain);
+        } else {
+            std::fill(line, line + pixelColumn0, plain);
+            std::fill(line + pixelColumn1, line + image.width(), plain);
+        }
         const quint32* upper = m_colour.data() + size_t(py * kSamples - m_bandRow) * size_t(m_stride);
         const quint32* lower = upper + m_stride;
         for (int px = pixelColumn0; px < pixelColumn1; ++px) {
             const int s = (px - pixelColumn0) * kSamples;
             const quint32 c0 = upper[s], c1 = upper[s + 1], c2 = lower[s], c3 = lower[s + 1];
-            if (c0 == c1 && c0 == c2 && c0 == c3) {
-                line[px] = c0 | 0xFF000000u;
-                continue;
-            }
-            line[px] = average(c0, c1, c2, c3);
+            const quint32 pixel = c0 == c1 && c0 == c2 && c0 == c3 ? c0 | 0xFF000000u : average(c0, c1, c2, c3);
+            if constexpr (kPacked)
+                PreviewPixels::storePacked(bytes + 3 * px, pixel);
+            else
+                line[px] = pixel;
         }
     }
 }

@@ -410,6 +410,38 @@ TEST_F(PreviewTest, DrawsIntoImagesOfAnySizeAndFormat)
     EXPECT_TRUE(null.isNull());
 }
 
+// The catalogue draws straight into the format the JPEG encoder takes: the
+// same pixels as a 32-bit picture has, for models, placeholders and the
+// empty preview alike, also where a picture is drawn in bands.
+TEST_F(PreviewTest, PicturesOfRgb888HoldThePixelsOfA32BitPicture)
+{
+    const QString model = twoBoxModel();
+    const QString flat = folder.writeModel("Test\\Ohne.gsb", {});
+    struct Case {
+        ModelPreview preview;
+        QSize size;
+        double zoom;
+    };
+    Case cases[] = {
+        {previewOf(model), {225, 361}, 2},    {previewOf(model), {1, 1}, 2},    {previewOf(model), {7, 1000}, 6},
+        {previewOf(model), {1000, 1500}, 20}, {previewOf(flat), {225, 361}, 2}, {ModelPreview(&cache), {225, 361}, 2},
+    };
+    for (Case& c : cases) {
+        c.preview.setPreviewZoom(c.zoom);
+        for (const double rotation : {0.0, 2.6, 5.0}) {
+            c.preview.setPreviewRotation(rotation);
+            QImage wide(c.size, QImage::Format_RGB32);
+            c.preview.render(wide);
+            QImage packed(c.size, QImage::Format_RGB888);
+            c.preview.render(packed);
+            ASSERT_EQ(packed.format(), QImage::Format_RGB888);
+            EXPECT_EQ(packed, wide.convertToFormat(QImage::Format_RGB888))
+                << c.preview.previewFile().toStdString() << " " << c.size.width() << "x" << c.size.height() << " at "
+                << rotation;
+        }
+    }
+}
+
 // A picture larger than the renderer holds at once is drawn in bands that
 // join without a seam: no row stands out from both its neighbours.
 TEST_F(PreviewTest, LargePicturesAreDrawnInBandsWithoutSeams)
