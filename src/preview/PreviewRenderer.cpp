@@ -246,9 +246,9 @@ private:
     int m_leftCount = 0, m_rightCount = 0;
 };
 
-// The samples of a span take the colour where their depth is nearer than
-// what they hold. Written without branches, so that the compiler can take
-// several samples at once.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && defined(__linux__)
+__attribute__((target_clones("avx2", "default")))
+#endif
 void fillNearer(float* depth, quint32* colours, int begin, int end, float start, float step, quint32 colour)
 {
     for (int x = begin; x < end; ++x) {
@@ -260,7 +260,9 @@ void fillNearer(float* depth, quint32* colours, int begin, int end, float start,
     }
 }
 
-// The ground's samples of a span (those no face covers) turn to shadow.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && defined(__linux__)
+__attribute__((target_clones("avx2", "default")))
+#endif
 void fillShadow(const float* depth, quint32* colours, int begin, int end, quint32 shadow)
 {
     for (int x = begin; x < end; ++x)

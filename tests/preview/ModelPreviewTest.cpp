@@ -10,6 +10,7 @@
 #include "preview/PreviewRenderer.h"
 
 #include <gtest/gtest.h>
+#include <QCryptographicHash>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
@@ -794,4 +795,41 @@ TEST(GeneratedModels, AreDrawnFromTheirMeshes)
     }
     EXPECT_GT(shown, 40);
     EXPECT_GT(houses, 3);
+}
+
+// The catalogue's pictures of a synthetic EEP folder, as the catalogue
+// draws them, held to their digest: drawing faster must not change a pixel,
+// on any processor (the span loops have copies for AVX2).
+TEST(GeneratedModels, PicturesKeepTheirPixels)
+{
+    QTemporaryDir root;
+    EepTreeGenerator::Options options;
+    options.models = 40;
+    options.seed = 11;
+    EepTreeGenerator::Summary summary;
+    ASSERT_TRUE(EepTreeGenerator::generate(root.path(), options, summary));
+    QStringList models;
+    QDirIterator found(root.path(), {"*.gsb"}, QDir::Files, QDirIterator::Subdirectories);
+    while (found.hasNext())
+        models.append(found.next().mid(root.path().size()));
+    models.sort();
+    MeshCache cache;
+    ModelPreview preview(&cache);
+    preview.setResourceFolder(root.path());
+    preview.setPreviewTilt(1.2);
+    preview.setPreviewZoom(2);
+    QCryptographicHash digest(QCryptographicHash::Md5);
+    QImage image(225, 361, QImage::Format_RGB32);
+    for (const QString& model : std::as_const(models)) {
+        preview.setPreviewFile(root.path() + model);
+        for (const double rotation : {2.6, 5.0}) {
+            preview.setPreviewRotation(rotation);
+            preview.render(image);
+            const QImage packed = image.convertToFormat(QImage::Format_RGB888);
+            for (int y = 0; y < packed.height(); ++y)
+                digest.addData(QByteArrayView(packed.constScanLine(y), qsizetype(packed.width()) * 3));
+        }
+    }
+    EXPECT_EQ(models.size(), 41);  // and one outside the model folders, drawn all the same
+    EXPECT_EQ(digest.result().toHex().toStdString(), "3244cc0d94679010d03713f26b4bbabc");
 }
