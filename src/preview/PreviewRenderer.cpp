@@ -6,6 +6,16 @@
 #include <cmath>
 #include <numbers>
 
+// The loops over the samples of a span, where the drawing spends its time,
+// get a copy for AVX2 that takes eight samples at once where the processor
+// has it. The copy does the same operations in the same order (AVX2 has no
+// fused multiply-add), so the pixels are the same on every processor.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && defined(__linux__)
+#define TRASSOMAT_SPAN_LOOP __attribute__((target_clones("avx2", "default")))
+#else
+#define TRASSOMAT_SPAN_LOOP
+#endif
+
 namespace {
 
 using PreviewPixels::average;
@@ -246,10 +256,11 @@ private:
     int m_leftCount = 0, m_rightCount = 0;
 };
 
-#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && defined(__linux__)
-__attribute__((target_clones("avx2", "default")))
-#endif
-void fillNearer(float* depth, quint32* colours, int begin, int end, float start, float step, quint32 colour)
+// The samples of a span take the colour where their depth is nearer than
+// what they hold. Written without branches, so that the compiler can take
+// several samples at once.
+TRASSOMAT_SPAN_LOOP void fillNearer(float* depth, quint32* colours, int begin, int end, float start, float step,
+                                    quint32 colour)
 {
     for (int x = begin; x < end; ++x) {
         const float d = start + step * float(x - begin);
@@ -260,10 +271,16 @@ void fillNearer(float* depth, quint32* colours, int begin, int end, float start,
     }
 }
 
-#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && defined(__linux__)
-__attribute__((target_clones("avx2", "default")))
-#endif
-void fillShadow(const float* depth, quint32* colours, int begin, int end, quint32 shadow)
+// Each pixel the mean of its four samples from two sample rows: where all
+// four are alike that is their colour. Without branches, as above.
+TRASSOMAT_SPAN_LOOP void averageRows(const quint32* upper, const quint32* lower, quint32* pixels, int count)
+{
+    for (int p = 0; p < count; ++p)
+        pixels[p] = average(upper[2 * p], upper[2 * p + 1], lower[2 * p], lower[2 * p + 1]);
+}
+
+// The ground's samples of a span (those no face covers) turn to shadow.
+TRASSOMAT_SPAN_LOOP void fillShadow(const float* depth, quint32* colours, int begin, int end, quint32 shadow)
 {
     for (int x = begin; x < end; ++x)
         colours[x] = depth[x] == 0.0f ? shadow : colours[x];
@@ -510,14 +527,14 @@ void PreviewRenderer::resolveBand(QImage& image, int pixelRow0, int pixelRow1, i
         }
         const quint32* upper = m_colour.data() + size_t(py * kSamples - m_bandRow) * size_t(m_stride);
         const quint32* lower = upper + m_stride;
-        for (int px = pixelColumn0; px < pixelColumn1; ++px) {
-            const int s = (px - pixelColumn0) * kSamples;
-            const quint32 c0 = upper[s], c1 = upper[s + 1], c2 = lower[s], c3 = lower[s + 1];
-            const quint32 pixel = c0 == c1 && c0 == c2 && c0 == c3 ? c0 | 0xFF000000u : average(c0, c1, c2, c3);
-            if constexpr (kPacked)
-                PreviewPixels::storePacked(bytes + 3 * px, pixel);
-            else
-                line[px] = pixel;
+        const int pixels = pixelColumn1 - pixelColumn0;
+        if constexpr (kPacked) {
+            m_resolved.resize(size_t(pixels));
+            averageRows(upper, lower, m_resolved.data(), pixels);
+            for (int p = 0; p < pixels; ++p)
+                PreviewPixels::storePacked(bytes + 3 * (pixelColumn0 + p), m_resolved[size_t(p)]);
+        } else {
+            averageRows(upper, lower, line + pixelColumn0, pixels);
         }
     }
 }

@@ -82,6 +82,7 @@ private:
     std::vector<quint32> m_sampleBackground;  // per sample row of the picture
     std::vector<quint32> m_sampleShadow;
     std::vector<quint32> m_pixelBackground;  // per pixel row
+    std::vector<quint32> m_resolved;         // one row of pixels, before it is packed into RGB888
     int m_stride = 0;                        // samples per band row
     int m_bandColumn = 0;                    // first sample column of the band buffers
     int m_bandRow = 0;                       // first sample row of the band buffers
