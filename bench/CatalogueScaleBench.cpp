@@ -8,7 +8,9 @@
 //
 // BM_CatalogueScale/N reports models_per_second, jpeg_only_models_per_second
 // (two pictures a model, encoded on as many threads as the catalogue draws
-// with) and of_jpeg_only, their ratio. At the end the program prints the rate
+// with) and of_jpeg_only, their ratio; jpeg_only_bytes_per_picture beside
+// catalogue_bytes_per_picture shows that the floor's pictures, decoded from
+// the catalogue's files, are as hard to encode as the catalogue's own. At the end the program prints the rate
 // at 20 000 models as a share of the rate at 2 000 (1 when the run grows
 // linearly with the installation).
 
@@ -83,16 +85,26 @@ std::map<int, double>& rates()
     return measured;
 }
 
+struct Floor {
+    double modelsPerSecond = 0.0;
+    double bytesPerPicture = 0.0;      // as the floor encodes them
+    double fileBytesPerPicture = 0.0;  // as the catalogue wrote them
+};
+
 // Models a second that `threads` threads encode from the pictures in `target`.
-double jpegOnlyModelsPerSecond(const QString& target, int threads)
+Floor jpegOnlyModelsPerSecond(const QString& target, int threads)
 {
     std::vector<QImage> images;
     QDirIterator it(target + QStringLiteral("/Bilder"), {QStringLiteral("*.jpg")}, QDir::Files,
                     QDirIterator::Subdirectories);
-    while (it.hasNext() && int(images.size()) < kSample)
+    qint64 fileBytes = 0;
+    while (it.hasNext() && int(images.size()) < kSample) {
         images.push_back(QImage(it.next()).convertToFormat(QImage::Format_RGB888));
+        fileBytes += it.fileInfo().size();
+    }
     if (images.empty())
-        return 0.0;
+        return {};
+    std::atomic<qint64> encodedBytes{0};
     std::atomic<int> next{0};
     std::atomic<bool> failed{false};
     QElapsedTimer wall;
@@ -105,13 +117,17 @@ double jpegOnlyModelsPerSecond(const QString& target, int threads)
             for (int i = next++; i < kEncodes; i = next++) {
                 if (!PictureFile::encode(images[size_t(i) % images.size()], true, 100, bytes, why))
                     failed = true;
+                encodedBytes += bytes.size();
             }
         });
     }
     for (std::thread& worker : workers)
         worker.join();
     const double seconds = double(wall.nsecsElapsed()) / 1e9;
-    return failed ? 0.0 : double(kEncodes) / 2.0 / seconds;
+    if (failed)
+        return {};
+    return {double(kEncodes) / 2.0 / seconds, double(encodedBytes) / kEncodes,
+            double(fileBytes) / double(images.size())};
 }
 
 void BM_CatalogueScale(benchmark::State& state)
@@ -120,6 +136,7 @@ void BM_CatalogueScale(benchmark::State& state)
     Installation& eep = installation(models);
     double wallNs = 0;
     double floor = 0;
+    double floorBytes = 0, fileBytes = 0;
     qint64 pictures = 0, renderNs = 0, encodeNs = 0, pageNs = 0, waitNs = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -148,7 +165,10 @@ void BM_CatalogueScale(benchmark::State& state)
         pageNs += result.pageNanoseconds;
         waitNs += result.pictureWaitNanoseconds;
         state.PauseTiming();
-        floor += jpegOnlyModelsPerSecond(settings.target, std::max(2, QThread::idealThreadCount()));
+        const Floor measured = jpegOnlyModelsPerSecond(settings.target, std::max(2, QThread::idealThreadCount()));
+        floor += measured.modelsPerSecond;
+        floorBytes = measured.bytesPerPicture;
+        fileBytes = measured.fileBytesPerPicture;
         state.ResumeTiming();
     }
     const double rate = double(models) * double(state.iterations()) / (wallNs / 1e9);
@@ -162,6 +182,8 @@ void BM_CatalogueScale(benchmark::State& state)
     state.counters["page_share"] = double(pageNs) / wallNs;
     state.counters["picture_wait_share"] = double(waitNs) / wallNs;
     state.counters["jpeg_only_models_per_second"] = floor;
+    state.counters["jpeg_only_bytes_per_picture"] = floorBytes;
+    state.counters["catalogue_bytes_per_picture"] = fileBytes;
     state.counters["of_jpeg_only"] = floor > 0 ? rate / floor : 0.0;
     std::printf("catalogue of %d models: %.0f models/s, JPEG alone %.0f models/s, ratio %.2f\n", models, rate, floor,
                 floor > 0 ? rate / floor : 0.0);

@@ -21,7 +21,7 @@ constexpr size_t kQueuePerThread = 4;
 // window keeps its preview control.
 struct CataloguePictures::Painter {
     Painter(MeshCache& meshes, const QString& resourceFolder, EepPath::FolderCache* folders)
-        : preview(&meshes), image(kWidth, kHeight, QImage::Format_RGB32)
+        : preview(&meshes), image(kWidth, kHeight, QImage::Format_RGB888)
     {
         preview.setResourceFolder(resourceFolder);
         preview.setFolderCache(folders);
@@ -30,8 +30,9 @@ struct CataloguePictures::Painter {
         preview.setPreviewZoom(0.0);
     }
     ModelPreview preview;
-    QImage image;  // drawn into
-    QImage jpeg;   // its pixels as the JPEG encoder takes them without converting
+    // Drawn into in the format the JPEG encoder takes without converting:
+    // it would convert each line of RGB32 itself, more slowly.
+    QImage image;
 };
 
 CataloguePictures::CataloguePictures(const QString& resourceFolder, int quality, bool parallel,
@@ -180,10 +181,8 @@ void CataloguePictures::draw(Painter& painter, const Job& job)
         timer.start();
         preview.render(painter.image);
         const qint64 rendered = timer.nsecsElapsed();
-        // The same pixels: the encoder would convert each line of RGB32 itself, more slowly.
-        painter.jpeg = painter.image.convertToFormat(QImage::Format_RGB888);
         Failure::Reason why;
-        const bool saved = PictureFile::save(painter.jpeg, *file, m_quality, why);
+        const bool saved = PictureFile::save(painter.image, *file, m_quality, why);
         const qint64 encoded = timer.nsecsElapsed() - rendered;
 
         std::lock_guard lock(m_mutex);

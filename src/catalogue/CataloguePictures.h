@@ -18,8 +18,9 @@ class FolderCache;
 // The two pictures of each model, as the capture window takes them: the
 // model drawn offscreen at 225 x 361 pixels, rotation 2.6 and then 5, tilt
 // 1.2, the zoom raised to 2 when below, each saved as JPEG with the run's
-// quality. A picture is written beside its name and renamed when complete,
-// so that a run that is stopped leaves no picture half written.
+// quality. A picture takes its name only when it is complete
+// (PictureFile::save), so that a run that is stopped leaves no picture half
+// written.
 //
 // The pictures are drawn and encoded on threads of their own, one fewer
 // than the machine has cores (at least one), while the run goes on with the

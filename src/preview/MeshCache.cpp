@@ -4,6 +4,7 @@
 #include "preview/ModelFiles.h"
 #include "support/EepPath.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace {
@@ -38,9 +39,18 @@ MeshCache::Mesh MeshCache::readFile(const QString& path)
 MeshCache::Mesh MeshCache::mesh(const QString& path)
 {
     Entry entry;
-    entry.key = EepPath::resolveCaseInsensitive(path);
-    const QFileInfo info(entry.key);
-    entry.modified = info.exists() ? info.lastModified() : QDateTime();
+    // One look at the file where the path names it as it is, as the
+    // preview's lookups give it: its time first, so that the answer to
+    // whether it exists comes with it.
+    entry.key = QDir::fromNativeSeparators(path);
+    QFileInfo info(entry.key);
+    QDateTime modified = info.lastModified();
+    if (!info.exists()) {
+        entry.key = EepPath::resolveCaseInsensitive(path);
+        info = QFileInfo(entry.key);
+        modified = info.lastModified();
+    }
+    entry.modified = info.exists() ? modified : QDateTime();
     entry.fileSize = info.exists() ? info.size() : -1;
 
     std::unique_lock lock(m_mutex);

@@ -30,7 +30,7 @@ void ModelPreview::setPreviewFile(const QString& gsbFile)
     for (const QString& name : *names) {
         // Without placements of their own, a mesh named twice would be drawn
         // twice in the same place.
-        const QString path = ModelMeshCheck::meshFile(folder, name, m_folders);
+        const QString path = meshFile(folder, name);
         if (seen.contains(path))
             continue;
         seen.insert(path);
@@ -52,6 +52,19 @@ void ModelPreview::setPreviewFile(const QString& gsbFile)
         meshes.push_back(std::move(mesh));
     }
     m_scene = PreviewScene(std::move(meshes));
+}
+
+QString ModelPreview::meshFile(const QString& folder, const QString& name)
+{
+    if (!m_folders)
+        return ModelMeshCheck::meshFile(folder, name, nullptr);
+    // A model names its meshes again and again, and models share them: the
+    // path of each name comes from the listings once.
+    const QString key = folder + QLatin1Char('\\') + name;
+    auto found = m_meshFiles.constFind(key);
+    if (found == m_meshFiles.constEnd())
+        found = m_meshFiles.insert(key, ModelMeshCheck::meshFile(folder, name, m_folders));
+    return *found;
 }
 
 void ModelPreview::setPreviewRotation(double rotation)

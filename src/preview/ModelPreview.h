@@ -3,6 +3,7 @@
 #include "preview/PreviewRenderer.h"
 #include "preview/PreviewScene.h"
 
+#include <QHash>
 #include <QImage>
 #include <QString>
 #include <QStringList>
@@ -28,12 +29,22 @@ public:
 
     // The folder that holds "Modelle". Empty: the one the model file lies in
     // (ModelMeshCheck::resourceFolderOf). Takes effect at the next PreviewFile.
-    void setResourceFolder(const QString& respfad) { m_resourceFolder = respfad; }
+    void setResourceFolder(const QString& respfad)
+    {
+        m_resourceFolder = respfad;
+        m_meshFiles.clear();
+    }
     QString resourceFolder() const { return m_resourceFolder; }
     // The listings the mesh names are looked up in (the catalogue's, for
     // its whole run); nullptr: the folders are listed when a name is not
-    // found as written.
-    void setFolderCache(EepPath::FolderCache* folders) { m_folders = folders; }
+    // found as written. With listings given, each mesh name is looked up
+    // once for as long as they are: they stand for the folders as they
+    // were when listed.
+    void setFolderCache(EepPath::FolderCache* folders)
+    {
+        m_folders = folders;
+        m_meshFiles.clear();
+    }
 
     // The full path of a model's ".gsb" file; setting it loads the model,
     // also when it is the same path as before (the files may have changed).
@@ -63,9 +74,12 @@ public:
     void render(QImage& image);
 
 private:
+    QString meshFile(const QString& folder, const QString& name);
+
     MeshCache& m_cache;
     QString m_resourceFolder;
     EepPath::FolderCache* m_folders = nullptr;
+    QHash<QString, QString> m_meshFiles;  // mesh name to file, while m_folders is set
     QString m_file;
     PreviewView m_view{2.6, 1.2, 6.0};  // the model window's start values
     PreviewScene m_scene;

@@ -13,6 +13,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
+#ifdef Q_OS_LINUX
+#include <cstdio>
+#endif
 
 namespace PictureFile {
 
@@ -21,6 +24,58 @@ namespace {
 // Room for the catalogue's pictures at the best quality, so that the
 // encoder's buffer is not grown piece by piece.
 constexpr qsizetype kExpectedBytes = 96 * 1024;
+
+#ifdef Q_OS_LINUX
+enum class Linked { Done, Failed, NotTried };
+
+// Where the picture's name is free, as it is for every picture of a new
+// catalogue, the picture is written into a file without a name in its
+// folder, which takes the name once it is complete. A run that is killed
+// or a full disk leave nothing behind, and the folder changes once instead
+// of three times (a temporary name made, renamed over, removed), which is
+// much of the work of saving a catalogue's picture. NotTried where the name
+// is taken (a picture of an earlier run, a link, a folder) or the file
+// system has no such files: the usual way then decides.
+Linked linkNew(const QString& path, const QByteArray& bytes, Failure::Reason& why)
+{
+    const QByteArray name = QFile::encodeName(path);
+    const qsizetype slash = name.lastIndexOf('/');
+    const QByteArray folder = slash < 0    ? QByteArrayLiteral(".")
+                              : slash == 0 ? QByteArrayLiteral("/")
+                                           : name.left(slash);
+    int fd = -1;
+    do {
+        fd = ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        return Linked::NotTried;
+    for (qsizetype done = 0; done < bytes.size();) {
+        const ssize_t count = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0) {
+            why = Failure::systemReason(count < 0 ? errno : ENOSPC);
+            ::close(fd);
+            return Linked::Failed;
+        }
+        done += count;
+    }
+    char self[40];
+    std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
+    if (::linkat(AT_FDCWD, self, AT_FDCWD, name.constData(), AT_SYMLINK_FOLLOW) != 0) {
+        ::close(fd);
+        return Linked::NotTried;
+    }
+    // Some file systems tell of a failed write only at the close: the name
+    // must not stay on a picture that is not whole.
+    if (::close(fd) != 0 && errno != EINTR) {
+        why = Failure::systemReason(errno);
+        ::unlink(name.constData());
+        return Linked::Failed;
+    }
+    return Linked::Done;
+}
+#endif
 
 }  // namespace
 
@@ -54,7 +109,19 @@ bool encode(const QImage& image, bool jpeg, int quality, QByteArray& bytes, Fail
 bool save(const QImage& image, const QString& path, int quality, Failure::Reason& why)
 {
     QByteArray bytes;
-    return encode(image, isJpeg(path), quality, bytes, why) && FileBytes::replace(path, bytes, why);
+    if (!encode(image, isJpeg(path), quality, bytes, why))
+        return false;
+#ifdef Q_OS_LINUX
+    switch (linkNew(path, bytes, why)) {
+        case Linked::Done:
+            return true;
+        case Linked::Failed:
+            return false;
+        case Linked::NotTried:
+            break;
+    }
+#endif
+    return FileBytes::replace(path, bytes, why);
 }
 
 bool isWholeJpeg(const QString& path)

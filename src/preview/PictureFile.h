@@ -20,9 +20,11 @@ int jpegQuality(int sliderValue);
 bool encode(const QImage& image, bool jpeg, int quality, QByteArray& bytes, Failure::Reason& why);
 
 // Writes `image` as JPEG (isJpeg) with the slider value `quality`, else as
-// PNG. The picture is encoded first and then put in place as a whole
-// (FileBytes::replace): a picture file is either complete or as it was,
-// also when the disk is full or the program is killed. False, with the
+// PNG. The picture is encoded first and then put in place as a whole: a
+// picture file is either complete or as it was, also when the disk is full
+// or the program is killed. A new file is written without a name that it
+// takes when complete (on Linux), a file that is there is replaced
+// (FileBytes::replace). False, with the
 // reason in `why`, when it cannot be written.
 bool save(const QImage& image, const QString& path, int quality, Failure::Reason& why);
 

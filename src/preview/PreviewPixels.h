@@ -30,6 +30,20 @@ inline quint32 average(quint32 c0, quint32 c1, quint32 c2, quint32 c3)
     return 0xFF000000u | (redBlue & 0xFF00FF) | (green & 0x00FF00);
 }
 
+// A pixel into three bytes of an RGB888 line, and a run of pixels [from, to) of one colour.
+inline void storePacked(uchar* at, quint32 colour)
+{
+    at[0] = uchar(colour >> 16);
+    at[1] = uchar(colour >> 8);
+    at[2] = uchar(colour);
+}
+
+inline void fillPacked(uchar* line, int from, int to, quint32 colour)
+{
+    for (int x = from; x < to; ++x)
+        storePacked(line + 3 * x, colour);
+}
+
 // The gradient at a height of the picture, 0 at the top edge and 1 at the bottom.
 quint32 background(double t);
 // The background of a pixel row as its samples give it, so that pixels
@@ -38,6 +52,17 @@ quint32 pixelBackground(int row, int height);
 
 // Only 32-bit formats are drawn into directly; every pixel is written opaque.
 void prepare(QImage& image);
+// Draws with `draw` into a 32-bit picture of the size of `image`, which
+// then takes its pixels in its own format: for drawing code that writes
+// 32-bit pixels only, into a picture of RGB888.
+template <typename Draw>
+void drawAs32Bit(QImage& image, Draw draw)
+{
+    QImage drawn(image.size(), QImage::Format_RGB32);
+    drawn.setDevicePixelRatio(image.devicePixelRatio());
+    draw(drawn);
+    image = drawn.convertToFormat(image.format());
+}
 void fillBackground(QImage& image, int row0, int row1);
 
 }  // namespace PreviewPixels

@@ -20,6 +20,10 @@ void PreviewRenderer::renderEmpty(QImage& image)
 {
     if (image.isNull())
         return;
+    if (image.format() == QImage::Format_RGB888) {
+        PreviewPixels::drawAs32Bit(image, [](QImage& drawn) { renderEmpty(drawn); });
+        return;
+    }
     PreviewPixels::prepare(image);
     PreviewPixels::fillBackground(image, 0, image.height());
 }
@@ -28,6 +32,10 @@ void PreviewRenderer::renderPlaceholder(QImage& image, const QString& name)
 {
     if (image.isNull())
         return;
+    if (image.format() == QImage::Format_RGB888) {
+        PreviewPixels::drawAs32Bit(image, [&name](QImage& drawn) { renderPlaceholder(drawn, name); });
+        return;
+    }
     PreviewPixels::prepare(image);
     const int width = image.width();
     const int height = image.height();

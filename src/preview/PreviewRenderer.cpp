@@ -6,6 +6,16 @@
 #include <cmath>
 #include <numbers>
 
+// The loops over the samples of a span, where the drawing spends its time,
+// get a copy for AVX2 that takes eight samples at once where the processor
+// has it. The copy does the same operations in the same order (AVX2 has no
+// fused multiply-add), so the pixels are the same on every processor.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && defined(__linux__)
+#define TRASSOMAT_SPAN_LOOP __attribute__((target_clones("avx2", "default")))
+#else
+#define TRASSOMAT_SPAN_LOOP
+#endif
+
 namespace {
 
 using PreviewPixels::average;
@@ -249,7 +259,8 @@ private:
 // The samples of a span take the colour where their depth is nearer than
 // what they hold. Written without branches, so that the compiler can take
 // several samples at once.
-void fillNearer(float* depth, quint32* colours, int begin, int end, float start, float step, quint32 colour)
+TRASSOMAT_SPAN_LOOP void fillNearer(float* depth, quint32* colours, int begin, int end, float start, float step,
+                                    quint32 colour)
 {
     for (int x = begin; x < end; ++x) {
         const float d = start + step * float(x - begin);
@@ -260,8 +271,16 @@ void fillNearer(float* depth, quint32* colours, int begin, int end, float start,
     }
 }
 
+// Each pixel the mean of its four samples from two sample rows: where all
+// four are alike that is their colour. Without branches, as above.
+TRASSOMAT_SPAN_LOOP void averageRows(const quint32* upper, const quint32* lower, quint32* pixels, int count)
+{
+    for (int p = 0; p < count; ++p)
+        pixels[p] = average(upper[2 * p], upper[2 * p + 1], lower[2 * p], lower[2 * p + 1]);
+}
+
 // The ground's samples of a span (those no face covers) turn to shadow.
-void fillShadow(const float* depth, quint32* colours, int begin, int end, quint32 shadow)
+TRASSOMAT_SPAN_LOOP void fillShadow(const float* depth, quint32* colours, int begin, int end, quint32 shadow)
 {
     for (int x = begin; x < end; ++x)
         colours[x] = depth[x] == 0.0f ? shadow : colours[x];
@@ -277,7 +296,9 @@ void PreviewRenderer::render(const PreviewScene& scene, const PreviewView& view,
         renderPlaceholder(image, QString());
         return;
     }
-    PreviewPixels::prepare(image);
+    m_packed = image.format() == QImage::Format_RGB888;
+    if (!m_packed)
+        PreviewPixels::prepare(image);
     const int width = image.width();
     const int height = image.height();
     const double rotation = std::isfinite(view.rotation) ? view.rotation : 0.0;
@@ -354,6 +375,10 @@ void PreviewRenderer::prepareBackground(int height)
 void PreviewRenderer::plainRows(QImage& image, int from, int to) const
 {
     for (int y = from; y < to; ++y) {
+        if (m_packed) {
+            PreviewPixels::fillPacked(image.scanLine(y), 0, image.width(), m_pixelBackground[size_t(y)]);
+            continue;
+        }
         auto* line = reinterpret_cast<quint32*>(image.scanLine(y));
         std::fill(line, line + image.width(), m_pixelBackground[size_t(y)]);
     }
@@ -378,7 +403,10 @@ void PreviewRenderer::drawBands(const PreviewScene& scene, const Turn& turn, con
         drawFaces(scene, turn, clip);
         if (turn.shadows)
             drawShadow(scene, turn, clip);
-        resolveBand(image, bandTop, bandBottom, area.column0, area.column1);
+        if (m_packed)
+            resolveBand<true>(image, bandTop, bandBottom, area.column0, area.column1);
+        else
+            resolveBand<false>(image, bandTop, bandBottom, area.column0, area.column1);
     }
 }
 
@@ -483,23 +511,30 @@ void PreviewRenderer::rasterize(Projected a, Projected b, Projected c, quint32 c
     }
 }
 
+template <bool kPacked>
 void PreviewRenderer::resolveBand(QImage& image, int pixelRow0, int pixelRow1, int pixelColumn0, int pixelColumn1)
 {
     for (int py = pixelRow0; py < pixelRow1; ++py) {
-        auto* line = reinterpret_cast<quint32*>(image.scanLine(py));
+        uchar* bytes = image.scanLine(py);
+        auto* line = reinterpret_cast<quint32*>(bytes);
         const quint32 plain = m_pixelBackground[size_t(py)];
-        std::fill(line, line + pixelColumn0, plain);
-        std::fill(line + pixelColumn1, line + image.width(), plain);
+        if constexpr (kPacked) {
+            PreviewPixels::fillPacked(bytes, 0, pixelColumn0, plain);
+            PreviewPixels::fillPacked(bytes, pixelColumn1, image.width(), plain);
+        } else {
+            std::fill(line, line + pixelColumn0, plain);
+            std::fill(line + pixelColumn1, line + image.width(), plain);
+        }
         const quint32* upper = m_colour.data() + size_t(py * kSamples - m_bandRow) * size_t(m_stride);
         const quint32* lower = upper + m_stride;
-        for (int px = pixelColumn0; px < pixelColumn1; ++px) {
-            const int s = (px - pixelColumn0) * kSamples;
-            const quint32 c0 = upper[s], c1 = upper[s + 1], c2 = lower[s], c3 = lower[s + 1];
-            if (c0 == c1 && c0 == c2 && c0 == c3) {
-                line[px] = c0 | 0xFF000000u;
-                continue;
-            }
-            line[px] = average(c0, c1, c2, c3);
+        const int pixels = pixelColumn1 - pixelColumn0;
+        if constexpr (kPacked) {
+            m_resolved.resize(size_t(pixels));
+            averageRows(upper, lower, m_resolved.data(), pixels);
+            for (int p = 0; p < pixels; ++p)
+                PreviewPixels::storePacked(bytes + 3 * (pixelColumn0 + p), m_resolved[size_t(p)]);
+        } else {
+            averageRows(upper, lower, line + pixelColumn0, pixels);
         }
     }
 }

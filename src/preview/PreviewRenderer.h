@@ -26,6 +26,10 @@ struct PreviewView {
 // and a bridge fill the picture alike, and the fit does not change while the
 // model turns.
 //
+// Pictures of RGB888 are drawn as they are, so that a picture for the JPEG
+// encoder needs no conversion; other formats than 32-bit ones are replaced
+// by a 32-bit picture of the same size.
+//
 // One renderer keeps its working buffers from picture to picture; their size
 // is bounded, a large picture is drawn in bands.
 class PreviewRenderer {
@@ -67,6 +71,7 @@ private:
 
     template <bool kShadow>
     void rasterize(Projected a, Projected b, Projected c, quint32 colour, const Clip& clip);
+    template <bool kPacked>
     void resolveBand(QImage& image, int pixelRow0, int pixelRow1, int pixelColumn0, int pixelColumn1);
     void releaseExcess();
 
@@ -77,7 +82,9 @@ private:
     std::vector<quint32> m_sampleBackground;  // per sample row of the picture
     std::vector<quint32> m_sampleShadow;
     std::vector<quint32> m_pixelBackground;  // per pixel row
+    std::vector<quint32> m_resolved;         // one row of pixels, before it is packed into RGB888
     int m_stride = 0;                        // samples per band row
     int m_bandColumn = 0;                    // first sample column of the band buffers
     int m_bandRow = 0;                       // first sample row of the band buffers
+    bool m_packed = false;                   // the picture is RGB888, as the JPEG encoder takes it
 };

@@ -10,6 +10,7 @@
 #include "preview/PreviewRenderer.h"
 
 #include <gtest/gtest.h>
+#include <QCryptographicHash>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
@@ -418,6 +419,38 @@ TEST_F(PreviewTest, DrawsIntoImagesOfAnySizeAndFormat)
     EXPECT_TRUE(null.isNull());
 }
 
+// The catalogue draws straight into the format the JPEG encoder takes: the
+// same pixels as a 32-bit picture has, for models, placeholders and the
+// empty preview alike, also where a picture is drawn in bands.
+TEST_F(PreviewTest, PicturesOfRgb888HoldThePixelsOfA32BitPicture)
+{
+    const QString model = twoBoxModel();
+    const QString flat = folder.writeModel("Test\\Ohne.gsb", {});
+    struct Case {
+        ModelPreview preview;
+        QSize size;
+        double zoom;
+    };
+    Case cases[] = {
+        {previewOf(model), {225, 361}, 2},    {previewOf(model), {1, 1}, 2},    {previewOf(model), {7, 1000}, 6},
+        {previewOf(model), {1000, 1500}, 20}, {previewOf(flat), {225, 361}, 2}, {ModelPreview(&cache), {225, 361}, 2},
+    };
+    for (Case& c : cases) {
+        c.preview.setPreviewZoom(c.zoom);
+        for (const double rotation : {0.0, 2.6, 5.0}) {
+            c.preview.setPreviewRotation(rotation);
+            QImage wide(c.size, QImage::Format_RGB32);
+            c.preview.render(wide);
+            QImage packed(c.size, QImage::Format_RGB888);
+            c.preview.render(packed);
+            ASSERT_EQ(packed.format(), QImage::Format_RGB888);
+            EXPECT_EQ(packed, wide.convertToFormat(QImage::Format_RGB888))
+                << c.preview.previewFile().toStdString() << " " << c.size.width() << "x" << c.size.height() << " at "
+                << rotation;
+        }
+    }
+}
+
 // A picture larger than the renderer holds at once is drawn in bands that
 // join without a seam: no row stands out from both its neighbours.
 TEST_F(PreviewTest, LargePicturesAreDrawnInBandsWithoutSeams)
@@ -775,4 +808,41 @@ TEST(GeneratedModels, AreDrawnFromTheirMeshes)
     }
     EXPECT_GT(shown, 40);
     EXPECT_GT(houses, 3);
+}
+
+// The catalogue's pictures of a synthetic EEP folder, as the catalogue
+// draws them, held to their digest: drawing faster must not change a pixel,
+// on any processor (the span loops have copies for AVX2).
+TEST(GeneratedModels, PicturesKeepTheirPixels)
+{
+    QTemporaryDir root;
+    EepTreeGenerator::Options options;
+    options.models = 40;
+    options.seed = 11;
+    EepTreeGenerator::Summary summary;
+    ASSERT_TRUE(EepTreeGenerator::generate(root.path(), options, summary));
+    QStringList models;
+    QDirIterator found(root.path(), {"*.gsb"}, QDir::Files, QDirIterator::Subdirectories);
+    while (found.hasNext())
+        models.append(found.next().mid(root.path().size()));
+    models.sort();
+    MeshCache cache;
+    ModelPreview preview(&cache);
+    preview.setResourceFolder(root.path());
+    preview.setPreviewTilt(1.2);
+    preview.setPreviewZoom(2);
+    QCryptographicHash digest(QCryptographicHash::Md5);
+    QImage image(225, 361, QImage::Format_RGB32);
+    for (const QString& model : std::as_const(models)) {
+        preview.setPreviewFile(root.path() + model);
+        for (const double rotation : {2.6, 5.0}) {
+            preview.setPreviewRotation(rotation);
+            preview.render(image);
+            const QImage packed = image.convertToFormat(QImage::Format_RGB888);
+            for (int y = 0; y < packed.height(); ++y)
+                digest.addData(QByteArrayView(packed.constScanLine(y), qsizetype(packed.width()) * 3));
+        }
+    }
+    EXPECT_EQ(models.size(), 41);  // and one outside the model folders, drawn all the same
+    EXPECT_EQ(digest.result().toHex().toStdString(), "3244cc0d94679010d03713f26b4bbabc");
 }

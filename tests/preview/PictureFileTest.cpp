@@ -64,6 +64,31 @@ TEST(PictureFile, AFullDiskLeavesTheOldPicture)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({"Haus1.jpg"}));
 }
 
+// A new picture takes its name only whole: a full disk leaves no file at
+// all, and one that is saved has the permissions of any new file.
+TEST(PictureFile, ANewPictureIsThereWholeOrNotAtAll)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath("Haus1.jpg");
+    Failure::Reason why;
+    bool saved = true;
+    {
+        const FileSizeLimit limit(4096);
+        saved = PictureFile::save(picture(), file, 100, why);
+    }
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(why.english, "File too large");
+    EXPECT_TRUE(
+        QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).isEmpty());
+
+    ASSERT_TRUE(PictureFile::save(picture(), file, 100, why)) << why.english.toStdString();
+    EXPECT_TRUE(PictureFile::isWholeJpeg(file));
+    const QString plain = dir.filePath("plain.txt");
+    ASSERT_TRUE(EepFileBuilders::writeFile(plain, "x"));
+    EXPECT_EQ(QFile::permissions(file), QFile::permissions(plain));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"Haus1.jpg", "plain.txt"}));
+}
+
 TEST(PictureFile, OnlyAWholeJpegIsWhole)
 {
     QTemporaryDir dir;
