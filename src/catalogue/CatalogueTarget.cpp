@@ -399,10 +399,8 @@ Failure CatalogueTarget::writeRecord()
     if (!m_started)
         return Failure(QStringLiteral("Die Datei %1 kann nicht geschrieben werden.").arg(Failure::quoted(shown(path))),
                        QStringLiteral("cannot write %1: the record was not begun").arg(shown(path)));
-    if (Failure::Reason why; !MakeFolders(m_folder, &why))
-        return Failure(QStringLiteral("Der Ordner %1 kann nicht angelegt werden (%2).")
-                           .arg(Failure::quoted(shown(m_folder)), why.german),
-                       QStringLiteral("cannot create the folder %1: %2").arg(shown(m_folder), why.english));
+    if (Failure made = CreateFolders(m_folder); made.failed())
+        return made;
     QByteArray bytes = kRecordHead + "\r\n";
     for (const QString& relative : std::as_const(m_kept))
         bytes += relative.toUtf8() + "\r\n";

@@ -340,12 +340,8 @@ Form_Vorschau::Step Form_Vorschau::readCategoryModels(clsADO& db)
 
 Form_Vorschau::Step Form_Vorschau::writeModels(clsADO& db, const QString& kata, bool byFolder)
 {
-    if (Failure::Reason why; !MakeFolders(native(m_settings.target, kata), &why)) {
-        const QString folder = shown(native(m_settings.target, kata));
-        fail(QStringLiteral("Der Ordner %1 kann nicht angelegt werden (%2).").arg(Failure::quoted(folder), why.german),
-             QStringLiteral("cannot create the folder %1: %2").arg(folder, why.english), int(UserDialogs::Icon::Error));
+    if (!makeFolder(native(m_settings.target, kata)))
         return Step::Stop;
-    }
     m_pages = std::make_unique<CataloguePages>(*m_files, m_settings.target, kata, byFolder);
     db.BeginTrans();
     QElapsedTimer sinceCommit;
@@ -534,13 +530,10 @@ bool Form_Vorschau::writeMainPages()
 
 bool Form_Vorschau::makeFolder(const QString& folder)
 {
-    Failure::Reason why;
-    if (MakeFolders(folder, &why))
+    const Failure made = CreateFolders(folder);
+    if (!made.failed())
         return true;
-    fail(QStringLiteral("Der Ordner %1 kann nicht angelegt werden (%2).")
-             .arg(Failure::quoted(shown(folder)), why.german),
-         QStringLiteral("cannot create the folder %1: %2").arg(shown(folder), why.english),
-         int(UserDialogs::Icon::Error));
+    fail(made.german(), made.english(), int(UserDialogs::Icon::Error));
     return false;
 }
 

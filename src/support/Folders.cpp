@@ -49,18 +49,25 @@ bool MakeFolders(const QString& path, Failure::Reason* why)
     return false;
 }
 
+Failure CreateFolders(const QString& path)
+{
+    Failure::Reason why;
+    if (MakeFolders(path, &why))
+        return Failure();
+    return Failure(
+        QStringLiteral("Der Ordner %1 kann nicht angelegt werden (%2).").arg(Failure::quoted(path), why.german),
+        QStringLiteral("cannot create the folder %1: %2").arg(Failure::plain(path), why.english));
+}
+
 Failure CreateFolderPath(const QString& base, const QString& sub)
 {
     QString relative = sub;
     if (!relative.startsWith(QLatin1Char('\\')))
         relative.prepend(QLatin1Char('\\'));
     const QString path = EepPath::toNative(base, relative);
-    Failure::Reason why;
-    if (QFileInfo(path).isDir() || MakeFolders(path, &why))
+    if (QFileInfo(path).isDir())
         return Failure();
-    return Failure(
-        QStringLiteral("Der Ordner %1 kann nicht angelegt werden (%2).").arg(Failure::quoted(path), why.german),
-        QStringLiteral("cannot create the folder %1: %2").arg(Failure::plain(path), why.english));
+    return CreateFolders(path);
 }
 
 QString BrowseForFolder(UserDialogs& dialogs, const QString& title)

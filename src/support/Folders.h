@@ -11,6 +11,10 @@ class UserDialogs;
 // ("Permission denied", "Not a directory") in `why`.
 bool MakeFolders(const QString& path, Failure::Reason* why = nullptr);
 
+// MakeFolders, its failure told in both languages: the folder and the
+// system's reason.
+Failure CreateFolders(const QString& path);
+
 // Creates the folder `base` followed by `sub` (an EEP-style part with "\",
 // a leading "\" optional) with every missing parent. Existing folders are
 // matched without regard to case. A failure when a folder cannot be created
