@@ -1,7 +1,9 @@
 // The signal replacement on a generated layout of 50 or 200 MiB with 4000
 // signal tags, two of which carry the number replaced, against `cp` of the
-// same file in the same run. Reports the time of each and the process's peak
-// memory, which must not grow with the layout's size.
+// same file, the two in turns in every round so that both meet the same load
+// of the machine. Reports the median of each, the median of the rounds'
+// ratios and the process's peak memory, which must not grow with the
+// layout's size.
 //
 //   SignalBench --benchmark_filter='/200$'
 // bench/signal-bench.sh runs each size in a process of its own, so that each
@@ -20,7 +22,12 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <functional>
 #include <map>
+#include <vector>
 
 extern char** environ;
 
@@ -90,44 +97,101 @@ QString freshLayout(benchmark::State& state, const QString& original)
     return layout;
 }
 
-void BM_Cp(benchmark::State& state)
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n == 0 ? 0.0 : n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+double processorMilliseconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+}
+
+struct Timing {
+    double wall = 0;       // milliseconds
+    double processor = 0;  // of this process, milliseconds
+};
+
+Timing timed(const std::function<void()>& work)
+{
+    const double processor = processorMilliseconds();
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return {std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count(),
+            processorMilliseconds() - processor};
+}
+
+// Each round: cp and the replacement, each from a fresh synced copy, in
+// turns which goes first, so that both meet the same load of a shared
+// machine. The benchmark's own time is the replacement's. With
+// SIGNAL_BENCH_ROUNDS set every round is printed on stderr.
+void BM_ReplaceAgainstCp(benchmark::State& state)
 {
     const QString& original = layoutOf(int(state.range(0)));
     const QString copy = original + QStringLiteral(".copy");
+    const bool printRounds = qEnvironmentVariableIsSet("SIGNAL_BENCH_ROUNDS");
+    JobContext job;
+    int changed = 0;
+    std::vector<double> cpTimes;
+    std::vector<double> replaceTimes;
+    std::vector<double> processorTimes;
+    std::vector<double> ratios;
     for (auto _ : state) {
-        const QString layout = freshLayout(state, original);
-        if (!runCp(layout, copy))
-            state.SkipWithError("cp failed");
+        Timing cp;
+        Timing replacement;
+        const auto timeCp = [&] {
+            const QString layout = freshLayout(state, original);
+            cp = timed([&] {
+                if (!runCp(layout, copy))
+                    state.SkipWithError("cp failed");
+            });
+        };
+        const auto timeReplace = [&] {
+            const QString layout = freshLayout(state, original);
+            replacement = timed([&] {
+                const SignalReplacement::Outcome outcome =
+                    SignalReplacement::replace(layout, QStringLiteral("7"), QStringLiteral("Ausfahrsignal"), job);
+                if (outcome.kind != SignalReplacement::Outcome::Kind::Replaced)
+                    state.SkipWithError(qPrintable(outcome.failure.english()));
+                changed = outcome.changedTags;
+            });
+        };
+        if (ratios.size() % 2 == 0) {
+            timeCp();
+            timeReplace();
+        } else {
+            timeReplace();
+            timeCp();
+        }
+        state.SetIterationTime(replacement.wall / 1000.0);
+        cpTimes.push_back(cp.wall);
+        replaceTimes.push_back(replacement.wall);
+        processorTimes.push_back(replacement.processor);
+        ratios.push_back(replacement.wall / cp.wall);
+        if (printRounds)
+            std::fprintf(stderr, "round %zu: cp %.1f ms, replacement %.1f ms (processor %.1f ms)\n", ratios.size(),
+                         cp.wall, replacement.wall, replacement.processor);
     }
     QFile::remove(copy);
     state.SetBytesProcessed(state.iterations() * QFileInfo(original).size());
-    state.counters["peak_rss_MB_cp"] = peakMegabytes(RUSAGE_CHILDREN);
-}
-
-void BM_Replace(benchmark::State& state)
-{
-    const QString& original = layoutOf(int(state.range(0)));
-    JobContext job;
-    int changed = 0;
-    for (auto _ : state) {
-        const QString layout = freshLayout(state, original);
-        const SignalReplacement::Outcome outcome =
-            SignalReplacement::replace(layout, QStringLiteral("7"), QStringLiteral("Ausfahrsignal"), job);
-        if (outcome.kind != SignalReplacement::Outcome::Kind::Replaced) {
-            state.SkipWithError(qPrintable(outcome.failure.english()));
-            break;
-        }
-        changed = outcome.changedTags;
-    }
-    state.SetBytesProcessed(state.iterations() * QFileInfo(original).size());
     state.counters["changed_tags"] = changed;
     state.counters["layout_MB"] = double(QFileInfo(original).size()) / (1 << 20);
+    state.counters["cp_ms"] = median(cpTimes);
+    state.counters["replace_ms"] = median(replaceTimes);
+    state.counters["replace_processor_ms"] = median(processorTimes);
+    state.counters["ratio"] = median(ratios);
+    state.counters["rounds"] = double(ratios.size());
     state.counters["peak_rss_MB"] = peakMegabytes(RUSAGE_SELF);
+    state.counters["peak_rss_MB_cp"] = peakMegabytes(RUSAGE_CHILDREN);
 }
 
 }  // namespace
 
-BENCHMARK(BM_Cp)->Arg(50)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(8);
-BENCHMARK(BM_Replace)->Arg(50)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(8);
+BENCHMARK(BM_ReplaceAgainstCp)->Arg(50)->Arg(200)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(9);
 
 BENCHMARK_MAIN();
