@@ -6,6 +6,7 @@
 #include <QByteArrayView>
 #include <QString>
 #include <QtAlgorithms>
+#include <algorithm>
 #include <vector>
 
 // Reads a text of tags block by block: a block runs from where the last one
@@ -113,14 +114,26 @@ void BlockFile::forEachReadBlock(char openChar, char closeChar, Each&& each)
     if (openChar == closeChar)
         return;
     // Window by window, each bracket once, the depth carried from one window
-    // to the next: a tag longer than a window costs no second look.
+    // to the next: a tag longer than a window costs no second look. The
+    // white space before a tag is told by the windows' bits as well.
+    constexpr size_t kUnknown = ~size_t(0);
     const char* data = m_buffer.data();
     const size_t length = m_length;
     size_t start = m_next;
+    size_t first = kUnknown;  // the first byte of the block from `start` that is no white space
     qint64 depth = 0;
     bool opened = false;
     for (size_t window = start; window < length; window += kBracketWindow) {
         const BracketBits bits = bracketBits(data, window, length, openChar, closeChar);
+        // Until the first byte that is no white space, every byte from the
+        // block's start has been white space.
+        const auto findFirst = [&](size_t from) {
+            const quint64 rest = ~bits.space >> (from - window);
+            if (rest != 0)
+                first = from + qCountTrailingZeroBits(rest);
+        };
+        if (first == kUnknown)
+            findFirst(std::max(start, window));
         for (quint64 brackets = bits.open | bits.close; brackets != 0; brackets &= brackets - 1) {
             const unsigned at = qCountTrailingZeroBits(brackets);
             if ((bits.open >> at) & 1) {
@@ -130,19 +143,15 @@ void BlockFile::forEachReadBlock(char openChar, char closeChar, Each&& each)
             }
             if (--depth != -1 && !(opened && depth == 0))
                 continue;
+            // The closing character is no white space: `first` is known.
             const size_t end = window + at;
             m_next = end + 1;
-            // A block that begins in this window has its white space told
-            // by the window's bits; the closing character is none.
-            size_t first = start;
-            if (start >= window)
-                first += qCountTrailingZeroBits(~(bits.space >> (start - window)));
-            else
-                first = end + 1 -
-                        size_t(TrimLeadingWhitespace(QByteArrayView(data + start, qsizetype(end + 1 - start))).size());
             if (!each(QByteArrayView(data + first, qsizetype(end + 1 - first))))
                 return;
             start = end + 1;
+            first = kUnknown;
+            if (at + 1 < kBracketWindow)
+                findFirst(start);
             depth = 0;
             opened = false;
         }
