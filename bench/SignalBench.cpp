@@ -1,11 +1,12 @@
 // The signal replacement on a generated layout of 50 or 200 MiB with 4000
 // signal tags, two of which carry the number replaced, against `cp` of the
 // same file, the two in turns in every round so that both meet the same load
-// of the machine. Reports the median of each, the median of the rounds'
-// ratios and the process's peak memory, which must not grow with the
-// layout's size.
+// of the machine: once with nothing older in the way, once with an older
+// backup (for cp: an older target) on the disk. Reports the median of each,
+// the median of the rounds' ratios and the process's peak memory, which must
+// not grow with the layout's size.
 //
-//   SignalBench --benchmark_filter='/200$'
+//   SignalBench --benchmark_filter='/200/'
 // bench/signal-bench.sh runs each size in a process of its own, so that each
 // peak memory is its own, and prints the ratio to cp.
 
@@ -74,27 +75,43 @@ bool runCp(const QString& from, const QString& to)
     return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-// The layout as each run of both benchmarks starts from it: a fresh copy of
-// the generated one (a replaced layout has lost its indentation and is
-// smaller), made outside the timing, so that both find the same files and
-// the same amount of data still to be written to the disk: none, as the
-// copy is synced.
-QString freshLayout(benchmark::State& state, const QString& original)
+// A synced copy of `original` at `path`, made outside the timing.
+void syncedCopy(benchmark::State& state, const QString& original, const QString& path)
 {
-    const QString layout = original + QStringLiteral(".work.anl3");
-    state.PauseTiming();
-    QFile::remove(layout);
-    if (!QFile::copy(original, layout))
+    QFile::remove(path);
+    if (!QFile::copy(original, path))
         state.SkipWithError("cannot copy the layout");
     // On the disk before the timing starts: writing back the copy must not
     // fall into either run.
-    const int fd = ::open(QFile::encodeName(layout).constData(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0 || ::fsync(fd) != 0)
         state.SkipWithError("cannot sync the layout");
     if (fd >= 0)
         ::close(fd);
+}
+
+// The files as each run of cp or the replacement starts from them: a fresh
+// synced copy of the generated layout (a replaced layout has lost its
+// indentation and is smaller), and, where `older` asks for it, what each
+// replaces on the disk: cp its target, the replacement the older backup,
+// each a synced copy as well; else neither is there. Made outside the
+// timing, so that both find the same files and nothing still to be written.
+QString freshLayout(benchmark::State& state, const QString& original, const QString& replaced, bool older)
+{
+    const QString layout = original + QStringLiteral(".work.anl3");
+    state.PauseTiming();
+    syncedCopy(state, original, layout);
+    if (older)
+        syncedCopy(state, original, replaced);
+    else
+        QFile::remove(replaced);
     state.ResumeTiming();
     return layout;
+}
+
+QString backupOf(const QString& original)
+{
+    return original + QStringLiteral(".work.anl3.bak");
 }
 
 double median(std::vector<double> values)
@@ -133,6 +150,7 @@ Timing timed(const std::function<void()>& work)
 void BM_ReplaceAgainstCp(benchmark::State& state)
 {
     const QString& original = layoutOf(int(state.range(0)));
+    const bool older = state.range(1) != 0;
     const QString copy = original + QStringLiteral(".copy");
     const bool printRounds = qEnvironmentVariableIsSet("SIGNAL_BENCH_ROUNDS");
     JobContext job;
@@ -145,14 +163,14 @@ void BM_ReplaceAgainstCp(benchmark::State& state)
         Timing cp;
         Timing replacement;
         const auto timeCp = [&] {
-            const QString layout = freshLayout(state, original);
+            const QString layout = freshLayout(state, original, copy, older);
             cp = timed([&] {
                 if (!runCp(layout, copy))
                     state.SkipWithError("cp failed");
             });
         };
         const auto timeReplace = [&] {
-            const QString layout = freshLayout(state, original);
+            const QString layout = freshLayout(state, original, backupOf(original), older);
             replacement = timed([&] {
                 const SignalReplacement::Outcome outcome =
                     SignalReplacement::replace(layout, QStringLiteral("7"), QStringLiteral("Ausfahrsignal"), job);
@@ -186,12 +204,21 @@ void BM_ReplaceAgainstCp(benchmark::State& state)
     state.counters["replace_processor_ms"] = median(processorTimes);
     state.counters["ratio"] = median(ratios);
     state.counters["rounds"] = double(ratios.size());
+    state.counters["older"] = older ? 1 : 0;
     state.counters["peak_rss_MB"] = peakMegabytes(RUSAGE_SELF);
     state.counters["peak_rss_MB_cp"] = peakMegabytes(RUSAGE_CHILDREN);
 }
 
 }  // namespace
 
-BENCHMARK(BM_ReplaceAgainstCp)->Arg(50)->Arg(200)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(9);
+// {size in MiB, whether an older backup and cp's older target are there}
+BENCHMARK(BM_ReplaceAgainstCp)
+    ->Args({50, 0})
+    ->Args({50, 1})
+    ->Args({200, 0})
+    ->Args({200, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(9);
 
 BENCHMARK_MAIN();

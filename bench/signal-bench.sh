@@ -4,9 +4,10 @@
 # $TRASSOMAT_BENCH_BUILD) and runs the signal replacement on generated layouts
 # of 50 and 200 MiB with 4000 signal tags, each size in a process of its own
 # so that each peak memory is its own, in rounds with `cp` of the same file
-# (each from a fresh synced copy, in turns which goes first). Prints the
-# medians, the median of the rounds' ratios to cp and the peak memory of both
-# sizes; fails when the replacement takes more than 1.5 times as long as cp
+# (each from a fresh synced copy, in turns which goes first), once with
+# nothing older in the way and once with an older backup (for cp: an older
+# target) synced on the disk, which each must remove. Prints the medians, the
+# median of the rounds' ratios to cp and the peak memory of both sizes; fails when the replacement takes more than 1.5 times as long as cp
 # or its memory grows with the layout. Run it on two quiet cores:
 #   taskset -c 2,3 bench/signal-bench.sh
 set -euo pipefail
@@ -26,16 +27,19 @@ import json, sys
 ok = True
 peaks = []
 for text in sys.argv[1:]:
-    run = json.loads(text)["benchmarks"][0]
-    ratio = run["ratio"]
-    peaks.append(run["peak_rss_MB"])
-    print("layout %.0f MiB, %d tags replaced, median of %d rounds" % (run["layout_MB"], run["changed_tags"], run["rounds"]))
-    print("  cp           %7.1f ms" % run["cp_ms"])
-    print("  replacement  %7.1f ms (processor %.1f ms)" % (run["replace_ms"], run["replace_processor_ms"]))
-    print("  ratio        %7.2f x cp (median of the rounds' ratios; goal: at most 1.5)" % ratio)
-    print("  peak memory  %7.1f MB (cp %.1f MB)" % (run["peak_rss_MB"], run["peak_rss_MB_cp"]))
-    ok = ok and ratio <= 1.5
-growth = peaks[1] - peaks[0]
+    for run in json.loads(text)["benchmarks"]:
+        ratio = run["ratio"]
+        peaks.append(run["peak_rss_MB"])
+        print("layout %.0f MiB, %s, %d tags replaced, median of %d rounds" % (
+            run["layout_MB"],
+            "an older backup (and cp's older target) on the disk" if run["older"] else "no older backup",
+            run["changed_tags"], run["rounds"]))
+        print("  cp           %7.1f ms" % run["cp_ms"])
+        print("  replacement  %7.1f ms (processor %.1f ms)" % (run["replace_ms"], run["replace_processor_ms"]))
+        print("  ratio        %7.2f x cp (median of the rounds' ratios; goal: at most 1.5)" % ratio)
+        print("  peak memory  %7.1f MB (cp %.1f MB)" % (run["peak_rss_MB"], run["peak_rss_MB_cp"]))
+        ok = ok and ratio <= 1.5
+growth = max(peaks) - min(peaks)
 print("memory growth from 50 to 200 MiB: %+.1f MB" % growth)
 ok = ok and growth < 4.0
 print("PASS" if ok else "FAIL")
