@@ -167,7 +167,7 @@ Failure read(const QString& layout, QList<Reference>& references, JobContext& jo
             collector.emplace(references, SignalReplacement::declaresUtf8(first));
             collector->block(first);
         },
-        [&](QByteArrayView block, const BlockFile& in) { collector->block(block, in); });
+        [&](QByteArrayView block, const BlockFile& in) { collector->block(block, in); }, [] {});
 }
 
 QString statusText()

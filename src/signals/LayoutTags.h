@@ -24,8 +24,11 @@ Failure readFailure(const QString& layout, const Failure::Reason& why);
 // what follows them in its buffer), reporting the bytes read on `job`. A
 // template, so that the work on each of a layout's millions of tags stays
 // inline.
-template <typename First, typename Each>
-Failure read(const QString& layout, JobContext& job, First&& first, Each&& each)
+// `keep` is called whenever the views handed out so far are about to lose
+// their bytes (before the buffer is read into again): what must outlive
+// them is copied then, not for every tag.
+template <typename First, typename Each, typename Keep>
+Failure read(const QString& layout, JobContext& job, First&& first, Each&& each, Keep&& keep)
 {
     BlockFile in;
     const Failure opened = in.open(layout);
@@ -37,6 +40,7 @@ Failure read(const QString& layout, JobContext& job, First&& first, Each&& each)
         if (in.failed())
             return readFailure(layout, in.reason());
         first(head);
+        keep();
         qint64 nextReport = 0;
         const qint64 step = std::max<qint64>(in.size() / 100, 1);
         while (!in.atEnd()) {
@@ -44,6 +48,7 @@ Failure read(const QString& layout, JobContext& job, First&& first, Each&& each)
                 each(block, std::as_const(in));
                 return true;
             });
+            keep();
             if (in.position() >= nextReport) {
                 job.progress(in.position());
                 job.yield();
@@ -55,6 +60,7 @@ Failure read(const QString& layout, JobContext& job, First&& first, Each&& each)
             if (in.failed())
                 return readFailure(layout, in.reason());
             each(block, std::as_const(in));
+            keep();
         }
         if (in.failed())
             return readFailure(layout, in.reason());

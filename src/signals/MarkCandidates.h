@@ -2,8 +2,10 @@
 
 #include <QByteArrayView>
 #include <QtGlobal>
+#include <algorithm>
 #include <limits>
 #include <utility>
+#include <vector>
 
 // Finds the places of a mark (bytes that every block of interest holds) once
 // for the whole buffer instead of once per block: most of a layout's
@@ -44,4 +46,56 @@ private:
     // search for it ended: there is none before min(m_next, m_limit).
     qint64 m_next = std::numeric_limits<qint64>::max();
     qint64 m_limit = 0;
+};
+
+// The same for marks that stand close together (a layout's track tags), of
+// up to two kinds: the marks of a piece of the buffer are found at once, by
+// one call of `findAll(region, base, into)`, which appends every mark that
+// lies whole in `region`, in order, as (base + its offset) * 4 + its kinds
+// (1, 2 or 3).
+template <typename FindAll>
+class MarkQueue {
+public:
+    MarkQueue(qsizetype width, FindAll findAll) : m_width(width), m_findAll(std::move(findAll)) {}
+
+    // The kinds of the marks `block` holds (0 for none), as MarkCandidates
+    // asks: blocks in file order, `unread` what follows `block`.
+    unsigned kindsIn(QByteArrayView block, qint64 start, QByteArrayView unread)
+    {
+        const qint64 lastStart = start + block.size() - m_width;
+        unsigned kinds = 0;
+        for (;;) {
+            // Marks before the block are passed, the ones in it taken.
+            for (; m_head < m_marks.size() && (m_marks[m_head] >> 2) <= lastStart; ++m_head) {
+                if ((m_marks[m_head] >> 2) >= start)
+                    kinds |= unsigned(m_marks[m_head] & 3);
+            }
+            if (m_head < m_marks.size() || m_searched > lastStart)
+                return kinds;
+            searchOn(block, start, unread);
+        }
+    }
+
+private:
+    static constexpr qsizetype kPiece = 4096;
+
+    // Searches the next piece from the block or from where the search ended.
+    void searchOn(QByteArrayView block, qint64 start, QByteArrayView unread)
+    {
+        const qint64 from = std::max(start, m_searched);
+        const char* at = block.data() + (from - start);
+        const qsizetype left = qsizetype(unread.data() + unread.size() - at);
+        const qsizetype piece = std::min(left, kPiece + m_width - 1);
+        m_marks.clear();
+        m_head = 0;
+        if (piece >= m_width)
+            m_findAll(QByteArrayView(at, piece), from, m_marks);
+        m_searched = from + std::max<qsizetype>(piece - m_width + 1, 1);
+    }
+
+    qsizetype m_width;
+    FindAll m_findAll;
+    std::vector<qint64> m_marks;  // from where the search began to m_searched
+    size_t m_head = 0;
+    qint64 m_searched = 0;
 };

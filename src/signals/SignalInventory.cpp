@@ -11,6 +11,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace SignalInventory {
 
@@ -36,7 +37,8 @@ QByteArrayView tagName(QByteArrayView block, qsizetype open)
 
 bool selfClosing(QByteArrayView block)
 {
-    return block.endsWith("/>");
+    const qsizetype n = block.size();
+    return n >= 2 && block[n - 2] == '/' && block[n - 1] == '>';
 }
 
 // The marks of the blocks the inventory looks at, five bytes wide: the "_",
@@ -53,9 +55,12 @@ bool trackMarkAt(const char* data)
 }
 
 constexpr qsizetype kMarkWidth = 5;
+constexpr unsigned kKeyMark = 1;
+constexpr unsigned kTrackMark = 2;
 
 #if TRASSOMAT_AVX2
-__attribute__((target("avx2"))) qsizetype findMarkAvx2(const char* data, qsizetype size, qsizetype& at)
+__attribute__((target("avx2"))) void findMarksAvx2(const char* data, qsizetype size, qint64 base,
+                                                   std::vector<qint64>& into, qsizetype& at)
 {
     const __m256i underscore = _mm256_set1_epi8('_');
     const __m256i equals = _mm256_set1_epi8('=');
@@ -77,34 +82,37 @@ __attribute__((target("avx2"))) qsizetype findMarkAvx2(const char* data, qsizety
         const __m256i closing =
             _mm256_and_si256(_mm256_cmpeq_epi8(b1, slash), _mm256_cmpeq_epi8(_mm256_or_si256(b2, lower), g));
         const __m256i track = _mm256_and_si256(_mm256_cmpeq_epi8(b0, open), _mm256_or_si256(direct, closing));
-        const unsigned hits = unsigned(_mm256_movemask_epi8(_mm256_or_si256(key, track)));
-        if (hits != 0)
-            return at + __builtin_ctz(hits);
+        const unsigned keys = unsigned(_mm256_movemask_epi8(key));
+        for (unsigned hits = keys | unsigned(_mm256_movemask_epi8(track)); hits != 0; hits &= hits - 1) {
+            const unsigned bit = unsigned(__builtin_ctz(hits));
+            into.push_back((base + at + bit) * 4 + ((keys >> bit) & 1 ? kKeyMark : kTrackMark));
+        }
     }
-    return -1;
 }
 #endif
 
-qsizetype findMark(QByteArrayView region)
+void findMarks(QByteArrayView region, qint64 base, std::vector<qint64>& into)
 {
-    if (!SignalReplacement::keyMarkIsPlain())
-        return region.isEmpty() ? -1 : 0;
     const char* data = region.data();
     const qsizetype size = region.size();
+    if (!SignalReplacement::keyMarkIsPlain()) {
+        // Every block is looked at.
+        for (qsizetype at = 0; at + kMarkWidth <= size; ++at)
+            into.push_back((base + at) * 4 + (kKeyMark | kTrackMark));
+        return;
+    }
     qsizetype at = 0;
 #if TRASSOMAT_AVX2
     static const bool avx2 = __builtin_cpu_supports("avx2");
-    if (avx2) {
-        const qsizetype found = findMarkAvx2(data, size, at);
-        if (found >= 0)
-            return found;
-    }
+    if (avx2)
+        findMarksAvx2(data, size, base, into, at);
 #endif
     for (; at + kMarkWidth <= size; ++at) {
-        if (keyMarkAt(data + at) || trackMarkAt(data + at))
-            return at;
+        if (keyMarkAt(data + at))
+            into.push_back((base + at) * 4 + kKeyMark);
+        else if (trackMarkAt(data + at))
+            into.push_back((base + at) * 4 + kTrackMark);
     }
-    return -1;
 }
 
 // Looks at a block only where it may matter: blocks with a number and the
@@ -113,44 +121,65 @@ qsizetype findMark(QByteArrayView region)
 // reported, and in the memory of the entry before.
 class Reader {
 public:
+    // Whether `name` is `lowerWord` (ASCII letters and "/") in any case, as
+    // SignalReplacement::equalIgnoringCase compares it: only "G" and "g"
+    // are "g" in lower case, and so on for every ASCII letter.
+    static bool isWord(QByteArrayView name, QByteArrayView lowerWord)
+    {
+        if (name.size() != lowerWord.size())
+            return false;
+        for (qsizetype i = 0; i < name.size(); ++i) {
+            const char c = lowerWord[i];
+            if ((c >= 'a' && c <= 'z' ? char(name[i] | 0x20) : name[i]) != c)
+                return false;
+        }
+        return true;
+    }
+
     Reader(const std::function<void(const Entry&)>& each, bool utf8)
-        : m_each(each), m_utf8(utf8), m_marks(kMarkWidth, findMark)
+        : m_each(each), m_utf8(utf8), m_marks(kMarkWidth, findMarks)
     {
     }
 
     void block(QByteArrayView block, const BlockFile& in)
     {
-        if (m_marks.mayHold(block, in.position() - block.size(), in.unread()))
-            this->block(block);
+        if (const unsigned kinds = m_marks.kindsIn(block, in.position() - block.size(), in.unread()))
+            this->block(block, kinds);
     }
 
-    void block(QByteArrayView block)
+    // `kinds` tells which marks the block holds: a block without a key's
+    // holds no key_id, one without a track's starts no track's tag.
+    void block(QByteArrayView block, unsigned kinds = kKeyMark | kTrackMark)
     {
-        const std::optional<QByteArrayView> key = SignalReplacement::keyValue(block);
+        const std::optional<QByteArrayView> key =
+            kinds & kKeyMark ? SignalReplacement::keyValue(block) : std::optional<QByteArrayView>();
+        if (!key && !(kinds & kTrackMark))
+            return;
         // Only the tags of tracks and track systems matter besides the numbered ones.
         const qsizetype open = !block.isEmpty() && block[0] == '<' ? 0 : block.indexOf('<');
         if (!key && !mayBeTrack(block, open))
             return;
         const QByteArrayView name = tagName(block, open);
+        const bool isTrack = isWord(name, "gleis");
         bool ownTrack = false;
-        if (SignalReplacement::equalIgnoringCase(name, "Gleissystem")) {
+        if (isWord(name, "gleissystem")) {
             rawAttribute(block, "gleissystemid=", selfClosing(block), m_trackSystem);
             clearTrack();
-        } else if (SignalReplacement::equalIgnoringCase(name, "/Gleissystem")) {
+        } else if (isWord(name, "/gleissystem")) {
             m_trackSystem.clear();
             clearTrack();
-        } else if (SignalReplacement::equalIgnoringCase(name, "Gleis")) {
+        } else if (isTrack) {
             // Kept as the tag's bytes, its number read only when a signal on
             // it or the switch it is needs it: a layout has far more tracks
             // than either.
             if (selfClosing(block)) {
                 clearTrack();
             } else {
-                m_trackTag.assign(block.data(), size_t(block.size()));
+                m_trackView = block;
                 m_trackRead = false;
                 ownTrack = true;
             }
-        } else if (SignalReplacement::equalIgnoringCase(name, "/Gleis")) {
+        } else if (isWord(name, "/gleis")) {
             clearTrack();
         }
         if (!key || key->isEmpty())
@@ -162,7 +191,7 @@ public:
             assignText(entry.model, *model);
             assignText(entry.track, track());
             assignAttribute(entry.position, block, "position=");
-        } else if (SignalReplacement::equalIgnoringCase(name, "Gleis")) {
+        } else if (isTrack) {
             entry.isSwitch = true;
             assignText(entry.model, {});
             if (ownTrack)
@@ -178,6 +207,15 @@ public:
         m_each(entry);
     }
 
+    // The open track's tag outlives the buffer it lies in.
+    void keep()
+    {
+        if (m_trackRead || m_trackView.data() == m_trackTag.data())
+            return;
+        m_trackTag.assign(m_trackView.data(), size_t(m_trackView.size()));
+        m_trackView = QByteArrayView(m_trackTag.data(), qsizetype(m_trackTag.size()));
+    }
+
 private:
     // A track's tags are the only ones besides the numbered ones that change
     // where a signal sits; "leis" is in each of them in either case.
@@ -191,7 +229,7 @@ private:
 
     void clearTrack()
     {
-        m_trackTag.clear();
+        m_trackView = QByteArrayView();
         m_track.clear();
         m_trackRead = true;
     }
@@ -200,7 +238,7 @@ private:
     QByteArrayView track()
     {
         if (!m_trackRead) {
-            rawAttribute(QByteArrayView(m_trackTag.data(), qsizetype(m_trackTag.size())), "gleisid=", false, m_track);
+            rawAttribute(m_trackView, "gleisid=", false, m_track);
             m_trackRead = true;
         }
         return QByteArrayView(m_track.data(), qsizetype(m_track.size()));
@@ -242,10 +280,13 @@ private:
 
     const std::function<void(const Entry&)>& m_each;
     bool m_utf8;
-    MarkCandidates<qsizetype (*)(QByteArrayView)> m_marks;
+    MarkQueue<void (*)(QByteArrayView, qint64, std::vector<qint64>&)> m_marks;
     std::string m_trackSystem;
-    std::string m_trackTag;  // the open track's tag
-    std::string m_track;     // its number, once read
+    // The open track's tag: in the file's buffer, or in m_trackTag once the
+    // buffer is about to be read into again.
+    QByteArrayView m_trackView;
+    std::string m_trackTag;
+    std::string m_track;  // its number, once read
     bool m_trackRead = true;
     Entry m_entry;
 };
@@ -262,7 +303,7 @@ Failure read(const QString& layout, const std::function<void(const Entry&)>& eac
             reader.emplace(each, SignalReplacement::declaresUtf8(first));
             reader->block(first);
         },
-        [&](QByteArrayView block, const BlockFile& in) { reader->block(block, in); });
+        [&](QByteArrayView block, const BlockFile& in) { reader->block(block, in); }, [&] { reader->keep(); });
 }
 
 QString resolveEntities(const QString& value)
