@@ -44,8 +44,9 @@ public:
             m_held.append(reinterpret_cast<const char*>(&size), sizeof size);
             m_held.append(bytes);
         }
+        // Emptied, not given back: the same memory holds the next megabyte.
         if (m_held.size() >= kHeldBytes && spill())
-            m_held.clear();
+            m_held.resize(0);
     }
 
     // Hands the held switches to `each` in the order they came; false when
@@ -56,14 +57,18 @@ public:
         if (m_file) {
             if (!m_file->seek(0))
                 return failed();
+            // Read into the memory of one buffer, which keeps its size.
+            QByteArray part;
             for (qint64 left = m_fileBytes; left > 0;) {
-                const QByteArray part = m_file->read(std::min<qint64>(left, kHeldBytes + kSlack));
-                if (part.isEmpty())
+                const qsizetype kept = part.size();
+                const qsizetype wanted = qsizetype(std::min<qint64>(left, kHeldBytes));
+                part.resize(kept + wanted);
+                const qint64 count = m_file->read(part.data() + kept, wanted);
+                if (count <= 0)
                     return failed();
-                left -= part.size();
-                m_partial += part;
-                const qsizetype used = entries(m_partial, each);
-                m_partial.remove(0, used);
+                part.resize(kept + qsizetype(count));
+                left -= count;
+                part.remove(0, entries(part, each));
             }
         }
         entries(m_held, each);
@@ -74,7 +79,6 @@ public:
 
 private:
     static constexpr qsizetype kHeldBytes = qsizetype(1) << 20;
-    static constexpr qsizetype kSlack = 1 << 16;
 
     bool spill()
     {
@@ -140,7 +144,6 @@ private:
     }
 
     QByteArray m_held;
-    QByteArray m_partial;
     std::unique_ptr<QTemporaryFile> m_file;
     qint64 m_fileBytes = 0;
     bool m_noFile = false;
