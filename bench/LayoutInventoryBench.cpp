@@ -1,7 +1,8 @@
 // A layout's inventories on a generated layout of 200 MiB (or 50) with 4000
 // signal tags: the signal inventory and the model references of the layout
-// check, each against `cp` of the same file and the signal replacement of
-// the same layout in the same run. Reports the times and the process's peak
+// check, against `cp` of the same file and the signal replacement of the
+// same layout, the four in turns in every round so that they meet the same
+// load of the machine. Reports the median of each and the process's peak
 // memory, which must not grow with the layout's size.
 //
 //   LayoutInventoryBench --benchmark_filter='/200/'
@@ -24,7 +25,11 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <chrono>
+#include <functional>
 #include <map>
+#include <vector>
 
 extern char** environ;
 
@@ -75,98 +80,116 @@ bool runCp(const QString& from, const QString& to)
     return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-void finish(benchmark::State& state, const QString& layout)
+double median(std::vector<double> values)
 {
-    state.SetBytesProcessed(state.iterations() * QFileInfo(layout).size());
-    state.counters["layout_MB"] = double(QFileInfo(layout).size()) / (1 << 20);
-    state.counters["peak_rss_MB"] = peakMegabytes(RUSAGE_SELF);
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n == 0 ? 0.0 : n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-void BM_Cp(benchmark::State& state)
+double millisecondsOf(const std::function<void()>& work)
 {
-    const QString& layout = layoutOf(int(state.range(0)));
-    const QString copy = layout + QStringLiteral(".copy");
-    for (auto _ : state) {
-        if (!runCp(layout, copy))
-            state.SkipWithError("cp failed");
-        state.PauseTiming();
-        QFile::remove(copy);
-        state.ResumeTiming();
-    }
-    finish(state, layout);
-    state.counters["peak_rss_MB_cp"] = peakMegabytes(RUSAGE_CHILDREN);
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
-void BM_Inventory(benchmark::State& state)
+// Each round: cp, the inventory, the layout check and the replacement (of a
+// fresh copy, made and synced outside the timing), each round starting with
+// the next of them. The benchmark's own time is the inventory's.
+void BM_Inventories(benchmark::State& state)
 {
-    const QString& layout = layoutOf(int(state.range(0)));
-    JobContext job;
-    qint64 signalCount = 0;
-    qint64 switchCount = 0;
-    for (auto _ : state) {
-        signalCount = switchCount = 0;
-        const Failure failure = SignalInventory::read(
-            layout, [&](const SignalInventory::Entry& entry) { ++(entry.isSwitch ? switchCount : signalCount); }, job);
-        if (failure.failed())
-            state.SkipWithError(qPrintable(failure.english()));
-    }
-    finish(state, layout);
-    state.counters["signals"] = double(signalCount);
-    state.counters["switches"] = double(switchCount);
-}
-
-// The layout's references and the look-up of each below a resource folder.
-void BM_LayoutCheck(benchmark::State& state)
-{
-    const QString& layout = layoutOf(int(state.range(0)));
+    const QString& original = layoutOf(int(state.range(0)));
+    const QString copy = original + QStringLiteral(".copy");
+    const QString work = original + QStringLiteral(".work.anl3");
     const QString respfad = folder().filePath(QStringLiteral("Resourcen"));
     QDir().mkpath(respfad + QStringLiteral("/Gleisstile/Gleise/3DVersion"));
     JobContext job;
-    int present = 0;
+    qint64 signalCount = 0;
+    qint64 switchCount = 0;
     qint64 references = 0;
+    std::vector<double> times[4];
+    const std::function<void()> steps[4] = {
+        [&] {
+            if (!runCp(original, copy))
+                state.SkipWithError("cp failed");
+        },
+        [&] {
+            signalCount = switchCount = 0;
+            const Failure failure = SignalInventory::read(
+                original, [&](const SignalInventory::Entry& entry) { ++(entry.isSwitch ? switchCount : signalCount); },
+                job);
+            if (failure.failed())
+                state.SkipWithError(qPrintable(failure.english()));
+        },
+        // The layout's references and the look-up of each below a resource folder.
+        [&] {
+            QList<LayoutModels::Reference> models;
+            const Failure failure = LayoutModels::read(original, models, job);
+            if (failure.failed())
+                state.SkipWithError(qPrintable(failure.english()));
+            EepPath::FolderCache folders;
+            int present = 0;
+            references = 0;
+            for (const LayoutModels::Reference& model : models) {
+                present += QFileInfo(EepPath::toNative(respfad, model.path, &folders)).isFile() ? 1 : 0;
+                references += model.count;
+            }
+            benchmark::DoNotOptimize(present);
+        },
+        [&] {
+            const SignalReplacement::Outcome outcome =
+                SignalReplacement::replace(work, QStringLiteral("7"), QStringLiteral("Ausfahrsignal"), job);
+            if (outcome.kind != SignalReplacement::Outcome::Kind::Replaced)
+                state.SkipWithError(qPrintable(outcome.failure.english()));
+        },
+    };
+    double inventoryTime = 0;
     for (auto _ : state) {
-        QList<LayoutModels::Reference> models;
-        const Failure failure = LayoutModels::read(layout, models, job);
-        if (failure.failed())
-            state.SkipWithError(qPrintable(failure.english()));
-        EepPath::FolderCache folders;
-        present = 0;
-        references = 0;
-        for (const LayoutModels::Reference& model : models) {
-            present += QFileInfo(EepPath::toNative(respfad, model.path, &folders)).isFile() ? 1 : 0;
-            references += model.count;
+        const size_t round = times[0].size();
+        for (size_t n = 0; n < 4; ++n) {
+            const size_t step = (round + n) % 4;
+            // Outside the timing: no copy of cp's left to truncate, a fresh
+            // synced layout for the replacement and no older backup to
+            // remove.
+            state.PauseTiming();
+            QFile::remove(copy);
+            if (step == 3) {
+                QFile::remove(work);
+                QFile::remove(work + QStringLiteral(".bak"));
+                if (!QFile::copy(original, work))
+                    state.SkipWithError("cannot copy the layout");
+                const int fd = ::open(QFile::encodeName(work).constData(), O_RDONLY | O_CLOEXEC);
+                if (fd < 0 || ::fsync(fd) != 0)
+                    state.SkipWithError("cannot sync the layout");
+                if (fd >= 0)
+                    ::close(fd);
+            }
+            state.ResumeTiming();
+            const double time = millisecondsOf(steps[step]);
+            times[step].push_back(time);
+            if (step == 1)
+                inventoryTime = time;
         }
-        benchmark::DoNotOptimize(present);
+        state.SetIterationTime(inventoryTime / 1000.0);
     }
-    finish(state, layout);
+    QFile::remove(copy);
+    state.SetBytesProcessed(state.iterations() * QFileInfo(original).size());
+    state.counters["layout_MB"] = double(QFileInfo(original).size()) / (1 << 20);
+    state.counters["cp_ms"] = median(times[0]);
+    state.counters["inventory_ms"] = median(times[1]);
+    state.counters["check_ms"] = median(times[2]);
+    state.counters["replace_ms"] = median(times[3]);
+    state.counters["rounds"] = double(times[0].size());
+    state.counters["signals"] = double(signalCount);
+    state.counters["switches"] = double(switchCount);
     state.counters["references"] = double(references);
-}
-
-void BM_Replace(benchmark::State& state)
-{
-    const QString& original = layoutOf(int(state.range(0)));
-    const QString layout = original + QStringLiteral(".work.anl3");
-    JobContext job;
-    for (auto _ : state) {
-        state.PauseTiming();
-        QFile::remove(layout);
-        QFile::remove(layout + QStringLiteral(".bak"));
-        if (!QFile::copy(original, layout))
-            state.SkipWithError("cannot copy the layout");
-        state.ResumeTiming();
-        const SignalReplacement::Outcome outcome =
-            SignalReplacement::replace(layout, QStringLiteral("7"), QStringLiteral("Ausfahrsignal"), job);
-        if (outcome.kind != SignalReplacement::Outcome::Kind::Replaced)
-            state.SkipWithError(qPrintable(outcome.failure.english()));
-    }
-    finish(state, original);
+    state.counters["peak_rss_MB"] = peakMegabytes(RUSAGE_SELF);
+    state.counters["peak_rss_MB_cp"] = peakMegabytes(RUSAGE_CHILDREN);
 }
 
 }  // namespace
 
-BENCHMARK(BM_Cp)->Arg(50)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(6);
-BENCHMARK(BM_Inventory)->Arg(50)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(6);
-BENCHMARK(BM_LayoutCheck)->Arg(50)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(6);
-BENCHMARK(BM_Replace)->Arg(50)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(6);
+BENCHMARK(BM_Inventories)->Arg(50)->Arg(200)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(9);
 
 BENCHMARK_MAIN();

@@ -3,10 +3,13 @@
 # Builds SignalBench optimised (in build-bench of the repository, or in
 # $TRASSOMAT_BENCH_BUILD) and runs the signal replacement on generated layouts
 # of 50 and 200 MiB with 4000 signal tags, each size in a process of its own
-# so that each peak memory is its own, beside `cp` of the same file in the
-# same process. Prints the times, the ratio to cp and the peak memory of both
-# sizes; fails when the replacement takes more than three times as long as cp
-# or its memory grows with the layout.
+# so that each peak memory is its own, in rounds with `cp` of the same file
+# (each from a fresh synced copy, in turns which goes first), once with
+# nothing older in the way and once with an older backup (for cp: an older
+# target) synced on the disk, which each must remove. Prints the medians, the
+# median of the rounds' ratios to cp and the peak memory of both sizes; fails when the replacement takes more than 1.5 times as long as cp
+# or its memory grows with the layout. Run it on two quiet cores:
+#   taskset -c 2,3 bench/signal-bench.sh
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="${TRASSOMAT_BENCH_BUILD:-$root/build-bench}"
@@ -24,18 +27,21 @@ import json, sys
 ok = True
 peaks = []
 for text in sys.argv[1:]:
-    runs = {b["name"].split("/")[0]: b for b in json.loads(text)["benchmarks"]}
-    cp, replace = runs["BM_Cp"], runs["BM_Replace"]
-    ratio = replace["real_time"] / cp["real_time"]
-    peaks.append(replace["peak_rss_MB"])
-    print("layout %.0f MiB, %d tags replaced" % (replace["layout_MB"], replace["changed_tags"]))
-    print("  cp           %7.1f ms" % cp["real_time"])
-    print("  replacement  %7.1f ms (processor %.1f ms)" % (replace["real_time"], replace["cpu_time"]))
-    print("  ratio        %7.2f x cp (goal: at most 3, aim 1.5)" % ratio)
-    print("  peak memory  %7.1f MB (cp %.1f MB)" % (replace["peak_rss_MB"], cp["peak_rss_MB_cp"]))
-    ok = ok and ratio <= 3.0
-growth = peaks[1] - peaks[0]
+    for run in json.loads(text)["benchmarks"]:
+        ratio = run["ratio"]
+        peaks.append(run["peak_rss_MB"])
+        print("layout %.0f MiB, %s, %d tags replaced, median of %d rounds" % (
+            run["layout_MB"],
+            "an older backup (and cp's older target) on the disk" if run["older"] else "no older backup",
+            run["changed_tags"], run["rounds"]))
+        print("  cp           %7.1f ms" % run["cp_ms"])
+        print("  replacement  %7.1f ms (processor %.1f ms)" % (run["replace_ms"], run["replace_processor_ms"]))
+        print("  ratio        %7.2f x cp (median of the rounds' ratios; goal: at most 1.5)" % ratio)
+        print("  peak memory  %7.1f MB (cp %.1f MB)" % (run["peak_rss_MB"], run["peak_rss_MB_cp"]))
+        ok = ok and ratio <= 1.5
+growth = max(peaks) - min(peaks)
 print("memory growth from 50 to 200 MiB: %+.1f MB" % growth)
 ok = ok and growth < 4.0
+print("PASS" if ok else "FAIL")
 sys.exit(0 if ok else 1)
 PY

@@ -14,6 +14,11 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocale>
+#include <QTemporaryFile>
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <utility>
 
 namespace {
 
@@ -25,6 +30,125 @@ const QString kModel = QStringLiteral("--model");
 const QString kFromModel = QStringLiteral("--from-model");
 const QString kDryRun = QStringLiteral("--dry-run");
 const QString kJson = QStringLiteral("--json");
+
+// The switches of an inventory until the signals are out: in memory up to
+// a megabyte, beyond that in a temporary file. Where no temporary file
+// can be made they stay in memory.
+class Spool {
+public:
+    void hold(const SignalInventory::Entry& entry)
+    {
+        for (const QString* text : {&entry.number, &entry.trackSystem, &entry.track}) {
+            const QByteArray bytes = text->toUtf8();
+            const quint32 size = quint32(bytes.size());
+            m_held.append(reinterpret_cast<const char*>(&size), sizeof size);
+            m_held.append(bytes);
+        }
+        // Emptied, not given back: the same memory holds the next megabyte.
+        if (m_held.size() >= kHeldBytes && spill())
+            m_held.resize(0);
+    }
+
+    // Hands the held switches to `each` in the order they came; false when
+    // the temporary file cannot be read back.
+    template <typename Each>
+    bool each(Each&& each)
+    {
+        if (m_file) {
+            if (!m_file->seek(0))
+                return failed();
+            // Read into the memory of one buffer, which keeps its size.
+            QByteArray part;
+            for (qint64 left = m_fileBytes; left > 0;) {
+                const qsizetype kept = part.size();
+                const qsizetype wanted = qsizetype(std::min<qint64>(left, kHeldBytes));
+                part.resize(kept + wanted);
+                const qint64 count = m_file->read(part.data() + kept, wanted);
+                if (count <= 0)
+                    return failed();
+                part.resize(kept + qsizetype(count));
+                left -= count;
+                part.remove(0, entries(part, each));
+            }
+        }
+        entries(m_held, each);
+        return true;
+    }
+
+    QString reason() const { return m_reason; }
+
+private:
+    static constexpr qsizetype kHeldBytes = qsizetype(1) << 20;
+
+    bool spill()
+    {
+        if (m_noFile)
+            return false;
+        if (!m_file) {
+            m_file = std::make_unique<QTemporaryFile>();
+            if (!m_file->open()) {
+                m_file.reset();
+                m_noFile = true;
+                return false;
+            }
+        }
+        if (m_file->write(m_held) == m_held.size()) {
+            m_fileBytes += m_held.size();
+            return true;
+        }
+        // A full disk: what the file holds stands, the rest stays in memory.
+        m_file->resize(m_fileBytes);
+        m_noFile = true;
+        return false;
+    }
+
+    bool failed()
+    {
+        if (m_file)
+            m_reason = m_file->errorString();
+        return false;
+    }
+
+    // The whole entries at the start of `bytes`, handed to `each`; returns
+    // the bytes they took.
+    template <typename Each>
+    static qsizetype entries(const QByteArray& bytes, Each& each)
+    {
+        qsizetype at = 0;
+        SignalInventory::Entry entry;
+        entry.isSwitch = true;
+        for (;;) {
+            qsizetype next = at;
+            QString* fields[] = {&entry.number, &entry.trackSystem, &entry.track};
+            bool whole = true;
+            for (QString* field : fields) {
+                quint32 size = 0;
+                if (next + qsizetype(sizeof size) > bytes.size()) {
+                    whole = false;
+                    break;
+                }
+                std::memcpy(&size, bytes.constData() + next, sizeof size);
+                next += sizeof size;
+                if (next + qsizetype(size) > bytes.size()) {
+                    whole = false;
+                    break;
+                }
+                *field = QString::fromUtf8(bytes.constData() + next, qsizetype(size));
+                next += qsizetype(size);
+            }
+            if (!whole)
+                return at;
+            each(std::as_const(entry));
+            at = next;
+        }
+    }
+
+    QByteArray m_held;
+    std::unique_ptr<QTemporaryFile> m_file;
+    qint64 m_fileBytes = 0;
+    bool m_noFile = false;
+    QString m_reason;
+};
 
 class SignalCommand : public CliCommand {
 public:
@@ -226,42 +350,44 @@ private:
         return QJsonDocument(object).toJson(QJsonDocument::Compact);
     }
 
-    // The signals as they are read, then the switches in a second reading:
-    // a large layout has hundreds of thousands of them, and keeping them
-    // until the signals are out would make the memory grow with the file.
+    // The signals as they are read, then the switches, from one reading: a
+    // large layout has hundreds of thousands of switches, which wait in a
+    // spool of a megabyte and beyond it in a temporary file, so that
+    // the memory does not grow with the layout.
     static int inventory(CliContext& context, const CliArguments& arguments)
     {
         const QString layout = QDir::fromNativeSeparators(arguments.positional().at(1));
         const bool asJson = arguments.has(kJson);
         bool first = true;
-        const auto print = [&](const SignalInventory::Entry& entry) {
-            if (asJson) {
-                context.out << (first ? "[\n" : ",\n") << QString::fromUtf8(json(entry));
-                first = false;
-            } else {
-                context.out << line(entry) << '\n';
-            }
+        const auto shown = [&](const SignalInventory::Entry& entry) {
+            QString text = asJson ? QString::fromLatin1(first ? "[\n" : ",\n") + QString::fromUtf8(json(entry))
+                                  : line(entry) + QLatin1Char('\n');
+            first = false;
+            return text;
         };
-        qint64 switches = 0;
-        for (const bool switchPass : {false, true}) {
-            if (switchPass && switches == 0)
-                break;
-            TerminalProgress job(context.err);
-            const Failure failure = SignalInventory::read(
-                layout,
-                [&](const SignalInventory::Entry& entry) {
-                    if (!switchPass && entry.isSwitch)
-                        ++switches;
-                    else if (switchPass == entry.isSwitch)
-                        print(entry);
-                },
-                job);
-            job.finishLine();
-            if (failure.failed()) {
-                context.out.flush();
-                context.err << "trassomat-cli signal: " << failure.english() << "\n";
-                return kExitFailed;
-            }
+        Spool switches;
+        TerminalProgress job(context.err);
+        const Failure failure = SignalInventory::read(
+            layout,
+            [&](const SignalInventory::Entry& entry) {
+                if (!entry.isSwitch)
+                    context.out << shown(entry);
+                else
+                    switches.hold(entry);
+            },
+            job);
+        job.finishLine();
+        if (failure.failed()) {
+            context.out.flush();
+            context.err << "trassomat-cli signal: " << failure.english() << "\n";
+            return kExitFailed;
+        }
+        const bool written = switches.each([&](const SignalInventory::Entry& entry) { context.out << shown(entry); });
+        if (!written) {
+            context.out.flush();
+            context.err << "trassomat-cli signal: cannot read back the switches of " << printableText(layout)
+                        << " from the temporary file: " << switches.reason() << "\n";
+            return kExitFailed;
         }
         if (asJson)
             context.out << (first ? "[]\n" : "\n]\n");

@@ -1,6 +1,7 @@
 #include "signals/LayoutModels.h"
 
 #include "signals/LayoutTags.h"
+#include "signals/MarkCandidates.h"
 #include "signals/SignalInventory.h"
 #include "signals/SignalTagText.h"
 #include "signals/m_struklesen.h"
@@ -30,11 +31,63 @@ bool isNameCharacter(char c)
     return c != ' ' && c != '\t' && c != '\r' && c != '\n' && c != '<' && c != '"' && c != '=';
 }
 
+// The bytes where a model path begins, `="\`, and where a `gsbname` value
+// does not begin with "\" (the "s" of `sbname="` in either case, its "=" and
+// quote, and the first letter of the value that is no "\").
+qsizetype findPath(QByteArrayView region)
+{
+    static const SignalReplacement::Probe probes[3] = {{0, '='}, {1, '"'}, {2, '\\'}};
+    return SignalReplacement::findProbes(region, probes, 3);
+}
+
+qsizetype findOtherGsbname(QByteArrayView region)
+{
+    static const SignalReplacement::Probe probes[3] = {{0, 's', 0x20}, {6, '='}, {7, '"'}};
+    for (qsizetype from = 0; from < region.size();) {
+        const qsizetype found = SignalReplacement::findProbes(region.sliced(from), probes, 9);
+        if (found < 0)
+            return -1;
+        if (region[from + found + 8] != '\\')
+            return from + found;
+        from += found + 1;
+    }
+    return -1;
+}
+
+using Find = qsizetype (*)(QByteArrayView);
+
 class Collector {
 public:
-    Collector(QList<Reference>& references, bool utf8) : m_references(references), m_utf8(utf8) {}
+    Collector(QList<Reference>& references, bool utf8)
+        : m_references(references), m_utf8(utf8), m_paths(3, findPath), m_otherGsbnames(9, findOtherGsbname)
+    {
+    }
 
-    void block(QByteArrayView block)
+    // Most blocks (vectors, numbers) hold no model: they are passed over at
+    // the pace of a search of the whole buffer for the bytes a model's needs.
+    void block(QByteArrayView block, const BlockFile& in)
+    {
+        const qint64 start = in.position() - block.size();
+        const bool path = m_paths.mayHold(block, start, in.unread());
+        const bool other = m_otherGsbnames.mayHold(block, start, in.unread());
+        if (path || other)
+            this->block(block, path, other);
+    }
+
+    void block(QByteArrayView block, bool mayHoldPath = true, bool mayHoldOther = true)
+    {
+        if (mayHoldPath)
+            paths(block);
+        // A gsbname that does not begin with "\" names a model all the same.
+        if (!mayHoldOther)
+            return;
+        if (const std::optional<QByteArrayView> model = SignalReplacement::quotedAttribute(block, "gsbname=");
+            model && !model->isEmpty() && !model->startsWith('\\'))
+            add(*model);
+    }
+
+private:
+    void paths(QByteArrayView block)
     {
         // Model paths begin with "\"; the library's byte search passes over
         // the many blocks (vectors, numbers) that hold none.
@@ -62,18 +115,13 @@ public:
             if (SignalReplacement::equalIgnoringCase(name, "gsbname") || isModelFile(value))
                 add(value);
         }
-        // A gsbname that does not begin with "\" names a model all the same.
-        if (const std::optional<QByteArrayView> model = SignalReplacement::quotedAttribute(block, "gsbname=");
-            model && !model->isEmpty() && !model->startsWith('\\'))
-            add(*model);
     }
 
-private:
     void add(QByteArrayView bytes)
     {
         // Most references repeat one another byte for byte (a track style on
         // every track): those are counted without a text made of them.
-        const auto same = m_byBytes.constFind(bytes.toByteArray());
+        const auto same = m_byBytes.constFind(QByteArray::fromRawData(bytes.data(), bytes.size()));
         if (same != m_byBytes.constEnd()) {
             ++m_references[*same].count;
             return;
@@ -102,6 +150,8 @@ private:
     bool m_utf8;
     QHash<QString, qsizetype> m_index;
     QHash<QByteArray, qsizetype> m_byBytes;
+    MarkCandidates<Find> m_paths;
+    MarkCandidates<Find> m_otherGsbnames;
 };
 
 }  // namespace
@@ -117,7 +167,7 @@ Failure read(const QString& layout, QList<Reference>& references, JobContext& jo
             collector.emplace(references, SignalReplacement::declaresUtf8(first));
             collector->block(first);
         },
-        [&](QByteArrayView block) { collector->block(block); });
+        [&](QByteArrayView block, const BlockFile& in) { collector->block(block, in); }, [] {});
 }
 
 QString statusText()

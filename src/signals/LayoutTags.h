@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <new>
+#include <utility>
 
 // A layout read tag by tag, for the tools that only look at it: the list of
 // its signals and the check of its models.
@@ -19,10 +20,15 @@ Failure readFailure(const QString& layout, const Failure::Reason& why);
 
 // Hands the tags of `layout` ("<...>" blocks, nested ones whole) in file
 // order to `first` (the first tag, which tells whether the file declares
-// UTF-8) and then to `each`, reporting the bytes read on `job`. A template,
-// so that the work on each of a layout's millions of tags stays inline.
-template <typename First, typename Each>
-Failure read(const QString& layout, JobContext& job, First&& first, Each&& each)
+// UTF-8) and then to `each` with the file they lie in (for its position and
+// what follows them in its buffer), reporting the bytes read on `job`. A
+// template, so that the work on each of a layout's millions of tags stays
+// inline.
+// `keep` is called whenever the views handed out so far are about to lose
+// their bytes (before the buffer is read into again): what must outlive
+// them is copied then, not for every tag.
+template <typename First, typename Each, typename Keep>
+Failure read(const QString& layout, JobContext& job, First&& first, Each&& each, Keep&& keep)
 {
     BlockFile in;
     const Failure opened = in.open(layout);
@@ -34,13 +40,15 @@ Failure read(const QString& layout, JobContext& job, First&& first, Each&& each)
         if (in.failed())
             return readFailure(layout, in.reason());
         first(head);
+        keep();
         qint64 nextReport = 0;
         const qint64 step = std::max<qint64>(in.size() / 100, 1);
         while (!in.atEnd()) {
             in.forEachReadBlock('<', '>', [&](QByteArrayView block) {
-                each(block);
+                each(block, std::as_const(in));
                 return true;
             });
+            keep();
             if (in.position() >= nextReport) {
                 job.progress(in.position());
                 job.yield();
@@ -51,7 +59,8 @@ Failure read(const QString& layout, JobContext& job, First&& first, Each&& each)
             const QByteArrayView block = ReadBlock(in, '<', '>');
             if (in.failed())
                 return readFailure(layout, in.reason());
-            each(block);
+            each(block, std::as_const(in));
+            keep();
         }
         if (in.failed())
             return readFailure(layout, in.reason());

@@ -47,6 +47,22 @@ public:
         return true;
     }
 
+    // The same for `text` that lies in a BlockFile's buffer, which can be
+    // read a window's width beyond any byte it holds: a short tag, as most
+    // are, is copied as one whole window instead of byte by byte.
+    bool lineInBuffer(QByteArrayView text)
+    {
+        const size_t size = size_t(text.size());
+        if (size + 2 > kBracketWindow || m_used + kBracketWindow > kSize)
+            return line(text);
+        char* to = m_buffer.get() + m_used;
+        std::memcpy(to, text.data(), kBracketWindow);
+        to[size] = '\r';
+        to[size + 1] = '\n';
+        m_used += size + 2;
+        return true;
+    }
+
     bool flush()
     {
         const bool written = write(m_buffer.get(), qint64(m_used));
@@ -247,11 +263,12 @@ CopyResult copyBlocks(const Texts& texts, BlockFile& in, FileSwap& out, const Ma
     QByteArray changed;
     const auto copy = [&](QByteArrayView block) {
         if (candidates.mayHold(block, in.position() - block.size(), in.unread()) && change->apply(block, changed)) {
-            block = changed;
             ++result.changedTags;
-        }
-        if (!(block.size() == 1 && block[0] == '\0') && !writer.line(block))
+            if (!writer.line(changed))
+                return false;
+        } else if (!(block.size() == 1 && block[0] == '\0') && !writer.lineInBuffer(block)) {
             return false;
+        }
         progress.report(in.position());
         return true;
     };

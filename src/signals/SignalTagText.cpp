@@ -145,6 +145,30 @@ bool hasAvx2()
 }
 #endif
 
+#if TRASSOMAT_AVX2
+__attribute__((target("avx2"))) qsizetype findProbesAvx2(const char* data, qsizetype size, const Probe (&probes)[3],
+                                                         qsizetype width, qsizetype& at)
+{
+    __m256i bytes[3];
+    __m256i bits[3];
+    for (int p = 0; p < 3; ++p) {
+        bytes[p] = _mm256_set1_epi8(probes[p].byte);
+        bits[p] = _mm256_set1_epi8(probes[p].anyOf);
+    }
+    for (; at + width - 1 + 32 <= size; at += 32) {
+        __m256i all = _mm256_set1_epi8(char(0xFF));
+        for (int p = 0; p < 3; ++p) {
+            const __m256i loaded = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + at + probes[p].offset));
+            all = _mm256_and_si256(all, _mm256_cmpeq_epi8(_mm256_or_si256(loaded, bits[p]), bytes[p]));
+        }
+        const unsigned hits = unsigned(_mm256_movemask_epi8(all));
+        if (hits != 0)
+            return at + __builtin_ctz(hits);
+    }
+    return -1;
+}
+#endif
+
 }  // namespace
 
 // A layout is searched for the key's anchor once per buffer; sixteen places
@@ -192,6 +216,62 @@ qsizetype findBytes(QByteArrayView text, QByteArrayView bytes, qsizetype from)
             return at;
     }
     return -1;
+}
+
+qsizetype findProbes(QByteArrayView text, const Probe (&probes)[3], qsizetype width)
+{
+    const char* data = text.data();
+    const qsizetype size = text.size();
+    qsizetype at = 0;
+#if TRASSOMAT_AVX2
+    if (hasAvx2()) {
+        const qsizetype found = findProbesAvx2(data, size, probes, width, at);
+        if (found >= 0)
+            return found;
+    }
+#endif
+#if defined(__SSE2__)
+    {
+        __m128i bytes[3];
+        __m128i bits[3];
+        for (int p = 0; p < 3; ++p) {
+            bytes[p] = _mm_set1_epi8(probes[p].byte);
+            bits[p] = _mm_set1_epi8(probes[p].anyOf);
+        }
+        const auto hitsAt = [&](int p) {
+            const __m128i loaded = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at + probes[p].offset));
+            return _mm_cmpeq_epi8(_mm_or_si128(loaded, bits[p]), bytes[p]);
+        };
+        for (; at + width - 1 + 16 <= size; at += 16) {
+            const unsigned hits =
+                unsigned(_mm_movemask_epi8(_mm_and_si128(_mm_and_si128(hitsAt(0), hitsAt(1)), hitsAt(2))));
+            if (hits != 0)
+                return at + __builtin_ctz(hits);
+        }
+    }
+#endif
+    for (; at + width <= size; ++at) {
+        bool all = true;
+        for (const Probe& probe : probes)
+            all = all && char(data[at + probe.offset] | probe.anyOf) == probe.byte;
+        if (all)
+            return at;
+    }
+    return -1;
+}
+
+bool keyMarkIsPlain()
+{
+    static const bool plain = onlyItselfLowersTo('_') && onlyItselfLowersTo('=') && onlyItselfLowersTo('"');
+    return plain;
+}
+
+qsizetype findKeyMark(QByteArrayView region)
+{
+    if (!keyMarkIsPlain())
+        return region.isEmpty() ? -1 : 0;
+    static const Probe probes[3] = {{0, '_'}, {3, '='}, {4, '"'}};
+    return findProbes(region, probes, kKeyMarkWidth);
 }
 
 std::optional<QString> keyText(const QString& typed, const QLocale& locale)

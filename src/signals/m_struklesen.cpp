@@ -42,11 +42,16 @@ BracketBits windowBits(const char* data, size_t at, char openChar, char closeCha
         const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at + 16 * part));
         bits.open |= quint64(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, open)))) << (16 * part);
         bits.close |= quint64(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, close)))) << (16 * part);
+        const __m128i space = _mm_or_si128(
+            _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n'))),
+            _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\t')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8(' '))));
+        bits.space |= quint64(unsigned(_mm_movemask_epi8(space))) << (16 * part);
     }
 #else
     for (size_t i = 0; i < kBracketWindow; ++i) {
         bits.open |= quint64(data[at + i] == openChar) << i;
         bits.close |= quint64(data[at + i] == closeChar) << i;
+        bits.space |= quint64(isLeadingWhitespace(data[at + i])) << i;
     }
 #endif
     return bits;
@@ -63,6 +68,11 @@ __attribute__((target("avx2"))) BracketBits windowBitsAvx2(const char* data, siz
         const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + at + 32 * part));
         bits.open |= quint64(unsigned(_mm256_movemask_epi8(_mm256_cmpeq_epi8(bytes, open)))) << (32 * part);
         bits.close |= quint64(unsigned(_mm256_movemask_epi8(_mm256_cmpeq_epi8(bytes, close)))) << (32 * part);
+        const __m256i space = _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(bytes, _mm256_set1_epi8('\r')),
+                                                              _mm256_cmpeq_epi8(bytes, _mm256_set1_epi8('\n'))),
+                                              _mm256_or_si256(_mm256_cmpeq_epi8(bytes, _mm256_set1_epi8('\t')),
+                                                              _mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(' '))));
+        bits.space |= quint64(unsigned(_mm256_movemask_epi8(space))) << (32 * part);
     }
     return bits;
 }
@@ -88,25 +98,9 @@ BracketBits bracketBits(const char* data, size_t at, size_t length, char openCha
         const quint64 inside = (quint64(1) << (length - at)) - 1;
         bits.open &= inside;
         bits.close &= inside;
+        bits.space &= inside;
     }
     return bits;
-}
-
-bool BlockFile::blockEnd(size_t start, char openChar, char closeChar, size_t& end) const
-{
-    const char* data = m_buffer.data();
-    qint64 depth = 0;
-    bool opened = false;
-    for (size_t at = start; (at = nextBracket(data, at, m_length, openChar, closeChar)) < m_length; ++at) {
-        if (data[at] == openChar) {
-            ++depth;
-            opened = true;
-        } else if (--depth == -1 || (opened && depth == 0)) {
-            end = at;
-            return true;
-        }
-    }
-    return false;
 }
 
 Failure BlockFile::open(const QString& path)

@@ -6,6 +6,7 @@
 #include <QByteArrayView>
 #include <QString>
 #include <QtAlgorithms>
+#include <algorithm>
 #include <vector>
 
 // Reads a text of tags block by block: a block runs from where the last one
@@ -50,9 +51,6 @@ private:
     // behind them; the buffer grows when they fill it. False at the end of
     // the file or on an error.
     bool refill(size_t keep);
-    // Where the block that starts at `start` ends, bracket by bracket (tags
-    // within tags, long tags); false when not within what has been read.
-    bool blockEnd(size_t start, char openChar, char closeChar, size_t& end) const;
 
     FileBytes::ReadFile m_file;
     // The file's bytes; behind the part that reads fill lies a window's
@@ -77,12 +75,20 @@ private:
 // `unread()` begins; it lives until the next call.
 QByteArrayView ReadBlock(BlockFile& file, char openChar, char closeChar);
 
+// Whether `c` is a carriage return, a line feed, a tab or a blank: one test
+// of a bit instead of four comparisons, for the white space before each of
+// a layout's millions of tags.
+inline bool isLeadingWhitespace(char c)
+{
+    const auto byte = (unsigned char)c;
+    return byte <= ' ' && ((quint64(0x100002600) >> byte) & 1) != 0;
+}
+
 // `text` without the carriage returns, line feeds, tabs and blanks at its start.
 inline QByteArrayView TrimLeadingWhitespace(QByteArrayView text)
 {
     qsizetype first = 0;
-    while (first < text.size() &&
-           (text[first] == '\r' || text[first] == '\n' || text[first] == '\t' || text[first] == ' '))
+    while (first < text.size() && isLeadingWhitespace(text[first]))
         ++first;
     return text.sliced(first);
 }
@@ -91,33 +97,15 @@ inline QByteArrayView TrimLeadingWhitespace(QByteArrayView text)
 constexpr size_t kBracketWindow = 64;
 
 // One bit for every byte of data[at, at + kBracketWindow) that is the
-// opening and the closing character, none for the bytes from `length` on.
-// The bytes up to at + kBracketWindow must be readable.
+// opening and the closing character, and that is white space
+// (isLeadingWhitespace), none for the bytes from `length` on. The bytes up
+// to at + kBracketWindow must be readable.
 struct BracketBits {
     quint64 open = 0;
     quint64 close = 0;
+    quint64 space = 0;
 };
 BracketBits bracketBits(const char* data, size_t at, size_t length, char openChar, char closeChar);
-
-// Where the block that starts at `start` ends (its closing character), when
-// the window that starts at `window` shows it: the first closing character
-// with at most one opening before it. Most tags hold no other tag, so the
-// end is found without a branch per bracket.
-inline bool blockEndInWindow(const BracketBits& bits, size_t window, size_t start, size_t& end)
-{
-    const size_t shift = start - window;
-    if (shift >= kBracketWindow)
-        return false;
-    const quint64 closes = bits.close >> shift;
-    if (closes == 0)
-        return false;
-    const unsigned first = qCountTrailingZeroBits(closes);
-    const quint64 opensBefore = (bits.open >> shift) & ((quint64(1) << first) - 1);
-    if ((opensBefore & (opensBefore - 1)) != 0)
-        return false;
-    end = start + first;
-    return true;
-}
 
 template <typename Each>
 void BlockFile::forEachReadBlock(char openChar, char closeChar, Each&& each)
@@ -125,21 +113,47 @@ void BlockFile::forEachReadBlock(char openChar, char closeChar, Each&& each)
     // The same character for both never closes a block: ReadBlock reads on.
     if (openChar == closeChar)
         return;
+    // Window by window, each bracket once, the depth carried from one window
+    // to the next: a tag longer than a window costs no second look. The
+    // white space before a tag is told by the windows' bits as well.
+    constexpr size_t kUnknown = ~size_t(0);
     const char* data = m_buffer.data();
     const size_t length = m_length;
-    size_t window = m_next;
-    BracketBits bits = window < length ? bracketBits(data, window, length, openChar, closeChar) : BracketBits();
-    while (m_next < length) {
-        const size_t start = m_next;
-        size_t end = 0;
-        if (!blockEndInWindow(bits, window, start, end)) {
-            window = start;
-            bits = bracketBits(data, window, length, openChar, closeChar);
-            if (!blockEndInWindow(bits, window, start, end) && !blockEnd(start, openChar, closeChar, end))
+    size_t start = m_next;
+    size_t first = kUnknown;  // the first byte of the block from `start` that is no white space
+    qint64 depth = 0;
+    bool opened = false;
+    for (size_t window = start; window < length; window += kBracketWindow) {
+        const BracketBits bits = bracketBits(data, window, length, openChar, closeChar);
+        // Until the first byte that is no white space, every byte from the
+        // block's start has been white space.
+        const auto findFirst = [&](size_t from) {
+            const quint64 rest = ~bits.space >> (from - window);
+            if (rest != 0)
+                first = from + qCountTrailingZeroBits(rest);
+        };
+        if (first == kUnknown)
+            findFirst(std::max(start, window));
+        for (quint64 brackets = bits.open | bits.close; brackets != 0; brackets &= brackets - 1) {
+            const unsigned at = qCountTrailingZeroBits(brackets);
+            if ((bits.open >> at) & 1) {
+                ++depth;
+                opened = true;
+                continue;
+            }
+            if (--depth != -1 && !(opened && depth == 0))
+                continue;
+            // The closing character is no white space: `first` is known.
+            const size_t end = window + at;
+            m_next = end + 1;
+            if (!each(QByteArrayView(data + first, qsizetype(end + 1 - first))))
                 return;
+            start = end + 1;
+            first = kUnknown;
+            if (at + 1 < kBracketWindow)
+                findFirst(start);
+            depth = 0;
+            opened = false;
         }
-        m_next = end + 1;
-        if (!each(TrimLeadingWhitespace(QByteArrayView(data + start, qsizetype(end + 1 - start)))))
-            return;
     }
 }

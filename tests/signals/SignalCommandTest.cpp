@@ -297,6 +297,49 @@ TEST_F(SignalCommand, InventoryListsSignalsThenSwitches)
     EXPECT_TRUE(missing.err.startsWith(QStringLiteral("trassomat-cli signal: "))) << missing.err.toStdString();
 }
 
+// A layout with more switches than the command keeps in memory: they wait
+// in a temporary file and still come after the signals, in file order.
+TEST_F(SignalCommand, InventoryOfALayoutWithManySwitchesKeepsTheirOrder)
+{
+    const int kSwitches = 120000;
+    QByteArray bytes =
+        "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\r\n<sutrackp>\r\n"
+        "<Gleissystem GleissystemID=\"4\">\r\n"
+        "<Gleis GleisID=\"1\" Key_Id=\"1\">\r\n<Meldung name=\"Erstes \xC4\" Key_Id=\"900001\" "
+        "Position=\"1.5\"/>\r\n</Gleis>\r\n";
+    QString switches = QStringLiteral("switch\t1\t\t4\t1\t\n");
+    for (int i = 2; i <= kSwitches; ++i) {
+        const QByteArray n = QByteArray::number(i);
+        bytes += "<Gleis GleisID=\"" + n + "\" Key_Id=\"" + QByteArray::number(i + 7) + "\"/>\r\n";
+        switches += QStringLiteral("switch\t%1\t\t4\t%2\t\n").arg(i + 7).arg(i);
+    }
+    bytes +=
+        "<Gleis GleisID=\"x\">\r\n<Meldung name=\"Letztes\" Key_Id=\"900002\"/>\r\n</Gleis>\r\n"
+        "</Gleissystem>\r\n</sutrackp>\r\n";
+    const QString station = QFileInfo(layout).absolutePath() + QStringLiteral("/Gross.anl3");
+    ASSERT_TRUE(writeFile(station, bytes));
+
+    const auto lines = cli({"inventory", station}, false);
+    ASSERT_EQ(lines.exitCode, 0) << lines.err.toStdString();
+    EXPECT_TRUE(lines.out == QStringLiteral("signal\t900001\tErstes \u00C4\t4\t1\t1.5\n"
+                                            "signal\t900002\tLetztes\t4\tx\t\n") +
+                                 switches);
+    EXPECT_TRUE(lines.err.isEmpty()) << lines.err.toStdString();
+
+    const auto json = cli({"inventory", station, "--json"}, false);
+    ASSERT_EQ(json.exitCode, 0) << json.err.toStdString();
+    const QJsonArray array = QJsonDocument::fromJson(json.out.toUtf8()).array();
+    ASSERT_EQ(array.size(), kSwitches + 2);
+    EXPECT_EQ(array[1].toObject().value(QStringLiteral("model")), QStringLiteral("Letztes"));
+    EXPECT_EQ(array[2].toObject(), QJsonObject({{"number", "1"},
+                                                {"model", QJsonValue()},
+                                                {"track_system", "4"},
+                                                {"track", "1"},
+                                                {"position", QJsonValue()},
+                                                {"switch", true}}));
+    EXPECT_EQ(array[kSwitches + 1].toObject().value(QStringLiteral("number")), QString::number(kSwitches + 7));
+}
+
 // Every signal of one model at once; --dry-run tells which and changes nothing.
 TEST_F(SignalCommand, ReplaceFromModelChangesEverySignalOfThatModel)
 {

@@ -1,8 +1,10 @@
 // A layout's signals and switches, read as the replacement reads its tags,
 // and every signal of one model given another.
 
+#include "LayoutGenerator.h"
 #include "SignalFixtures.h"
 #include "SignalReplacementReference.h"
+#include "signals/LayoutModels.h"
 #include "signals/SignalInventory.h"
 #include "signals/SignalReplacement.h"
 #include "support/JobContext.h"
@@ -11,6 +13,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <algorithm>
 
 using signalfixtures::readFile;
 using signalfixtures::writeFile;
@@ -185,4 +188,64 @@ TEST_F(SignalInventoryTest, ReplacesEverySignalOfOneModel)
               SignalReplacement::Outcome::Kind::NotFound);
     EXPECT_EQ(readFile(layout), now);
     EXPECT_EQ(readFile(layout + QStringLiteral(".bak")), before);
+}
+
+// The blocks worth a look are found by a search of the whole buffer: where
+// the buffer and its windows end must not matter, so a layout shifted by
+// any number of bytes gives the same signals, switches and models.
+TEST_F(SignalInventoryTest, WhereverTheBufferEndsTheSameTagsAreRead)
+{
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        std::vector<int> shifts;
+        qsizetype models;
+    };
+    LayoutGenerator::Options options;
+    options.bytes = 3 << 20;
+    options.signalTags = 500;
+    // Numbered tags close together, so that one of them lies across every
+    // edge of the buffer for one of the shifts.
+    QByteArray dense = "<?xml version=\"1.0\"?>\r\n<sutrackp>\r\n<Gleissystem GleissystemID=\"1\">\r\n";
+    for (int i = 0; dense.size() < (5 << 18); ++i) {
+        const QByteArray n = QByteArray::number(i);
+        dense += i % 2 == 0 ? "<Gleis GleisID=\"" + n + "\" Key_Id=\"" + n + "\" gsbname=\"\\G\\" + n + ".3dm\"/>\r\n"
+                            : "<Meldung name=\"S" + n + "\" Key_Id=\"" + n + "\"/>\r\n";
+    }
+    dense += "</Gleissystem>\r\n</sutrackp>\r\n";
+    std::vector<int> everyShift;
+    for (int shift = 1; shift <= 40; ++shift)
+        everyShift.push_back(shift);
+    const Case cases[] = {
+        {"generated", LayoutGenerator::make(options), {1, 2, 3, 4, 5, 31, 32, 33, 63, 64, 65, 4095, 70001}, 2},
+        {"dense", dense, everyShift, 0},
+    };
+    for (const Case& c : cases) {
+        const std::vector<Row> expected = inventory(write(c.bytes));
+        const auto signalCount =
+            std::count_if(expected.begin(), expected.end(), [](const Row& r) { return !r.isSwitch; });
+        EXPECT_GE(signalCount, 500) << c.name;
+        signalfixtures::RecordingJob job;
+        QList<LayoutModels::Reference> models;
+        ASSERT_FALSE(LayoutModels::read(write(c.bytes), models, job).failed());
+        if (c.models > 0)
+            ASSERT_EQ(models.size(), c.models) << c.name;
+        else
+            ASSERT_GT(models.size(), 1000) << c.name;
+
+        const qsizetype afterDeclaration = c.bytes.indexOf("\r\n") + 2;
+        for (const int shift : c.shifts) {
+            QByteArray shifted = c.bytes;
+            shifted.insert(afterDeclaration, "<!--" + QByteArray(shift, 'x') + "-->");
+            const QString layout = write(shifted, QStringLiteral("Verschoben.anl3"));
+            EXPECT_EQ(inventory(layout), expected) << c.name << ", " << shift;
+            QList<LayoutModels::Reference> shiftedModels;
+            ASSERT_FALSE(LayoutModels::read(layout, shiftedModels, job).failed());
+            ASSERT_EQ(shiftedModels.size(), models.size()) << c.name << ", " << shift;
+            for (qsizetype i = 0; i < models.size(); ++i) {
+                EXPECT_EQ(shiftedModels[i].path, models[i].path) << c.name << ", " << shift;
+                EXPECT_EQ(shiftedModels[i].count, models[i].count) << c.name << ", " << shift;
+            }
+        }
+    }
 }
