@@ -10,12 +10,15 @@
 
 #include <QCryptographicHash>
 #include <QFile>
+#include <QScopeGuard>
 #include <cmath>
 #include <limits>
 
 namespace BuildFileReader {
 
 namespace {
+
+constexpr qsizetype kKeptBuffer = 4 << 20;
 
 // The whole file, read straight into memory: the scan gave its exact name,
 // so unlike FileBytes::read there is nothing to resolve, and a build reads
@@ -108,7 +111,15 @@ void parseTrackStyle(const QByteArray& bytes, BuildFileData& data)
 BuildFileData read(const QString& path, BuildFileKind kind, const QString& knownDigest)
 {
     BuildFileData data;
-    QByteArray bytes;
+    // One buffer per thread for every file it reads: what the parse keeps
+    // of the bytes, it copies. A new block of a few kilobytes for each of
+    // tens of thousands of files costs more than reading some of them.
+    thread_local QByteArray bytes;
+    // A file far larger than EEP's usual ones leaves no block of its size behind.
+    const auto release = qScopeGuard([] {
+        if (bytes.capacity() > kKeptBuffer)
+            bytes = QByteArray();
+    });
     QString error;
     const bool opened = readFile(path, bytes, error);
     if (opened)

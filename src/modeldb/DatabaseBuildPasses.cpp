@@ -55,6 +55,16 @@ struct DatabaseBuild::FoundFiles {
 
 DatabaseBuild::PassEnd DatabaseBuild::runPasses()
 {
+    // The file of a full build takes the database's place only when it is
+    // complete, and is synced once before that (clsADO::replaceFile): until
+    // then a journal on disk and a sync at every commit would protect
+    // nothing and keep the build waiting for the disk. The journal stays in
+    // memory, so that a failed statement is still undone.
+    if (!m_partial.isEmpty() && (!m_db.execute(QStringLiteral("PRAGMA journal_mode=MEMORY")) ||
+                                 !m_db.execute(QStringLiteral("PRAGMA synchronous=OFF")))) {
+        m_fatal = m_db.lastError();
+        return PassEnd::Failed;
+    }
     const QString resources = m_settings.resourceFolder.isEmpty()
                                   ? QString()
                                   : QDir::cleanPath(QDir::fromNativeSeparators(m_settings.resourceFolder));

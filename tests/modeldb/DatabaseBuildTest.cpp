@@ -5,6 +5,7 @@
 #include "support/Cp1252.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -215,6 +216,45 @@ TEST(DatabaseBuild, AChangedMeshOrTrackStyleIsEnteredAgainUnderANewId)
               QStringList({"Wand.mod2|3", "Gleisstile\\Stil.def|4"}));
     EXPECT_EQ(eep.rows(QStringLiteral("SELECT * FROM Textur ORDER BY rowid")), QStringList({"3|6", "4|8"}));
     EXPECT_TRUE(eep.rows(QStringLiteral("SELECT * FROM Beleuchtung")).isEmpty());
+    EXPECT_EQ(eep.check(), QString());
+}
+
+// Notes, whenever the build lets events run, the journals SQLite keeps in
+// the database folder.
+class JournalWatch : public JobContext {
+public:
+    explicit JournalWatch(QString folder) : m_folder(std::move(folder)) {}
+    void yield() override
+    {
+        for (const QString& name : QDir(m_folder).entryList({QStringLiteral("*-journal")}, QDir::Files)) {
+            if (!journals.contains(name))
+                journals.append(name);
+        }
+    }
+    QStringList journals;
+
+private:
+    QString m_folder;
+};
+
+TEST(DatabaseBuild, AFullBuildKeepsNoJournalOnDiskAndAnUpdateKeepsItsJournal)
+{
+    // The file of a full build is put in place only when complete: a journal
+    // on disk, synced at every commit, would protect nothing.
+    Installation eep;
+    EepTreeGenerator::Summary summary;
+    ASSERT_TRUE(EepTreeGenerator::generate(eep.resources(), {40, 3, 0.0}, summary));
+    JournalWatch full(eep.databaseFolder());
+    ASSERT_FALSE(DatabaseBuild(eep.settings(), full).run().failed);
+    EXPECT_EQ(full.journals, QStringList());
+    EXPECT_EQ(eep.check(), QString());
+
+    // An update changes the database in place, which its journal keeps whole.
+    EepTreeGenerator::Summary again;
+    ASSERT_TRUE(EepTreeGenerator::generate(eep.resources(), {40, 4, 0.0}, again));
+    JournalWatch update(eep.databaseFolder());
+    ASSERT_FALSE(DatabaseBuild(eep.settings(true), update).run().failed);
+    EXPECT_EQ(update.journals, QStringList({"Trassomat.mdb-journal"}));
     EXPECT_EQ(eep.check(), QString());
 }
 
