@@ -92,6 +92,7 @@ private:
     enum class PassEnd { Done, Cancelled, Failed };
     struct Pass;
     struct FoundFiles;
+    struct ScanAhead;
     using Table = DatabaseSchema::Table;
 
     // The start: the lock taken, the database open and its tables ready. Each
@@ -102,9 +103,9 @@ private:
 
     // The three passes, each ended by the first that does not end Done.
     PassEnd runPasses();
-    PassEnd runPass(const Pass& pass);
+    PassEnd runPass(const Pass& pass, const Pass* next, ScanAhead& ahead);
     // Finds the files of a pass and starts reading them.
-    void collect(const Pass& pass, FoundFiles& found);
+    void collect(const Pass& pass, FoundFiles& found, JobContext& job);
     PassEnd enterFiles(const Pass& pass, FoundFiles& found);
     bool enterFile(BuildFileKind kind, const QString& path, const QString& nativePath, BuildFileData& data);
     // Each returns false only for a fault that ends the whole build.
