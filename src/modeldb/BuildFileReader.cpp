@@ -7,6 +7,7 @@
 #include "support/FileBytes.h"
 #include "support/INI_Dateien.h"
 #include "support/NumberText.h"
+#include "support/TextCompare.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -74,9 +75,12 @@ void parseModel(const QByteArray& bytes, BuildFileData& data)
     }
     data.axes = ModelAxes::storedAxes(elements);
     const QStringList names = GetMod2Names(file, elements);
-    data.meshNames.reserve(names.size());
-    for (const QString& name : names)
-        data.meshNames.append(meshNameWithoutExtension(name));
+    data.meshFiles.reserve(names.size());
+    data.meshKeys.reserve(names.size());
+    for (const QString& name : names) {
+        data.meshFiles.append(meshNameWithoutExtension(name) + QStringLiteral(".mod2"));
+        data.meshKeys.append(TextCompare::caseKey(data.meshFiles.last()));
+    }
 }
 
 void parseMesh(const QByteArray& bytes, BuildFileData& data)

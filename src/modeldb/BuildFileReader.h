@@ -18,7 +18,11 @@ struct BuildFileData {
     QString readError;      // why not, in English
 
     QStringList axes;         // models: element names stored as axes, in list order
-    QStringList meshNames;    // models: GetMod2Names, a trailing ".mod2" cut off
+    // models: the file names of GetMod2Names, each with one ".mod2" (a
+    // trailing one, in any case, cut off first), and their case keys
+    // (TextCompare::caseKey), made where the file is read
+    QStringList meshFiles;
+    QStringList meshKeys;
     clsLliste textures;       // meshes: distinct texture IDs above 0
     clsLliste lights;         // meshes: distinct light IDs
     double trackTexture = 0;  // track styles: "TexturID" as a whole number, 0 when missing

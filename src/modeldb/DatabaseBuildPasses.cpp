@@ -54,6 +54,7 @@ struct DatabaseBuild::FoundFiles {
     FoundFiles(BuildFileKind kind, bool threaded) : prefetcher(kind, threaded) {}
     FilePrefetcher prefetcher;
     QStringList paths;
+    QStringList keys;  // of the paths, as the tables compare them
     QStringList nativePaths;
     qint64 folders = 0;        // counted: the progress maximum of the collection
     qint64 foldersLooked = 0;  // the collection's last progress
@@ -199,7 +200,9 @@ void DatabaseBuild::collect(const Pass& pass, FoundFiles& found, JobContext& job
         found.nativePaths.append(entry.folder.endsWith(QLatin1Char('/'))
                                      ? entry.folder + entry.fileName
                                      : entry.folder + QLatin1Char('/') + entry.fileName);
-        const auto row = known.isEmpty() ? known.constEnd() : known.constFind(TextCompare::caseKey(found.paths.last()));
+        // Made here, on the scan's thread, rather than where the rows are written.
+        found.keys.append(TextCompare::caseKey(found.paths.last()));
+        const auto row = known.isEmpty() ? known.constEnd() : known.constFind(found.keys.last());
         found.prefetcher.add({found.nativePaths.last(), row == known.constEnd() ? QString() : row->hash});
     };
 
@@ -227,7 +230,8 @@ DatabaseBuild::PassEnd DatabaseBuild::enterFiles(const Pass& pass, FoundFiles& f
             return PassEnd::Failed;
         // When SQLite had to give up the whole batch, earlier files went
         // with it: the build cannot go on as if they were entered.
-        if (!enterFile(pass.kind, found.paths[index], found.nativePaths[index], data) || batchLost()) {
+        if (!enterFile(pass.kind, found.paths[index], found.keys[index], found.nativePaths[index], data) ||
+            batchLost()) {
             if (m_fatal.isEmpty())
                 m_fatal = QStringLiteral("the database lost its open changes: %1").arg(m_db.lastError());
             return PassEnd::Failed;
@@ -245,15 +249,16 @@ DatabaseBuild::PassEnd DatabaseBuild::enterFiles(const Pass& pass, FoundFiles& f
     return PassEnd::Done;
 }
 
-bool DatabaseBuild::enterFile(BuildFileKind kind, const QString& path, const QString& nativePath, BuildFileData& data)
+bool DatabaseBuild::enterFile(BuildFileKind kind, const QString& path, const QString& key, const QString& nativePath,
+                              BuildFileData& data)
 {
     switch (kind) {
         case BuildFileKind::Model:
-            return processModel(path, nativePath, data);
+            return processModel(path, key, nativePath, data);
         case BuildFileKind::Mesh:
-            return processMesh(path, nativePath, data);
+            return processMesh(path, key, nativePath, data);
         case BuildFileKind::TrackStyle:
-            return processTrackStyle(path, nativePath, data);
+            return processTrackStyle(path, key, nativePath, data);
     }
     return false;
 }
