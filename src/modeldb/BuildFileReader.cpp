@@ -24,12 +24,14 @@ constexpr qsizetype kKeptBuffer = 4 << 20;
 // The whole file, read straight into memory: the scan gave its exact name,
 // so unlike FileBytes::read there is nothing to resolve, and a build reads
 // tens of thousands of files.
-bool readFile(const QString& path, QByteArray& bytes, QString& error)
+bool readFile(const QString& path, FileBytes::ReadFolder* folder, QByteArray& bytes, QString& error)
 {
     // A FIFO or device among EEP's files must not hold the build.
     FileBytes::ReadFile file;
     Failure::Reason why;
-    if (FileBytes::openForReading(path, file, why) != FileBytes::Opened::Yes) {
+    const FileBytes::Opened opened =
+        folder ? folder->open(path, file, why) : FileBytes::openForReading(path, file, why);
+    if (opened != FileBytes::Opened::Yes) {
         error = QStringLiteral("cannot open file: %1").arg(why.english);
         return false;
     }
@@ -112,7 +114,7 @@ void parseTrackStyle(const QByteArray& bytes, BuildFileData& data)
 
 }  // namespace
 
-BuildFileData read(const QString& path, BuildFileKind kind, const QString& knownDigest)
+BuildFileData read(const QString& path, BuildFileKind kind, const QString& knownDigest, FileBytes::ReadFolder* folder)
 {
     BuildFileData data;
     // One buffer per thread for every file it reads: what the parse keeps
@@ -125,7 +127,7 @@ BuildFileData read(const QString& path, BuildFileKind kind, const QString& known
             bytes = QByteArray();
     });
     QString error;
-    const bool opened = readFile(path, bytes, error);
+    const bool opened = readFile(path, folder, bytes, error);
     if (opened)
         data.digest = clsHash::toHexText(QCryptographicHash::hash(bytes, QCryptographicHash::Md5), QString());
     if (!knownDigest.isNull() && knownDigest == data.digest)
