@@ -84,7 +84,7 @@ md5, full, update, fullmem, updatemem = ([float(x) for x in a.split()] for a in 
 print("database build over %d files, %d runs: best and median" % (count, len(md5)))
 for name, f in (("best", min), ("median", statistics.median)):
     m, b, u = f(md5), f(full), f(update)
-    print("  %-6s md5sum %5.2f s, full build %5.2f s = %.2f x (goal 2, aim 1.2), update %5.2f s = %.2f x (goal 1.3, aim 1.05)"
+    print("  %-6s md5sum %5.2f s, full build %5.2f s = %.2f x (goal 1.2), update %5.2f s = %.2f x (goal 1.3, aim 1.05)"
           % (name, m, b, b / m, u, u / m))
 print("  peak memory: full build %.0f MB, update %.0f MB" % (max(fullmem) / 1024, max(updatemem) / 1024))
 PY

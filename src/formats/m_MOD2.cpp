@@ -190,15 +190,16 @@ private:
     bool readText(qint32& length, QString& text, int number)
     {
         const qint64 at = m_cursor.position();
-        const QString german = QStringLiteral("Text %1").arg(number);
-        const QString english = QStringLiteral("text %1").arg(number);
+        // Named only on failure: a build reads four texts of every mesh.
+        const auto german = [number] { return QStringLiteral("Text %1").arg(number); };
+        const auto english = [number] { return QStringLiteral("text %1").arg(number); };
         if (!m_cursor.readLong(length))
-            return failShort(german, english);
+            return failShort(german(), english());
         if (length < 0)
-            return failNegative(length, at, german, english);
+            return failNegative(length, at, german(), english());
         QByteArray bytes;
         if (!m_cursor.readBytes(length, bytes))
-            return failShort(german, english);
+            return failShort(german(), english());
         text = Cp1252::decode(bytes);
         return true;
     }

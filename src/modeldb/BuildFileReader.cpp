@@ -7,9 +7,11 @@
 #include "support/FileBytes.h"
 #include "support/INI_Dateien.h"
 #include "support/NumberText.h"
+#include "support/TextCompare.h"
 
 #include <QCryptographicHash>
 #include <QFile>
+#include <QScopeGuard>
 #include <cmath>
 #include <limits>
 
@@ -17,15 +19,19 @@ namespace BuildFileReader {
 
 namespace {
 
+constexpr qsizetype kKeptBuffer = 4 << 20;
+
 // The whole file, read straight into memory: the scan gave its exact name,
 // so unlike FileBytes::read there is nothing to resolve, and a build reads
 // tens of thousands of files.
-bool readFile(const QString& path, QByteArray& bytes, QString& error)
+bool readFile(const QString& path, FileBytes::ReadFolder* folder, QByteArray& bytes, QString& error)
 {
     // A FIFO or device among EEP's files must not hold the build.
     FileBytes::ReadFile file;
     Failure::Reason why;
-    if (FileBytes::openForReading(path, file, why) != FileBytes::Opened::Yes) {
+    const FileBytes::Opened opened =
+        folder ? folder->open(path, file, why) : FileBytes::openForReading(path, file, why);
+    if (opened != FileBytes::Opened::Yes) {
         error = QStringLiteral("cannot open file: %1").arg(why.english);
         return false;
     }
@@ -71,9 +77,12 @@ void parseModel(const QByteArray& bytes, BuildFileData& data)
     }
     data.axes = ModelAxes::storedAxes(elements);
     const QStringList names = GetMod2Names(file, elements);
-    data.meshNames.reserve(names.size());
-    for (const QString& name : names)
-        data.meshNames.append(meshNameWithoutExtension(name));
+    data.meshFiles.reserve(names.size());
+    data.meshKeys.reserve(names.size());
+    for (const QString& name : names) {
+        data.meshFiles.append(meshNameWithoutExtension(name) + QStringLiteral(".mod2"));
+        data.meshKeys.append(TextCompare::caseKey(data.meshFiles.last()));
+    }
 }
 
 void parseMesh(const QByteArray& bytes, BuildFileData& data)
@@ -105,12 +114,20 @@ void parseTrackStyle(const QByteArray& bytes, BuildFileData& data)
 
 }  // namespace
 
-BuildFileData read(const QString& path, BuildFileKind kind, const QString& knownDigest)
+BuildFileData read(const QString& path, BuildFileKind kind, const QString& knownDigest, FileBytes::ReadFolder* folder)
 {
     BuildFileData data;
-    QByteArray bytes;
+    // One buffer per thread for every file it reads: what the parse keeps
+    // of the bytes, it copies. A new block of a few kilobytes for each of
+    // tens of thousands of files costs more than reading some of them.
+    thread_local QByteArray bytes;
+    // A file far larger than EEP's usual ones leaves no block of its size behind.
+    const auto release = qScopeGuard([] {
+        if (bytes.capacity() > kKeptBuffer)
+            bytes = QByteArray();
+    });
     QString error;
-    const bool opened = readFile(path, bytes, error);
+    const bool opened = readFile(path, folder, bytes, error);
     if (opened)
         data.digest = clsHash::toHexText(QCryptographicHash::hash(bytes, QCryptographicHash::Md5), QString());
     if (!knownDigest.isNull() && knownDigest == data.digest)

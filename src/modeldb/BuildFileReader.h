@@ -5,6 +5,10 @@
 #include <QString>
 #include <QStringList>
 
+namespace FileBytes {
+class ReadFolder;
+}
+
 // The three kinds of file the database build enters.
 enum class BuildFileKind { Model, Mesh, TrackStyle };
 
@@ -18,7 +22,11 @@ struct BuildFileData {
     QString readError;      // why not, in English
 
     QStringList axes;         // models: element names stored as axes, in list order
-    QStringList meshNames;    // models: GetMod2Names, a trailing ".mod2" cut off
+    // models: the file names of GetMod2Names, each with one ".mod2" (a
+    // trailing one, in any case, cut off first), and their case keys
+    // (TextCompare::caseKey), made where the file is read
+    QStringList meshFiles;
+    QStringList meshKeys;
     clsLliste textures;       // meshes: distinct texture IDs above 0
     clsLliste lights;         // meshes: distinct light IDs
     double trackTexture = 0;  // track styles: "TexturID" as a whole number, 0 when missing
@@ -29,8 +37,10 @@ namespace BuildFileReader {
 // Reads the file at `path` (native, as the scan found it), digests it and
 // parses it, unless its digest equals `knownDigest`: the digest the database
 // holds for the file in an update, null when it holds none. An unchanged file
-// is only digested.
-BuildFileData read(const QString& path, BuildFileKind kind, const QString& knownDigest = QString());
+// is only digested. A reader of many files passes the `folder` it keeps
+// open for them (FileBytes::ReadFolder).
+BuildFileData read(const QString& path, BuildFileKind kind, const QString& knownDigest = QString(),
+                   FileBytes::ReadFolder* folder = nullptr);
 
 // A mesh name as the build stores it: without a trailing ".mod2" (any case),
 // which the model would otherwise name twice.

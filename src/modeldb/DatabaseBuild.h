@@ -95,6 +95,7 @@ private:
     enum class PassEnd { Done, Cancelled, Failed };
     struct Pass;
     struct FoundFiles;
+    struct ScanAhead;
     using Table = DatabaseSchema::Table;
 
     // What a fault that ends the build kept it from doing; each is told to
@@ -127,15 +128,17 @@ private:
 
     // The three passes, each ended by the first that does not end Done.
     PassEnd runPasses();
-    PassEnd runPass(const Pass& pass);
+    PassEnd runPass(const Pass& pass, const Pass* next, ScanAhead& ahead);
     // Finds the files of a pass and starts reading them.
-    void collect(const Pass& pass, FoundFiles& found);
+    void collect(const Pass& pass, FoundFiles& found, JobContext& job);
     PassEnd enterFiles(const Pass& pass, FoundFiles& found);
-    bool enterFile(BuildFileKind kind, const QString& path, const QString& nativePath, BuildFileData& data);
-    // Each returns false only for a fault that ends the whole build.
-    bool processModel(const QString& path, const QString& nativePath, BuildFileData& data);
-    bool processMesh(const QString& path, const QString& nativePath, BuildFileData& data);
-    bool processTrackStyle(const QString& path, const QString& nativePath, BuildFileData& data);
+    bool enterFile(BuildFileKind kind, const QString& path, const QString& key, const QString& nativePath,
+                   BuildFileData& data);
+    // Each returns false only for a fault that ends the whole build. `key`
+    // is the case key of `path` (TextCompare::caseKey).
+    bool processModel(const QString& path, const QString& key, const QString& nativePath, BuildFileData& data);
+    bool processMesh(const QString& path, const QString& key, const QString& nativePath, BuildFileData& data);
+    bool processTrackStyle(const QString& path, const QString& key, const QString& nativePath, BuildFileData& data);
 
     // The files entered before (in an update), by their path as the tables compare it.
     bool loadFileRows();

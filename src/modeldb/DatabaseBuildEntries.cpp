@@ -75,9 +75,9 @@ bool DatabaseBuild::flushRows()
     return fatal(Fault::Enter, QStringLiteral("cannot enter files: %1").arg(databaseReason()));
 }
 
-bool DatabaseBuild::processModel(const QString& path, const QString& nativePath, BuildFileData& data)
+bool DatabaseBuild::processModel(const QString& path, const QString& key, const QString& nativePath,
+                                 BuildFileData& data)
 {
-    const QString key = TextCompare::caseKey(path);
     const auto existing = m_gsbFiles.constFind(key);
     if (existing != m_gsbFiles.constEnd() && existing->hash == data.digest)
         return true;  // unchanged
@@ -98,14 +98,11 @@ bool DatabaseBuild::processModel(const QString& path, const QString& nativePath,
             return true;
         }
     }
-    QStringList meshes;
-    meshes.reserve(data.meshNames.size());
-    for (const QString& mesh : std::as_const(data.meshNames)) {
-        meshes.append(mesh + QStringLiteral(".mod2"));
-        if (!fitsColumn(meshes.last())) {
+    for (const QString& mesh : std::as_const(data.meshFiles)) {
+        if (!fitsColumn(mesh)) {
             m_result.errors.append(QStringLiteral("Datei ") + name +
                                    QStringLiteral(" konnte nicht verarbeitet werden, da die Datei \r\n") + mesh +
-                                   QStringLiteral(".mod2 nicht verarbeitbar ist"));
+                                   QStringLiteral(" nicht verarbeitbar ist"));
             return true;
         }
     }
@@ -119,17 +116,16 @@ bool DatabaseBuild::processModel(const QString& path, const QString& nativePath,
         if (!queue(Table::Achsen, {id, axis}))
             return false;
     }
-    for (const QString& mesh : std::as_const(meshes)) {
-        if (!queue(Table::Gsb, {id, mesh, TextCompare::caseKey(mesh)}))
+    for (qsizetype i = 0; i < data.meshFiles.size(); ++i) {
+        if (!queue(Table::Gsb, {id, data.meshFiles[i], data.meshKeys[i]}))
             return false;
     }
     m_gsbFiles.insert(key, {data.digest, id});
     return true;
 }
 
-bool DatabaseBuild::processMesh(const QString& path, const QString& nativePath, BuildFileData& data)
+bool DatabaseBuild::processMesh(const QString& path, const QString& key, const QString& nativePath, BuildFileData& data)
 {
-    const QString key = TextCompare::caseKey(path);
     const auto existing = m_mod2Files.constFind(key);
     if (existing != m_mod2Files.constEnd() && existing->hash == data.digest)
         return true;  // unchanged
@@ -165,9 +161,9 @@ bool DatabaseBuild::processMesh(const QString& path, const QString& nativePath, 
     return true;
 }
 
-bool DatabaseBuild::processTrackStyle(const QString& path, const QString& nativePath, BuildFileData& data)
+bool DatabaseBuild::processTrackStyle(const QString& path, const QString& key, const QString& nativePath,
+                                      BuildFileData& data)
 {
-    const QString key = TextCompare::caseKey(path);
     const auto existing = m_gsbFiles.constFind(key);
     if (existing != m_gsbFiles.constEnd() && existing->hash == data.digest)
         return true;  // unchanged

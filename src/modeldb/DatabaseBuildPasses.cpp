@@ -6,6 +6,10 @@
 #include "support/TextCompare.h"
 
 #include <QDir>
+#include <atomic>
+#include <iterator>
+#include <memory>
+#include <thread>
 
 // The passes of a build: finding the files of each, reading them ahead and
 // entering them in batches.
@@ -50,11 +54,66 @@ struct DatabaseBuild::FoundFiles {
     FoundFiles(BuildFileKind kind, bool threaded) : prefetcher(kind, threaded) {}
     FilePrefetcher prefetcher;
     QStringList paths;
+    QStringList keys;  // of the paths, as the tables compare them
     QStringList nativePaths;
+    qint64 folders = 0;        // counted: the progress maximum of the collection
+    qint64 foldersLooked = 0;  // the collection's last progress
+};
+
+namespace {
+
+// The job of a scan made on a thread of its own: its progress goes nowhere,
+// and the build stops it through an atomic flag.
+class AheadJob : public JobContext {
+public:
+    bool cancelRequested() const override { return m_cancel.load(std::memory_order_relaxed); }
+    void requestCancel() override { m_cancel.store(true, std::memory_order_relaxed); }
+    void clearCancel() override { m_cancel.store(false, std::memory_order_relaxed); }
+
+private:
+    std::atomic<bool> m_cancel{false};
+};
+
+}  // namespace
+
+// The scan of the next pass, made while this pass enters its files: the
+// scan needs one processor core and the file system, and made at the start
+// of its pass it would leave the other core without files to read. Its
+// files are read as it finds them, as in a scan of their own pass.
+struct DatabaseBuild::ScanAhead {
+    ~ScanAhead() { stop(); }
+    // For a build that ends before it reaches that pass.
+    void stop()
+    {
+        if (!thread.joinable())
+            return;
+        job.requestCancel();
+        thread.join();
+    }
+    std::unique_ptr<FoundFiles> take()
+    {
+        if (thread.joinable())
+            thread.join();
+        return std::move(found);
+    }
+
+    std::unique_ptr<FoundFiles> found;
+    AheadJob job;
+    std::thread thread;
 };
 
 DatabaseBuild::PassEnd DatabaseBuild::runPasses()
 {
+    // The file of a full build takes the database's place only when it is
+    // complete, and is synced once before that (clsADO::replaceFile): until
+    // then a journal on disk and a sync at every commit would protect
+    // nothing and keep the build waiting for the disk. The journal stays in
+    // memory, so that a failed statement is still undone.
+    if (!m_partial.isEmpty() && (!m_db.execute(QStringLiteral("PRAGMA journal_mode=MEMORY")) ||
+                                 !m_db.execute(QStringLiteral("PRAGMA synchronous=OFF")))) {
+        fatal(Fault::Create, QStringLiteral("cannot set up the new database: %1").arg(databaseReason()));
+        return PassEnd::Failed;
+    }
     const QString resources = m_settings.resourceFolder.isEmpty()
                                   ? QString()
                                   : QDir::cleanPath(QDir::fromNativeSeparators(m_settings.resourceFolder));
@@ -73,18 +132,31 @@ DatabaseBuild::PassEnd DatabaseBuild::runPasses()
          JobStatus(QStringLiteral("Splines einlesen"), QStringLiteral("Collecting track styles")),
          JobStatus(QStringLiteral("Splines verarbeiten"), QStringLiteral("Processing track styles"))},
     };
-    for (const Pass& pass : passes) {
-        const PassEnd end = runPass(pass);
+    ScanAhead ahead;
+    const size_t count = std::size(passes);
+    for (size_t i = 0; i < count; ++i) {
+        const PassEnd end = runPass(passes[i], i + 1 < count ? &passes[i + 1] : nullptr, ahead);
         if (end != PassEnd::Done)
             return end;
     }
     return PassEnd::Done;
 }
 
-DatabaseBuild::PassEnd DatabaseBuild::runPass(const Pass& pass)
+DatabaseBuild::PassEnd DatabaseBuild::runPass(const Pass& pass, const Pass* next, ScanAhead& ahead)
 {
-    FoundFiles found(pass.kind, m_settings.prefetch);
-    collect(pass, found);
+    std::unique_ptr<FoundFiles> scanned = ahead.take();
+    if (scanned) {
+        // What the scan would have shown, had it run now.
+        m_job.setMaximum(0);
+        m_job.setStatus(kCounting);
+        m_job.setMaximum(scanned->folders);
+        m_job.setStatus(pass.collectText);
+        m_job.progress(scanned->foldersLooked);
+    } else {
+        scanned = std::make_unique<FoundFiles>(pass.kind, m_settings.prefetch);
+        collect(pass, *scanned, m_job);
+    }
+    FoundFiles& found = *scanned;
     // An update learns which files the database holds while the first files
     // are read (they are parsed all the same, not knowing it).
     if (!m_filesLoaded) {
@@ -93,6 +165,13 @@ DatabaseBuild::PassEnd DatabaseBuild::runPass(const Pass& pass)
             return PassEnd::Failed;
         }
         m_filesLoaded = true;
+    }
+    // Without reading ahead everything runs on this thread, one step after the other.
+    if (next && m_settings.prefetch) {
+        // The next pass's scan looks up the rows of its own file table,
+        // which this pass does not change.
+        ahead.found = std::make_unique<FoundFiles>(next->kind, true);
+        ahead.thread = std::thread([this, next, &ahead] { collect(*next, *ahead.found, ahead.job); });
     }
     m_job.yield();
     if (m_job.cancelRequested())
@@ -104,7 +183,7 @@ DatabaseBuild::PassEnd DatabaseBuild::runPass(const Pass& pass)
     return enterFiles(pass, found);
 }
 
-void DatabaseBuild::collect(const Pass& pass, FoundFiles& found)
+void DatabaseBuild::collect(const Pass& pass, FoundFiles& found, JobContext& job)
 {
     const QHash<QString, FileRow>& known = pass.kind == BuildFileKind::Mesh ? m_mod2Files : m_gsbFiles;
     // The files are read while the scan goes on finding them. In an update,
@@ -121,18 +200,22 @@ void DatabaseBuild::collect(const Pass& pass, FoundFiles& found)
         found.nativePaths.append(entry.folder.endsWith(QLatin1Char('/'))
                                      ? entry.folder + entry.fileName
                                      : entry.folder + QLatin1Char('/') + entry.fileName);
-        const auto row = known.isEmpty() ? known.constEnd() : known.constFind(TextCompare::caseKey(found.paths.last()));
+        // Made here, on the scan's thread, rather than where the rows are written.
+        found.keys.append(TextCompare::caseKey(found.paths.last()));
+        const auto row = known.isEmpty() ? known.constEnd() : known.constFind(found.keys.last());
         found.prefetcher.add({found.nativePaths.last(), row == known.constEnd() ? QString() : row->hash});
     };
 
-    m_job.setMaximum(0);
-    m_job.setStatus(kCounting);
+    job.setMaximum(0);
+    job.setStatus(kCounting);
     // Without a resource folder there is nothing to scan (an empty path would be the working folder).
     if (!pass.scanRoot.isEmpty())
-        CountFolders(pass.scanRoot, m_job, pass.countLevel);
-    m_job.setStatus(pass.collectText);
+        CountFolders(pass.scanRoot, job, pass.countLevel);
+    found.folders = job.maximum();
+    job.setStatus(pass.collectText);
     if (!pass.scanRoot.isEmpty())
-        CollectFiles(pass.scanRoot, list, pass.extension, pass.collectLevel, m_job);
+        CollectFiles(pass.scanRoot, list, pass.extension, pass.collectLevel, job);
+    found.foldersLooked = job.count();
     found.prefetcher.finish();
 }
 
@@ -147,7 +230,8 @@ DatabaseBuild::PassEnd DatabaseBuild::enterFiles(const Pass& pass, FoundFiles& f
             return PassEnd::Failed;
         // When SQLite had to give up the whole batch, earlier files went
         // with it: the build cannot go on as if they were entered.
-        if (!enterFile(pass.kind, found.paths[index], found.nativePaths[index], data) || batchLost()) {
+        if (!enterFile(pass.kind, found.paths[index], found.keys[index], found.nativePaths[index], data) ||
+            batchLost()) {
             if (!m_fatal.failed())
                 fatal(Fault::Lost, QStringLiteral("the database lost its open changes: %1").arg(databaseReason()));
             return PassEnd::Failed;
@@ -165,15 +249,16 @@ DatabaseBuild::PassEnd DatabaseBuild::enterFiles(const Pass& pass, FoundFiles& f
     return PassEnd::Done;
 }
 
-bool DatabaseBuild::enterFile(BuildFileKind kind, const QString& path, const QString& nativePath, BuildFileData& data)
+bool DatabaseBuild::enterFile(BuildFileKind kind, const QString& path, const QString& key, const QString& nativePath,
+                              BuildFileData& data)
 {
     switch (kind) {
         case BuildFileKind::Model:
-            return processModel(path, nativePath, data);
+            return processModel(path, key, nativePath, data);
         case BuildFileKind::Mesh:
-            return processMesh(path, nativePath, data);
+            return processMesh(path, key, nativePath, data);
         case BuildFileKind::TrackStyle:
-            return processTrackStyle(path, nativePath, data);
+            return processTrackStyle(path, key, nativePath, data);
     }
     return false;
 }

@@ -1,5 +1,7 @@
 #include "modeldb/FilePrefetcher.h"
 
+#include "support/FileBytes.h"
+
 FilePrefetcher::FilePrefetcher(BuildFileKind kind, bool threaded) : m_kind(kind), m_threaded(threaded)
 {
     if (m_threaded)
@@ -70,8 +72,10 @@ FilePrefetcher::Chunk FilePrefetcher::read(const std::vector<Request>& requests)
 {
     Chunk chunk;
     chunk.reserve(requests.size());
+    // The files of a chunk come in the scan's order, most of them from one folder.
+    FileBytes::ReadFolder folder;
     for (const Request& request : requests)
-        chunk.push_back(BuildFileReader::read(request.path, m_kind, request.knownDigest));
+        chunk.push_back(BuildFileReader::read(request.path, m_kind, request.knownDigest, &folder));
     return chunk;
 }
 

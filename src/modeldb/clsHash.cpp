@@ -94,6 +94,17 @@ QString clsHash::DigestFileToHexStr(const QString& FileName, qint32 algo, const 
 QString clsHash::toHexText(const QByteArray& digest, const QString& separator)
 {
     static const char digits[] = "0123456789ABCDEF";
+    if (separator.isEmpty()) {
+        // The build's form, made for every file it reads: written in place.
+        QString text(digest.size() * 2, Qt::Uninitialized);
+        char16_t* out = reinterpret_cast<char16_t*>(text.data());
+        for (const char value : digest) {
+            const auto byte = static_cast<unsigned char>(value);
+            *out++ = char16_t(digits[byte >> 4]);
+            *out++ = char16_t(digits[byte & 15]);
+        }
+        return text;
+    }
     QString text;
     text.reserve(digest.size() * (2 + separator.size()));
     for (qsizetype i = 0; i < digest.size(); ++i) {

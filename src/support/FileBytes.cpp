@@ -52,7 +52,7 @@ Failure::Reason notRegular(mode_t mode)
 // cannot hold us, and looks at what was opened through its descriptor, not
 // its name: -1 with `why` set and the descriptor closed unless it is a
 // regular file.
-int openRegular(const QString& path, struct stat& status, Opened& opened, Failure::Reason& why)
+int openRegular(const QString& path, struct stat& status, Opened& opened, Failure::Reason& why, int folder = AT_FDCWD)
 {
     opened = Opened::Refused;
     if (path.isEmpty()) {
@@ -63,7 +63,7 @@ int openRegular(const QString& path, struct stat& status, Opened& opened, Failur
     const QByteArray name = QFile::encodeName(path);
     int fd = -1;
     do {
-        fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        fd = ::openat(folder, name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) {
         const int error = errno;
@@ -196,6 +196,52 @@ Opened openForReading(const QString& path, ReadFile& file, Failure::Reason& why)
     file.m_size = opened->size();
     return Opened::Yes;
 #endif
+}
+
+Opened ReadFolder::open(const QString& path, ReadFile& file, Failure::Reason& why)
+{
+#ifdef Q_OS_UNIX
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    // A bare name, or one in the root folder, is looked up as it is.
+    if (slash <= 0 || slash == path.size() - 1)
+        return openForReading(path, file, why);
+    const QStringView folder = QStringView(path).left(slash);
+    if (m_fd < 0 || folder != m_folder) {
+        close();
+        int fd = -1;
+        do {
+            fd =
+                ::open(QFile::encodeName(folder.toString()).constData(), O_RDONLY | O_DIRECTORY | O_NOCTTY | O_CLOEXEC);
+        } while (fd < 0 && errno == EINTR);
+        // The file's own opening then tells what is wrong with its path.
+        if (fd < 0)
+            return openForReading(path, file, why);
+        m_fd = fd;
+        m_folder = folder.toString();
+    }
+    file.close();
+    struct stat status {};
+    Opened opened = Opened::Refused;
+    const int fd = openRegular(path.mid(slash + 1), status, opened, why, m_fd);
+    if (fd < 0)
+        return opened;
+    file.m_fd = fd;
+    file.m_waits = true;
+    file.m_size = qint64(status.st_size);
+    return Opened::Yes;
+#else
+    return openForReading(path, file, why);
+#endif
+}
+
+void ReadFolder::close()
+{
+#ifdef Q_OS_UNIX
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
+#endif
+    m_folder.clear();
 }
 
 qint64 readSome(QFile& file, char* data, qint64 size, Failure::Reason& why)

@@ -50,6 +50,7 @@ public:
 
 private:
     friend Opened openForReading(const QString& path, ReadFile& file, Failure::Reason& why);
+    friend class ReadFolder;
 
     qint64 m_size = 0;
     Failure::Reason m_reason;
@@ -63,6 +64,30 @@ private:
 
 // openForReading for a ReadFile, with the same refusals.
 Opened openForReading(const QString& path, ReadFile& file, Failure::Reason& why);
+
+// For readers of many files one after the other, most of them in the same
+// folders: the folder of the last file stays open, so that the system looks
+// up only the name of the next file in it, not every folder of its path
+// again. The folder is closed with the ReadFolder, so keep one only for a
+// run of files.
+class ReadFolder {
+public:
+    ReadFolder() = default;
+    ~ReadFolder() { close(); }
+    ReadFolder(const ReadFolder&) = delete;
+    ReadFolder& operator=(const ReadFolder&) = delete;
+
+    // openForReading of the file at `path` (taken as written), with the
+    // same refusals and reasons.
+    Opened open(const QString& path, ReadFile& file, Failure::Reason& why);
+    void close();
+
+private:
+    QString m_folder;  // the open folder, as the paths name it
+#ifdef Q_OS_UNIX
+    int m_fd = -1;
+#endif
+};
 
 // The failures of reading the file at `path`, in the words every reader of
 // whole files uses.

@@ -276,9 +276,21 @@ int compareCaseKeys(QStringView a, QStringView b)
 
 QString caseKey(QStringView text)
 {
-    QString key;
+    // Paths are mostly ASCII, whose letters are raised here without a
+    // lookup in the character tables and without an append per character.
+    qsizetype ascii = 0;
+    while (ascii < text.size() && text[ascii].unicode() < 0x80)
+        ++ascii;
+    QString key(ascii, Qt::Uninitialized);
+    char16_t* raised = reinterpret_cast<char16_t*>(key.data());
+    for (qsizetype i = 0; i < ascii; ++i) {
+        const char16_t unit = text[i].unicode();
+        raised[i] = unit >= u'a' && unit <= u'z' ? char16_t(unit - 32) : unit;
+    }
+    if (ascii == text.size())
+        return key;
     key.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
+    for (qsizetype i = ascii; i < text.size(); ++i) {
         const QChar unit = text[i];
         if (unit.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
             const char32_t upper = QChar::toUpper(QChar::surrogateToUcs4(unit, text[i + 1]));

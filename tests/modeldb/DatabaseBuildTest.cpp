@@ -5,6 +5,7 @@
 #include "support/Cp1252.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -218,6 +219,45 @@ TEST(DatabaseBuild, AChangedMeshOrTrackStyleIsEnteredAgainUnderANewId)
     EXPECT_EQ(eep.check(), QString());
 }
 
+// Notes, whenever the build lets events run, the journals SQLite keeps in
+// the database folder.
+class JournalWatch : public JobContext {
+public:
+    explicit JournalWatch(QString folder) : m_folder(std::move(folder)) {}
+    void yield() override
+    {
+        for (const QString& name : QDir(m_folder).entryList({QStringLiteral("*-journal")}, QDir::Files)) {
+            if (!journals.contains(name))
+                journals.append(name);
+        }
+    }
+    QStringList journals;
+
+private:
+    QString m_folder;
+};
+
+TEST(DatabaseBuild, AFullBuildKeepsNoJournalOnDiskAndAnUpdateKeepsItsJournal)
+{
+    // The file of a full build is put in place only when complete: a journal
+    // on disk, synced at every commit, would protect nothing.
+    Installation eep;
+    EepTreeGenerator::Summary summary;
+    ASSERT_TRUE(EepTreeGenerator::generate(eep.resources(), {40, 3, 0.0}, summary));
+    JournalWatch full(eep.databaseFolder());
+    ASSERT_FALSE(DatabaseBuild(eep.settings(), full).run().failed());
+    EXPECT_EQ(full.journals, QStringList());
+    EXPECT_EQ(eep.check(), QString());
+
+    // An update changes the database in place, which its journal keeps whole.
+    EepTreeGenerator::Summary again;
+    ASSERT_TRUE(EepTreeGenerator::generate(eep.resources(), {40, 4, 0.0}, again));
+    JournalWatch update(eep.databaseFolder());
+    ASSERT_FALSE(DatabaseBuild(eep.settings(true), update).run().failed());
+    EXPECT_EQ(update.journals, QStringList({"Trassomat.mdb-journal"}));
+    EXPECT_EQ(eep.check(), QString());
+}
+
 TEST(DatabaseBuild, AChangedTrackStyleLeavesNoRowUnderItsOldId)
 {
     Installation eep;
@@ -324,6 +364,57 @@ TEST(DatabaseBuild, CancellingInTheMeshPassKeepsTheModelsButNoStatusRows)
     EXPECT_TRUE(eep.rows(QStringLiteral("SELECT * FROM status")).isEmpty());
     EXPECT_EQ(eep.check(), QStringLiteral("Datenbank ist fehlerhaft"));
     EXPECT_FALSE(QFileInfo::exists(eep.databaseFile() + QStringLiteral(".compacted")));
+}
+
+// Every status the build shows, with the progress maximum it has then.
+class PhaseLog : public JobContext {
+public:
+    QStringList shown;
+
+protected:
+    void showStatus(const QString& text) override { shown.append(QStringLiteral("%1 (%2)").arg(text).arg(maximum())); }
+};
+
+TEST(DatabaseBuild, ScanningThePassesAheadShowsEveryPhaseAsAScanAtTheStartOfItsPass)
+{
+    // The meshes and the track styles are scanned while the pass before
+    // them runs, but shown in the order and with the counts of a scan made
+    // at the start of their pass.
+    Installation eep;
+    EepTreeGenerator::Summary summary;
+    ASSERT_TRUE(EepTreeGenerator::generate(eep.resources(), {40, 3, 0.3}, summary));
+    QList<PhaseLog> logs(2);
+    for (const bool prefetch : {true, false}) {
+        DatabaseBuildSettings settings = eep.settings();
+        settings.prefetch = prefetch;
+        ASSERT_FALSE(DatabaseBuild(settings, logs[prefetch ? 0 : 1]).run().failed());
+    }
+    EXPECT_EQ(logs[0].shown, logs[1].shown);
+    ASSERT_EQ(logs[0].shown.size(), 10);
+    EXPECT_TRUE(logs[0].shown[3].startsWith(QStringLiteral("Verzeichisse zählen (")));
+    EXPECT_TRUE(logs[0].shown[4].startsWith(QStringLiteral("MOD2-Dateien einlesen (")));
+    EXPECT_NE(logs[0].shown[4], QStringLiteral("MOD2-Dateien einlesen (0)"));  // its folders, counted
+    EXPECT_EQ(logs[0].shown[5], QStringLiteral("MOD2-Dateien verarbeiten (%1)").arg(summary.meshes - 1));
+    EXPECT_TRUE(logs[0].shown[7].startsWith(QStringLiteral("Splines einlesen (")));
+    EXPECT_TRUE(logs[0].shown[9].startsWith(QStringLiteral("Fertig (")));
+}
+
+TEST(DatabaseBuild, CancellingInTheModelPassStopsTheScanOfTheMeshes)
+{
+    Installation eep;
+    EepTreeGenerator::Summary summary;
+    ASSERT_TRUE(EepTreeGenerator::generate(eep.resources(), {200, 5, 0.0}, summary));
+    CancellingJob job(QStringLiteral("GSB-Dateien verarbeiten"), 3);
+    const DatabaseBuildResult result = DatabaseBuild(eep.settings(), job).run();
+    EXPECT_FALSE(result.failed());
+    EXPECT_TRUE(result.cancelled);
+    EXPECT_EQ(job.status(), QStringLiteral("Fertig"));
+    EXPECT_FALSE(job.statuses.contains(QStringLiteral("MOD2-Dateien einlesen")));
+    const int models = eep.rows(QStringLiteral("SELECT COUNT(*) FROM gsbfiles")).value(0).toInt();
+    EXPECT_GE(models, 4);
+    EXPECT_LT(models, summary.readableModels);
+    EXPECT_EQ(eep.rows(QStringLiteral("SELECT COUNT(*) FROM mod2files")), QStringList({"0"}));
+    EXPECT_EQ(eep.check(), QStringLiteral("Datenbank ist fehlerhaft"));
 }
 
 // The files beside the database, but for the error log.

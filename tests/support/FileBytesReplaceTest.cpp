@@ -244,3 +244,39 @@ TEST_F(FileBytesReplace, AReadFileOpensAndRefusesAsAQFileDoes)
         EXPECT_FALSE(refused.isOpen());
     }
 }
+
+// A reader that keeps the folder of its last file open reads and refuses
+// every file as a reader that opens each by its whole path, also when the
+// files change folders, lie in a folder that is gone or that is no folder.
+TEST_F(FileBytesReplace, AReadFolderOpensAndRefusesAsOpeningByTheWholePathDoes)
+{
+    ASSERT_TRUE(EepFileBuilders::writeFile(path("a/eins.gsb"), "eins"));
+    ASSERT_TRUE(EepFileBuilders::writeFile(path("a/zwei.gsb"), "zwei!"));
+    ASSERT_TRUE(EepFileBuilders::writeFile(path("b/drei.gsb"), "drei"));
+    const FileTraps traps(path("a"), QStringLiteral(".gsb"));
+    QStringList cases = {
+        path("a/eins.gsb"),   path("a/fehlt.gsb"),  path("a/zwei.gsb"), path("b/drei.gsb"),         path("a/eins.gsb"),
+        path("weg/eins.gsb"), path("a/eins.gsb/x"), path("b/"),         QStringLiteral("eins.gsb"), QString(),
+        path("b/drei.gsb")};
+    for (const FileTraps::Trap& trap : traps.traps())
+        cases.append(trap.path);
+    cases.append(path("a/zwei.gsb"));
+    FileBytes::ReadFolder folder;
+    for (const QString& name : cases) {
+        FileBytes::ReadFile plain;
+        Failure::Reason plainWhy;
+        const FileBytes::Opened expected = FileBytes::openForReading(name, plain, plainWhy);
+        FileBytes::ReadFile file;
+        EXPECT_EQ(folder.open(name, file, why), expected) << name.toStdString();
+        EXPECT_EQ(file.isOpen(), plain.isOpen()) << name.toStdString();
+        if (expected != FileBytes::Opened::Yes) {
+            EXPECT_EQ(why.english, plainWhy.english) << name.toStdString();
+            EXPECT_EQ(why.german, plainWhy.german) << name.toStdString();
+            continue;
+        }
+        EXPECT_EQ(file.size(), plain.size()) << name.toStdString();
+        QByteArray read(16, '\0');
+        read.truncate(file.read(read.data(), read.size()));
+        EXPECT_EQ(read, bytesOf(name)) << name.toStdString();
+    }
+}

@@ -26,6 +26,39 @@ TEST(TextCompare, EveryLetterOfWindows1252HasItsCapitalAsKey)
     EXPECT_EQ(caseKey(u""), QString());
 }
 
+// The key raises every character by its simple mapping, one for one, also
+// where ASCII and other characters (pairs of surrogates among them) meet.
+TEST(TextCompare, TheCaseKeyRaisesEveryCharacterWhereverItStands)
+{
+    const auto raised = [](QStringView text) {
+        QString key;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+                key += QStringView(QChar::fromUcs4(QChar::toUpper(QChar::surrogateToUcs4(text[i], text[i + 1]))));
+                ++i;
+            } else {
+                key += QChar(QChar::toUpper(char32_t(text[i].unicode())));
+            }
+        }
+        return key;
+    };
+    QString ascii;
+    for (char16_t unit = 1; unit < 0x80; ++unit)
+        ascii += QChar(unit);
+    EXPECT_EQ(caseKey(ascii), raised(ascii));
+    EXPECT_EQ(caseKey(ascii), ascii.toUpper());
+    const QString others = QStringLiteral("ä\u00DF\u00FF\u0133") +
+                           QStringView(QChar::fromUcs4(U'\U00010428')).toString() +
+                           QChar(0xD801);  // a high surrogate without its pair
+    for (const QString& text : {QStringLiteral("abc") + others + QStringLiteral("xyz"), others + QStringLiteral("abc"),
+                                QStringLiteral("abc") + others, QStringLiteral("Modelle\\haus") + others.right(1)}) {
+        SCOPED_TRACE(text.toStdString());
+        EXPECT_EQ(caseKey(text), raised(text));
+    }
+    EXPECT_EQ(caseKey(QStringView(QChar::fromUcs4(U'\U00010428')).toString()),
+              QStringView(QChar::fromUcs4(U'\U00010400')).toString());
+}
+
 TEST(TextCompare, GermanOrderAsExplorerShowsIt)
 {
     // Each before the next: umlauts as their vowel, then the plain letter
