@@ -1,14 +1,15 @@
 #pragma once
 
 #include "modeldb/DatabaseSchema.h"
+#include "modeldb/clsADO.h"
 
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <initializer_list>
-
-class clsADO;
+#include <string>
+#include <vector>
 
 // Rows for the tables the build fills, written many to a statement: a
 // statement per row would cost more than the row itself. Each table's rows
@@ -29,12 +30,17 @@ public:
     static constexpr int kRowsPerStatement = 64;
 
 private:
+    // Each value is converted as it is queued, into what SQLite stores, by
+    // the rule of clsADO::execute with a QVariantList; texts go into one
+    // buffer of the queue instead of a QByteArray each.
     struct Queue {
-        QVariantList values;
+        std::vector<BoundValue> values;
+        std::string bytes;
         int rows = 0;
         QStringList statements;  // for 1, 2, ... rows
     };
     bool write(Table table);
+    static void append(Queue& queue, const QVariant& value);
 
     clsADO& m_database;
     Queue m_queues[DatabaseSchema::kTableCount];

@@ -208,13 +208,15 @@ void DatabaseBuild::collect(const Pass& pass, FoundFiles& found, JobContext& job
 
     job.setMaximum(0);
     job.setStatus(kCounting);
+    // The collection goes through the folders the count listed, without listing them again.
+    ScanListings listings;
     // Without a resource folder there is nothing to scan (an empty path would be the working folder).
     if (!pass.scanRoot.isEmpty())
-        CountFolders(pass.scanRoot, job, pass.countLevel);
+        CountFolders(pass.scanRoot, job, pass.countLevel, &listings);
     found.folders = job.maximum();
     job.setStatus(pass.collectText);
     if (!pass.scanRoot.isEmpty())
-        CollectFiles(pass.scanRoot, list, pass.extension, pass.collectLevel, job);
+        CollectFiles(pass.scanRoot, list, pass.extension, pass.collectLevel, job, &listings);
     found.foldersLooked = job.count();
     found.prefetcher.finish();
 }

@@ -410,6 +410,54 @@ bool clsADO::execute(const QString& sql, const QVariantList& parameters)
     return done;
 }
 
+bool clsADO::execute(const QString& sql, std::span<const BoundValue> parameters, const char* bytes)
+{
+    closeResult();
+    if (!m_db)
+        return fail(QStringLiteral("the database is not open"));
+    const Prepared* found = prepared(sql);
+    if (!found)
+        return false;
+    sqlite3_stmt* statement = found->statement.get();
+    if (sqlite3_bind_parameter_count(statement) != qsizetype(parameters.size()))
+        return fail(QStringLiteral("the statement takes %1 parameters, %2 given")
+                        .arg(sqlite3_bind_parameter_count(statement))
+                        .arg(parameters.size()));
+    int index = 0;
+    for (const BoundValue& value : parameters) {
+        ++index;
+        int bound = SQLITE_OK;
+        switch (value.kind) {
+            case BoundValue::Kind::Null:
+                bound = sqlite3_bind_null(statement, index);
+                break;
+            case BoundValue::Kind::Integer:
+                bound = sqlite3_bind_int64(statement, index, value.integer);
+                break;
+            case BoundValue::Kind::Real:
+                bound = sqlite3_bind_double(statement, index, value.real);
+                break;
+            case BoundValue::Kind::Text:
+                bound = sqlite3_bind_text64(statement, index, bytes + value.offset, sqlite3_uint64(value.size),
+                                            SQLITE_STATIC, SQLITE_UTF8);
+                break;
+            case BoundValue::Kind::Blob:
+                bound = sqlite3_bind_blob64(statement, index, bytes + value.offset, sqlite3_uint64(value.size),
+                                            SQLITE_STATIC);
+                break;
+        }
+        if (bound != SQLITE_OK) {
+            const QString error = sqliteError();
+            sqlite3_clear_bindings(statement);
+            return fail(error);
+        }
+    }
+    const bool done = run(statement, found->fieldNames);
+    sqlite3_reset(statement);
+    sqlite3_clear_bindings(statement);
+    return done;
+}
+
 QStringList clsADO::fieldNamesOf(sqlite3_stmt* statement)
 {
     QStringList names;

@@ -7,8 +7,21 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <span>
 #include <unordered_map>
 #include <vector>
+
+// A value bound as it is, without a QVariant: the build binds thousands of
+// queued values a second. Texts (UTF-8) and blobs lie in a buffer of the
+// caller's, at `offset`.
+struct BoundValue {
+    enum class Kind : quint8 { Null, Integer, Real, Text, Blob };
+    Kind kind = Kind::Null;
+    qint64 integer = 0;
+    double real = 0;
+    qsizetype offset = 0;
+    qsizetype size = 0;
+};
 
 // The rows of the last statement that returned rows, fetched completely, so
 // that its row count is known at once.
@@ -81,6 +94,9 @@ public:
     bool execute(const QString& sql);
     // The same with `parameters` bound in order to the statement's "?".
     bool execute(const QString& sql, const QVariantList& parameters);
+    // The same with values bound as they are; their texts and blobs lie in
+    // `bytes`, which is read only until this returns.
+    bool execute(const QString& sql, std::span<const BoundValue> parameters, const char* bytes);
     // Writes a compacted copy of the open database beside it, puts it in the
     // file's place and opens it again; a file without free pages is already
     // compact and stays as it is. False when that failed; the database then

@@ -59,11 +59,12 @@ bool entered(const QString& name, qint16 level)
     return level != 0 || isModelCategoryFolder(name);
 }
 
-void countFolders(const QString& path, JobContext& progress, qint16 level, FolderWalk& walk)
+void countFolders(const QString& path, JobContext& progress, qint16 level, FolderWalk& walk, ScanListings* keep)
 {
     progress.yield();
     const QDir dir(path);
-    for (const QString& name : inWindowsOrder(FolderListing::of(path).folders)) {
+    ScanListings::Folder listing = ScanListings::read(path);
+    for (const QString& name : std::as_const(listing.folders)) {
         // Count mode passes 0 for category mode, above 0 deeper down.
         if (level <= 0 && !isModelCategoryFolder(name))
             continue;
@@ -71,12 +72,14 @@ void countFolders(const QString& path, JobContext& progress, qint16 level, Folde
         if (!walk.enter(folder))
             continue;
         progress.setMaximum(progress.maximum() + 1);
-        countFolders(folder, progress, qint16(level + 1), walk);
+        countFolders(folder, progress, qint16(level + 1), walk, keep);
     }
+    if (keep)
+        keep->keep(path, std::move(listing));
 }
 
 void collectFiles(const QString& path, FileCollection& list, const QString& extension, qint16 level,
-                  JobContext& progress, FolderWalk& walk)
+                  JobContext& progress, FolderWalk& walk, ScanListings* listings)
 {
     progress.yield();
     if (level == 0 || level == -1)
@@ -85,8 +88,8 @@ void collectFiles(const QString& path, FileCollection& list, const QString& exte
     progress.progress(list.folderCounter);
 
     const QDir dir(path);
-    const FolderListing listing = FolderListing::of(path);
-    for (const QString& name : inWindowsOrder(listing.folders)) {
+    const ScanListings::Folder listing = listings ? listings->take(path) : ScanListings::read(path);
+    for (const QString& name : listing.folders) {
         if (!entered(name, level))
             continue;
         if (progress.cancelRequested())
@@ -97,10 +100,10 @@ void collectFiles(const QString& path, FileCollection& list, const QString& exte
         // A full scan starts at -1 and goes on above 0: its subfolders must
         // neither meet the category filter of level 0 nor restart the counter.
         const qint16 next = level < 0 ? qint16(1) : qint16(level + 1);
-        collectFiles(folder, list, extension, next, progress, walk);
+        collectFiles(folder, list, extension, next, progress, walk, listings);
     }
 
-    for (const QString& name : inWindowsOrder(listing.files)) {
+    for (const QString& name : listing.files) {
         progress.yield();
         if (progress.cancelRequested())
             return;
@@ -135,16 +138,32 @@ bool isModelCategoryFolder(const QString& name)
     return categories.contains(name.toLower());
 }
 
-void CountFolders(const QString& path, JobContext& progress, qint16 level)
+ScanListings::Folder ScanListings::read(const QString& path)
+{
+    const FolderListing listing = FolderListing::of(path);
+    return {inWindowsOrder(listing.folders), inWindowsOrder(listing.files)};
+}
+
+ScanListings::Folder ScanListings::take(const QString& path)
+{
+    const auto kept = m_folders.find(path);
+    if (kept == m_folders.end())
+        return read(path);
+    Folder listing = std::move(*kept);
+    m_folders.erase(kept);
+    return listing;
+}
+
+void CountFolders(const QString& path, JobContext& progress, qint16 level, ScanListings* keep)
 {
     // The count enters what the collection will enter, by the same rule.
     FolderWalk walk(path);
-    countFolders(path, progress, level, walk);
+    countFolders(path, progress, level, walk, keep);
 }
 
 void CollectFiles(const QString& path, FileCollection& list, const QString& extension, qint16 level,
-                  JobContext& progress)
+                  JobContext& progress, ScanListings* listings)
 {
     FolderWalk walk(path);
-    collectFiles(path, list, extension, level, progress, walk);
+    collectFiles(path, list, extension, level, progress, walk, listings);
 }

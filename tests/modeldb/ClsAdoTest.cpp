@@ -1,8 +1,10 @@
+#include "modeldb/BufferedInserts.h"
 #include "modeldb/DatabaseSchema.h"
 #include "modeldb/clsADO.h"
 #include "support/TextCompare.h"
 
 #include <gtest/gtest.h>
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -397,3 +399,54 @@ TEST_F(ClsAdoTest, AFailureIsToldInGermanAndInEnglish)
 }
 
 }  // namespace
+
+// The build's queued rows are bound without a QVariant each: every kind of
+// value is stored as a statement with the same values in a QVariantList
+// stores it (type and bytes), also across a full queue and in texts beyond
+// ASCII.
+TEST_F(ClsAdoTest, QueuedRowsAreStoredAsTheSameValuesBoundOneByOne)
+{
+    ASSERT_TRUE(db.openDB(kPassword));
+    using DatabaseSchema::Table;
+    const DatabaseSchema::TableDescription& achsen = DatabaseSchema::describe(Table::Achsen);
+    ASSERT_EQ(achsen.columns.size(), 2);
+    // Without column types, so that the rows keep what was bound.
+    for (const QString& name : {achsen.name, QStringLiteral("einzeln")}) {
+        ASSERT_TRUE(db.execute(
+            QStringLiteral("CREATE TABLE %1 (%2, %3)").arg(name, achsen.columns[0].name, achsen.columns[1].name)));
+    }
+    const QVariant values[] = {
+        QVariant(),
+        QVariant(QString()),
+        QVariant(QString::fromUtf8("")),
+        QVariant(QStringLiteral("Immobilien\\Häuser\\Bahnhof.gsb")),
+        QVariant(QString::fromUtf8("\xe2\x82\xac \xf0\x9f\x9a\x82 \xc3\x9f")),
+        QVariant(QString(QChar(0xd800))),  // a lone surrogate
+        QVariant(qint64(-9007199254740993LL)),
+        QVariant(42),
+        QVariant(true),
+        QVariant(quint64(18446744073709551615ULL)),
+        QVariant(2.5),
+        QVariant(QByteArray("\0\x01\xff", 3)),
+        QVariant(QByteArray()),
+        QVariant(QDate(2026, 12, 20)),
+    };
+    BufferedInserts inserts(db);
+    // More rows than one statement takes, so that a full queue is written on the way.
+    const int rows = BufferedInserts::kRowsPerStatement + 3;
+    for (int row = 0; row < rows; ++row) {
+        const QVariant& value = values[row % std::size(values)];
+        const QVariant number(row);
+        ASSERT_TRUE(inserts.add(Table::Achsen, {number, value})) << qPrintable(db.failure().english());
+        ASSERT_TRUE(db.execute(QStringLiteral("INSERT INTO einzeln VALUES (?, ?)"), {number, value}));
+    }
+    ASSERT_TRUE(inserts.flush()) << qPrintable(db.failure().english());
+    const QString query = QStringLiteral("SELECT %1, typeof(%2), hex(%2) FROM %3 ORDER BY rowid");
+    ASSERT_TRUE(db.execute(query.arg(achsen.columns[0].name, achsen.columns[1].name, achsen.name)));
+    const QString queued = db.GetString(QStringLiteral("|"), QStringLiteral("\n"));
+    ASSERT_TRUE(db.execute(query.arg(achsen.columns[0].name, achsen.columns[1].name, QStringLiteral("einzeln"))));
+    EXPECT_EQ(db.RowsCount(), rows);
+    EXPECT_EQ(queued, db.GetString(QStringLiteral("|"), QStringLiteral("\n")));
+    for (const char* type : {"null", "text", "integer", "real", "blob"})
+        EXPECT_TRUE(queued.contains(QStringLiteral("|%1|").arg(QString::fromLatin1(type)))) << type;
+}

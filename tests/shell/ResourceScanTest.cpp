@@ -291,3 +291,56 @@ TEST(ResourceScan, AFolderIsEnteredOnceHoweverManyLinksLeadToIt)
     EXPECT_EQ(list.folderCounter, 3);
 }
 #endif
+
+// A collection through the listings its count kept finds what one that lists
+// every folder itself finds, in the same order and with the same progress,
+// in both modes; and it does not list the counted folders again.
+TEST(ResourceScan, ACollectionThroughTheCountsListingsFindsTheSameFiles)
+{
+    struct Case {
+        const char* start;  // below the temporary folder
+        qint16 countLevel;
+        qint16 collectLevel;
+        const char* extension;
+    };
+    const Case cases[] = {{"Resourcen", 0, 0, ".gsb"}, {"Resourcen/Modelle", 1, -1, ".mod2"}};
+    QTemporaryDir dir;
+    for (const char* file :
+         {"Immobilien/Haus.gsb", "Immobilien/A_B/b.gsb", "Immobilien/AB/a.GSB", "Immobilien/AB/tief/t.gsb",
+          "Rollmaterial/x_1.gsb", "Rollmaterial/X1.gsb", "Anderes/fremd.gsb", "Wurzel.gsb", "Modelle/Wand.mod2",
+          "Modelle/a[c/m.mod2", "Modelle/Aa/m.MOD2", "Modelle/Aa/unten/u.mod2", "Modelle/A_B/m.mod2", "Modelle/m.gsb"})
+        touch(dir, QStringLiteral("Resourcen/%1").arg(QString::fromLatin1(file)));
+#ifdef Q_OS_UNIX
+    link(dir, dir.filePath("Resourcen/Modelle/Aa"), "Resourcen/Modelle/Zweiter");
+    link(dir, dir.filePath("Resourcen/Immobilien/AB"), "Resourcen/Rollmaterial/Verweis");
+#endif
+    for (const Case& given : cases) {
+        const QString start = dir.filePath(QString::fromLatin1(given.start));
+        const QString extension = QString::fromLatin1(given.extension);
+        RecordingJob alone;
+        FileCollection aloneList;
+        CountFolders(start, alone, given.countLevel);
+        CollectFiles(start, aloneList, extension, given.collectLevel, alone);
+
+        RecordingJob kept;
+        FileCollection keptList;
+        ScanListings listings;
+        CountFolders(start, kept, given.countLevel, &listings);
+        // Written after the count: a collection through its listings does not see it.
+        touch(dir, QStringLiteral("%1/Neu%2").arg(QString::fromLatin1(given.start), extension));
+        CollectFiles(start, keptList, extension, given.collectLevel, kept, &listings);
+
+        EXPECT_FALSE(relativePaths(dir, aloneList).isEmpty()) << given.start;
+        EXPECT_EQ(relativePaths(dir, keptList), relativePaths(dir, aloneList)) << given.start;
+        EXPECT_EQ(keptList.fileCounter, aloneList.fileCounter) << given.start;
+        EXPECT_EQ(keptList.folderCounter, aloneList.folderCounter) << given.start;
+        EXPECT_EQ(kept.maximum(), alone.maximum()) << given.start;
+        EXPECT_EQ(kept.reports, alone.reports) << given.start;
+
+        // A collection that lists for itself sees the new file.
+        RecordingJob again;
+        FileCollection againList;
+        CollectFiles(start, againList, extension, given.collectLevel, again, &listings);
+        EXPECT_EQ(againList.fileCounter, aloneList.fileCounter + 1) << given.start;
+    }
+}
