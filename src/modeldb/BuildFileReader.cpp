@@ -114,15 +114,17 @@ void parseTrackStyle(const QByteArray& bytes, BuildFileData& data)
 
 }  // namespace
 
-BuildFileData read(const QString& path, BuildFileKind kind, const QString& knownDigest, FileBytes::ReadFolder* folder)
+BuildFileData read(const QString& path, BuildFileKind kind, const QString& knownDigest, FileBytes::ReadFolder* folder,
+                   QByteArray* buffer)
 {
     BuildFileData data;
-    // One buffer per thread for every file it reads: what the parse keeps
-    // of the bytes, it copies. A new block of a few kilobytes for each of
-    // tens of thousands of files costs more than reading some of them.
-    thread_local QByteArray bytes;
+    // What the parse keeps of the bytes, it copies, so the caller's buffer
+    // may take the next file. (Not a thread_local: built with MinGW, one
+    // with a destructor crashes the thread that ends.)
+    QByteArray own;
+    QByteArray& bytes = buffer ? *buffer : own;
     // A file far larger than EEP's usual ones leaves no block of its size behind.
-    const auto release = qScopeGuard([] {
+    const auto release = qScopeGuard([&bytes] {
         if (bytes.capacity() > kKeptBuffer)
             bytes = QByteArray();
     });

@@ -38,9 +38,10 @@ namespace BuildFileReader {
 // parses it, unless its digest equals `knownDigest`: the digest the database
 // holds for the file in an update, null when it holds none. An unchanged file
 // is only digested. A reader of many files passes the `folder` it keeps
-// open for them (FileBytes::ReadFolder).
+// open for them (FileBytes::ReadFolder) and a `buffer` for their bytes, which
+// spares a new block of a few kilobytes for each of tens of thousands of files.
 BuildFileData read(const QString& path, BuildFileKind kind, const QString& knownDigest = QString(),
-                   FileBytes::ReadFolder* folder = nullptr);
+                   FileBytes::ReadFolder* folder = nullptr, QByteArray* buffer = nullptr);
 
 // A mesh name as the build stores it: without a trailing ".mod2" (any case),
 // which the model would otherwise name twice.

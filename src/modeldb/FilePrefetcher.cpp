@@ -74,8 +74,9 @@ FilePrefetcher::Chunk FilePrefetcher::read(const std::vector<Request>& requests)
     chunk.reserve(requests.size());
     // The files of a chunk come in the scan's order, most of them from one folder.
     FileBytes::ReadFolder folder;
+    QByteArray buffer;
     for (const Request& request : requests)
-        chunk.push_back(BuildFileReader::read(request.path, m_kind, request.knownDigest, &folder));
+        chunk.push_back(BuildFileReader::read(request.path, m_kind, request.knownDigest, &folder, &buffer));
     return chunk;
 }
 

@@ -10,7 +10,11 @@
 // get a copy for AVX2 that takes eight samples at once where the processor
 // has it. The copy does the same operations in the same order (AVX2 has no
 // fused multiply-add), so the pixels are the same on every processor.
-#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && defined(__linux__)
+// Not under ThreadSanitizer: the copy is chosen by a resolver the loader
+// runs before the sanitizer's runtime is set up, and the instrumented
+// resolver crashes the program at start.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && defined(__linux__) && \
+    !defined(__SANITIZE_THREAD__)
 #define TRASSOMAT_SPAN_LOOP __attribute__((target_clones("avx2", "default")))
 #else
 #define TRASSOMAT_SPAN_LOOP
