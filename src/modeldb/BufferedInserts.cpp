@@ -1,75 +1,50 @@
 #include "modeldb/BufferedInserts.h"
 
 #include "modeldb/clsADO.h"
+#include "modeldb/SqliteAccess.h"
+
+namespace {
+
+// A text value's UTF-8 at the end of `bytes`. Paths and names are mostly
+// ASCII, which is its own UTF-8.
+void appendUtf8(std::string& bytes, const QVariant& value)
+{
+    if (value.typeId() != QMetaType::QString) {
+        const QByteArray utf8 = value.toString().toUtf8();
+        bytes.append(utf8.constData(), size_t(utf8.size()));
+        return;
+    }
+    const QString& text = *static_cast<const QString*>(value.constData());
+    const char16_t* characters = reinterpret_cast<const char16_t*>(text.utf16());
+    const qsizetype length = text.size();
+    qsizetype ascii = 0;
+    while (ascii < length && characters[ascii] < 0x80)
+        ++ascii;
+    if (ascii < length) {
+        const QByteArray utf8 = text.toUtf8();
+        bytes.append(utf8.constData(), size_t(utf8.size()));
+        return;
+    }
+    const size_t at = bytes.size();
+    bytes.resize(at + size_t(length));
+    for (qsizetype i = 0; i < length; ++i)
+        bytes[at + size_t(i)] = char(characters[i]);
+}
+
+}  // namespace
 
 void BufferedInserts::append(Queue& queue, const QVariant& value)
 {
-    BoundValue bound;
-    if (!value.isValid() || value.isNull()) {
-        queue.values.push_back(bound);
-        return;
-    }
-    switch (value.typeId()) {
-        case QMetaType::Bool:
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::Short:
-        case QMetaType::UShort:
-        case QMetaType::Long:
-        case QMetaType::LongLong:
-        case QMetaType::ULong:
-        case QMetaType::UChar:
-        case QMetaType::SChar:
-            bound.kind = BoundValue::Kind::Integer;
-            bound.integer = value.toLongLong();
-            break;
-        case QMetaType::ULongLong:
-            bound.kind = BoundValue::Kind::Real;
-            bound.real = double(value.toULongLong());
-            break;
-        case QMetaType::Double:
-        case QMetaType::Float:
-            bound.kind = BoundValue::Kind::Real;
-            bound.real = value.toDouble();
-            break;
-        case QMetaType::QByteArray: {
-            const QByteArray& blob = *static_cast<const QByteArray*>(value.constData());
-            bound.kind = BoundValue::Kind::Blob;
-            bound.offset = qsizetype(queue.bytes.size());
-            bound.size = blob.size();
-            queue.bytes.append(blob.constData(), size_t(blob.size()));
-            break;
-        }
-        case QMetaType::QString: {
-            // Paths and names are mostly ASCII, which is its own UTF-8.
-            const QString& text = *static_cast<const QString*>(value.constData());
-            bound.kind = BoundValue::Kind::Text;
-            bound.offset = qsizetype(queue.bytes.size());
-            const char16_t* characters = reinterpret_cast<const char16_t*>(text.utf16());
-            const qsizetype length = text.size();
-            qsizetype ascii = 0;
-            while (ascii < length && characters[ascii] < 0x80)
-                ++ascii;
-            if (ascii == length) {
-                queue.bytes.resize(queue.bytes.size() + size_t(length));
-                char* out = queue.bytes.data() + bound.offset;
-                for (qsizetype i = 0; i < length; ++i)
-                    out[i] = char(characters[i]);
-            } else {
-                const QByteArray utf8 = text.toUtf8();
-                queue.bytes.append(utf8.constData(), size_t(utf8.size()));
-            }
-            bound.size = qsizetype(queue.bytes.size()) - bound.offset;
-            break;
-        }
-        default: {
-            const QByteArray utf8 = value.toString().toUtf8();
-            bound.kind = BoundValue::Kind::Text;
-            bound.offset = qsizetype(queue.bytes.size());
-            bound.size = utf8.size();
-            queue.bytes.append(utf8.constData(), size_t(utf8.size()));
-            break;
-        }
+    BoundValue bound = SqliteAccess::storageOf(value);
+    if (bound.kind == BoundValue::Kind::Blob) {
+        const QByteArray& blob = *static_cast<const QByteArray*>(value.constData());
+        bound.offset = qsizetype(queue.bytes.size());
+        bound.size = blob.size();
+        queue.bytes.append(blob.constData(), size_t(blob.size()));
+    } else if (bound.kind == BoundValue::Kind::Text) {
+        bound.offset = qsizetype(queue.bytes.size());
+        appendUtf8(queue.bytes, value);
+        bound.size = qsizetype(queue.bytes.size()) - bound.offset;
     }
     queue.values.push_back(bound);
 }

@@ -100,10 +100,11 @@ QVariant columnValue(sqlite3_stmt* statement, int column)
     }
 }
 
-int bindValue(sqlite3_stmt* statement, int index, const QVariant& value, std::vector<QByteArray>& keep)
+BoundValue storageOf(const QVariant& value)
 {
+    BoundValue stored;
     if (!value.isValid() || value.isNull())
-        return sqlite3_bind_null(statement, index);
+        return stored;
     switch (value.typeId()) {
         case QMetaType::Bool:
         case QMetaType::Int:
@@ -115,24 +116,51 @@ int bindValue(sqlite3_stmt* statement, int index, const QVariant& value, std::ve
         case QMetaType::ULong:
         case QMetaType::UChar:
         case QMetaType::SChar:
-            return sqlite3_bind_int64(statement, index, value.toLongLong());
+            stored.kind = BoundValue::Kind::Integer;
+            stored.integer = value.toLongLong();
+            break;
         case QMetaType::ULongLong:
-            return sqlite3_bind_double(statement, index, double(value.toULongLong()));
+            stored.kind = BoundValue::Kind::Real;
+            stored.real = double(value.toULongLong());
+            break;
         case QMetaType::Double:
         case QMetaType::Float:
-            return sqlite3_bind_double(statement, index, value.toDouble());
-        case QMetaType::QByteArray: {
+            stored.kind = BoundValue::Kind::Real;
+            stored.real = value.toDouble();
+            break;
+        case QMetaType::QByteArray:
+            stored.kind = BoundValue::Kind::Blob;
+            break;
+        default:
+            stored.kind = BoundValue::Kind::Text;
+            break;
+    }
+    return stored;
+}
+
+int bindValue(sqlite3_stmt* statement, int index, const QVariant& value, std::vector<QByteArray>& keep)
+{
+    const BoundValue stored = storageOf(value);
+    switch (stored.kind) {
+        case BoundValue::Kind::Null:
+            return sqlite3_bind_null(statement, index);
+        case BoundValue::Kind::Integer:
+            return sqlite3_bind_int64(statement, index, stored.integer);
+        case BoundValue::Kind::Real:
+            return sqlite3_bind_double(statement, index, stored.real);
+        case BoundValue::Kind::Blob: {
             const QByteArray& bytes = keep.emplace_back(value.toByteArray());
             return sqlite3_bind_blob64(statement, index, bytes.constData(), sqlite3_uint64(bytes.size()),
                                        SQLITE_STATIC);
         }
-        default: {
+        case BoundValue::Kind::Text: {
             // The file keeps UTF-8: converted here in one go rather than by SQLite.
             const QByteArray& text = keep.emplace_back(value.toString().toUtf8());
             return sqlite3_bind_text64(statement, index, text.constData(), sqlite3_uint64(text.size()), SQLITE_STATIC,
                                        SQLITE_UTF8);
         }
     }
+    return SQLITE_MISUSE;
 }
 
 QString fieldText(const QVariant& value)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QtGlobal>
 #include <QString>
 #include <QVariant>
 #include <memory>
@@ -8,6 +9,18 @@
 
 struct sqlite3;
 struct sqlite3_stmt;
+
+// A value bound as it is, without a QVariant: the build binds thousands of
+// queued values a second. Texts (UTF-8) and blobs lie in a buffer of the
+// caller's, at `offset`.
+struct BoundValue {
+    enum class Kind : quint8 { Null, Integer, Real, Text, Blob };
+    Kind kind = Kind::Null;
+    qint64 integer = 0;
+    double real = 0;
+    qsizetype offset = 0;
+    qsizetype size = 0;
+};
 
 // SQLite's C API as clsADO uses it: handles that close and finalize
 // themselves, and the conversion of values between QVariant and SQLite.
@@ -34,6 +47,11 @@ QVariant columnValue(sqlite3_stmt* statement, int column);
 // and bytes are bound without another copy by SQLite: their bytes are kept in
 // `keep`, which must hold them until the statement's bindings are cleared.
 int bindValue(sqlite3_stmt* statement, int index, const QVariant& value, std::vector<QByteArray>& keep);
+// How `value` is stored, the one rule of both ways of binding: its kind,
+// with the number of an Integer or a Real (an unsigned 64-bit number too
+// large for SQLite's integers goes as a Real). The bytes of a Text or a Blob
+// are the caller's to take.
+BoundValue storageOf(const QVariant& value);
 // A value read by columnValue as text; "" for null.
 QString fieldText(const QVariant& value);
 

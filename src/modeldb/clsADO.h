@@ -11,18 +11,6 @@
 #include <unordered_map>
 #include <vector>
 
-// A value bound as it is, without a QVariant: the build binds thousands of
-// queued values a second. Texts (UTF-8) and blobs lie in a buffer of the
-// caller's, at `offset`.
-struct BoundValue {
-    enum class Kind : quint8 { Null, Integer, Real, Text, Blob };
-    Kind kind = Kind::Null;
-    qint64 integer = 0;
-    double real = 0;
-    qsizetype offset = 0;
-    qsizetype size = 0;
-};
-
 // The rows of the last statement that returned rows, fetched completely, so
 // that its row count is known at once.
 struct Recordset {
