@@ -279,6 +279,74 @@ bool headerMayName(QByteArrayView line, QByteArrayView form)
     return at + 1 < line.size() && line[at] == '\\' && line[at + 1] == '\\';
 }
 
+// The lines of a .reg text, one at a time, without their line ends;
+// `number` counts them from 1 as an editor does.
+class RegLines {
+public:
+    explicit RegLines(QByteArrayView text) : m_next(text.constData()), m_end(m_next + text.size()) {}
+
+    bool read()
+    {
+        if (m_next >= m_end && number > 0)
+            return false;
+        const auto* newline = static_cast<const char*>(std::memchr(m_next, '\n', static_cast<size_t>(m_end - m_next)));
+        const char* lineEnd = newline ? newline : m_end;
+        line = QByteArrayView(m_next, lineEnd - m_next);
+        if (line.endsWith('\r'))
+            line.chop(1);
+        m_next = newline ? newline + 1 : m_end;
+        ++number;
+        return true;
+    }
+
+    QByteArrayView line;
+    qsizetype number = 0;
+
+private:
+    const char* m_next;
+    const char* const m_end;
+};
+
+enum class Section { None, Key, Passed, Damaged };
+
+// The section a key's header line begins: the key made in `store` when it is
+// `wanted` or below it (or all are wanted), passed over otherwise.
+Section enterKey(const RegLines& lines, const QByteArray& form, quint32 root, const QString& wanted,
+                 MemoryRegistry& store, Problems& problems, QString& currentKey)
+{
+    if (!headerMayName(lines.line, form))
+        return Section::Passed;
+    const QString header = QString::fromUtf8(lines.line);
+    qsizetype pos = 1;
+    if (!parseEscaped(header, pos, QLatin1Char(']'), currentKey)) {
+        problems.add(lines.number, QStringLiteral("unterminated key name"));
+        // Its values cannot be placed; they go with it.
+        return Section::Damaged;
+    }
+    if (!wanted.isEmpty() && !isAtOrBelow(comparedPath(currentKey), wanted))
+        return Section::Passed;
+    store.createKey(root, currentKey);
+    return Section::Key;
+}
+
+// The value line at `lines`, with the lines that continue it: Wine continues
+// long hex values with a trailing backslash; strings escape their own
+// backslashes.
+QString valueLineAt(RegLines& lines)
+{
+    QString valueLine = QString::fromUtf8(lines.line);
+    while (valueLine.endsWith(QLatin1Char('\\'))) {
+        const qsizetype eq = valueLine.indexOf(QLatin1Char('='));
+        if (eq <= 0 || !QStringView(valueLine).mid(eq + 1).startsWith(QLatin1String("hex")))
+            break;
+        valueLine.chop(1);
+        if (!lines.read())
+            break;
+        valueLine += QString::fromUtf8(lines.line).trimmed();
+    }
+    return valueLine;
+}
+
 // Parses the keys of a .reg text into `store` under `root`: all of them when
 // `wanted` is empty, else the key `wanted` (compared form) and those below it.
 // Only the headers of the other keys are looked at, mostly by their first
@@ -286,76 +354,32 @@ bool headerMayName(QByteArrayView line, QByteArrayView form)
 void parseKeys(QByteArrayView text, quint32 root, const QString& wanted, MemoryRegistry& store, Problems& problems)
 {
     const QByteArray form = headerForm(wanted);
-    const char* next = text.constData();
-    const char* const end = next + text.size();
-    qsizetype lineNumber = 0;
-    QByteArrayView line;
-    const auto readLine = [&]() {
-        if (next >= end && lineNumber > 0)
-            return false;
-        const auto* newline = static_cast<const char*>(std::memchr(next, '\n', static_cast<size_t>(end - next)));
-        const char* lineEnd = newline ? newline : end;
-        line = QByteArrayView(next, lineEnd - next);
-        if (line.endsWith('\r'))
-            line.chop(1);
-        next = newline ? newline + 1 : end;
-        ++lineNumber;
-        return true;
-    };
-
-    readLine();
-    if (!line.startsWith("WINE REGISTRY Version")) {
+    RegLines lines(text);
+    lines.read();
+    if (!lines.line.startsWith("WINE REGISTRY Version")) {
         problems.add(1, QStringLiteral("not a Wine registry file"));
         return;
     }
     QString currentKey;
-    enum class Section { None, Key, Passed, Damaged } section = Section::None;
-    while (readLine()) {
+    Section section = Section::None;
+    while (lines.read()) {
+        const QByteArrayView line = lines.line;
         if (line.isEmpty() || line.front() == ';' || line.front() == '#')
             continue;
-        const qsizetype number = lineNumber;
         if (line.front() == '[') {
-            if (!headerMayName(line, form)) {
-                section = Section::Passed;
-                continue;
-            }
-            const QString header = QString::fromUtf8(line);
-            qsizetype pos = 1;
-            if (!parseEscaped(header, pos, QLatin1Char(']'), currentKey)) {
-                problems.add(number, QStringLiteral("unterminated key name"));
-                // Its values cannot be placed; they go with it.
-                section = Section::Damaged;
-                continue;
-            }
-            if (!wanted.isEmpty() && !isAtOrBelow(comparedPath(currentKey), wanted)) {
-                section = Section::Passed;
-                continue;
-            }
-            store.createKey(root, currentKey);
-            section = Section::Key;
+            section = enterKey(lines, form, root, wanted, store, problems, currentKey);
             continue;
         }
         if (section == Section::Passed || section == Section::Damaged)
             continue;
+        const qsizetype number = lines.number;
         if (section == Section::None) {
             problems.add(number, QStringLiteral("value outside a key"));
             continue;
         }
-        // Wine continues long hex values with a trailing backslash; strings
-        // escape their own backslashes.
-        QString valueLine = QString::fromUtf8(line);
-        while (valueLine.endsWith(QLatin1Char('\\'))) {
-            const qsizetype eq = valueLine.indexOf(QLatin1Char('='));
-            if (eq <= 0 || !QStringView(valueLine).mid(eq + 1).startsWith(QLatin1String("hex")))
-                break;
-            valueLine.chop(1);
-            if (!readLine())
-                break;
-            valueLine += QString::fromUtf8(line).trimmed();
-        }
         QString name;
         std::optional<RegData> data;
-        const QString problem = readValueLine(valueLine, name, data);
+        const QString problem = readValueLine(valueLineAt(lines), name, data);
         if (!problem.isEmpty())
             problems.add(number, problem);
         else if (data)
